@@ -1,0 +1,60 @@
+# Linux build: the product against the stand-in layer, and the tests.
+find_program(WINDRES i686-w64-mingw32-windres REQUIRED)
+find_package(GTest REQUIRED)
+find_package(Threads REQUIRED)
+
+if(INSTALL_SANITIZE)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+
+# The stand-in reads the very resources that windres compiles for Windows.
+set(RES_FILE ${CMAKE_BINARY_DIR}/setup.res)
+set(RES_CPP ${CMAKE_BINARY_DIR}/setup_res.cpp)
+add_custom_command(OUTPUT ${RES_FILE}
+    COMMAND ${WINDRES} -I${CMAKE_SOURCE_DIR}/src/resources -I${CMAKE_SOURCE_DIR}/winapi/include
+            -O res ${RC_FILE} ${RES_FILE}
+    DEPENDS ${RC_FILE} ${CMAKE_SOURCE_DIR}/src/resources/resource.h ${CMAKE_SOURCE_DIR}/src/resources/install.ico
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/src/resources)
+add_custom_command(OUTPUT ${RES_CPP}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${RES_FILE} -DOUTPUT=${RES_CPP} -DSYMBOL=g_resourceData
+            -P ${CMAKE_SOURCE_DIR}/cmake/embed.cmake
+    DEPENDS ${RES_FILE} ${CMAKE_SOURCE_DIR}/cmake/embed.cmake)
+add_library(setup_resources STATIC ${RES_CPP})
+
+file(GLOB WINAPI_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/winapi/*.cpp)
+add_library(winapi STATIC ${WINAPI_SOURCES} ${SCENARIO_SOURCES})
+target_include_directories(winapi PUBLIC ${CMAKE_SOURCE_DIR}/winapi/include ${CMAKE_SOURCE_DIR}/tests/scenario ${CMAKE_SOURCE_DIR}/src/resources)
+target_link_libraries(winapi PUBLIC setup_resources Threads::Threads)
+
+add_library(installer_core STATIC ${PRODUCT_SOURCES})
+target_include_directories(installer_core PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/resources)
+target_link_libraries(installer_core PUBLIC winapi)
+
+# The program: the stand-in's entry point calls the product's WinMain.
+add_executable(setup ${CMAKE_SOURCE_DIR}/winapi/entry/main.cpp)
+target_link_libraries(setup PRIVATE installer_core)
+set_target_properties(setup PROPERTIES OUTPUT_NAME SETUP.EXE SUFFIX "")
+
+include(GoogleTest)
+file(GLOB UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
+add_executable(unit_tests ${UNIT_TESTS})
+target_link_libraries(unit_tests PRIVATE installer_core GTest::gtest GTest::gtest_main)
+gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
+
+file(GLOB CONFORMANCE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/winapi/tests/*.cpp)
+add_executable(winapi_tests ${CONFORMANCE_TESTS})
+target_link_libraries(winapi_tests PRIVATE winapi GTest::gtest GTest::gtest_main)
+gtest_discover_tests(winapi_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS conformance)
+
+file(GLOB BOTH_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/both/*.cpp)
+add_executable(both_tests ${BOTH_TESTS})
+target_link_libraries(both_tests PRIVATE installer_core GTest::gtest GTest::gtest_main)
+gtest_discover_tests(both_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS both)
+
+# Extra test targets of each area.
+file(GLOB EXTRA_CMAKE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/cmake/*.linux.cmake)
+foreach(f ${EXTRA_CMAKE})
+    include(${f})
+endforeach()

@@ -1,0 +1,84 @@
+// The installer's one process-wide record.
+#ifndef INSTALLER_STATE_H
+#define INSTALLER_STATE_H
+
+#include <windows.h>
+
+// Step messages, each posted to the main window with wParam and lParam 0.
+#define IM_START (WM_USER + 0)
+#define IM_NEXT_FILE (WM_USER + 1)
+#define IM_COPY_CHUNK (WM_USER + 2)
+#define IM_COPY_DONE (WM_USER + 3)
+#define IM_MAKE_GROUP (WM_USER + 4)
+#define IM_REGISTER (WM_USER + 5)
+#define IM_FINISH (WM_USER + 6)
+
+#define CHUNK_SIZE 8192
+
+struct InstallerState {
+    // process, windows and drawing objects
+    HINSTANCE instance;
+    HWND mainWindow;
+    HWND copyDialog;
+    HBITMAP backgroundBitmap;
+    int clientWidth;
+    int clientHeight;
+    HBRUSH barBrush;
+    HBRUSH trackBrush;
+
+    // texts from the string table
+    char appName[32];
+    char directoryPrompt[128];
+    char sizeFormat[128];
+    char fileSection[32];
+    char groupSection[32];
+    char installSection[32];
+    char registerSection[32];
+    char bitmapKey[32];
+    char applicationKey[32];
+    char titleKey[32];
+    char directoryKey[32];
+    char suffixesKey[32];
+
+    // settings from the script
+    char bitmapFile[128];
+    char applicationName[128];
+    char title[128];
+    char installDir[128];
+    char suffixes[128];
+
+    // script and scanning state
+    HGLOBAL scriptMemory;
+    const char* scriptText;
+    int scanOffset;
+    int entryLength;
+    int keyLength;
+    const char* valuePtr;
+    int valueLength;
+    char entryKey[128];
+    char entryValue[128];
+
+    // paths, files and copy state
+    char modulePath[260];
+    int driveEnd;
+    int dirEnd;
+    int extPos;
+    char bitmapPath[128];
+    HANDLE sourceFile;
+    HANDLE targetFile;
+    char targetPath[260];
+    char ioBuffer[8192];
+    int chunkBytes;
+    char programsFolder[128];
+    char groupFolder[128];
+    int fileDone;
+    int fileSize;
+    int totalDone;
+    int totalSize;
+    int cancelRequested;
+    int errorCount;
+};
+
+extern InstallerState g_state;
+
+#endif

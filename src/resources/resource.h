@@ -1,0 +1,48 @@
+// Resource ids shared by the .rc and the code.
+#ifndef RESOURCE_H
+#define RESOURCE_H
+
+#define IDS_APP_NAME 1
+#define IDS_DIR_PROMPT 2
+#define IDS_SIZE_FORMAT 3
+#define IDS_ASK_DEFAULT_EDITOR 4
+#define IDS_DONE 5
+#define IDS_DONE_WITH_ERRORS 6
+#define IDS_ABORTED 7
+#define IDS_SECTION_FILE 16
+#define IDS_SECTION_GROUP 17
+#define IDS_SECTION_INSTALL 18
+#define IDS_SECTION_REGISTER 19
+#define IDS_KEY_APPLICATION 20
+#define IDS_KEY_BITMAP 21
+#define IDS_KEY_TITLE 22
+#define IDS_KEY_DIRECTORY 23
+#define IDS_KEY_SUFFIXES 24
+#define IDS_ERR_OPEN 2044
+#define IDS_ERR_READ 2045
+#define IDS_ERR_CREATE 2050
+#define IDS_ERR_WRITE 2051
+#define IDS_ERR_ALLOC 2052
+#define IDS_ERR_LOCK 2053
+#define IDS_ERR_BITMAP 2054
+#define IDS_ERR_NO_SECTION 2055
+
+// Directory dialog
+#define IDC_DIR_PROMPT 256
+#define IDC_DIR_EDIT 257
+#define IDC_DIR_SIZE 258
+#define IDC_DIR_INSTALL 259
+#define IDC_DIR_CANCEL 260
+
+// Copy dialog
+#define IDC_COPY_FILE 256
+#define IDC_COPY_TOTAL_BAR 257
+#define IDC_COPY_FILE_BAR 258
+#define IDC_COPY_TOTAL_PCT 259
+#define IDC_COPY_FILE_PCT 260
+#define IDC_COPY_CANCEL 261
+
+// Registration dialog
+#define IDC_REG_TYPES 257
+
+#endif

@@ -1,0 +1,14 @@
+// Bounded text operations: every copy into a fixed buffer goes through these.
+#ifndef SCRIPT_TEXT_H
+#define SCRIPT_TEXT_H
+
+#include <windows.h>
+
+int CompareBounded(const char* first, const char* second, int count);
+int CopyBounded(char* destination, int size, const char* source, int count);
+int AppendBounded(char* buffer, int size, int offset, const char* source, int count);
+void TakeField(const char*& cursor, char* destination, int size, char delimiter);
+void SplitPath(const char* path, int& driveEnd, int& dirEnd, int& extPos);
+int GetFileSizeBySeek(HANDLE file);
+
+#endif

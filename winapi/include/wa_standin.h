@@ -1,0 +1,65 @@
+// Control interface of the stand-in, for tests and the scenario player only.
+// Product code never includes this header.
+#ifndef WA_STANDIN_H
+#define WA_STANDIN_H
+
+#include "windows.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// ---- machine (files area) -------------------------------------------------
+// The machine directory holds one folder per drive letter ("C", "D", ...)
+// and the registry file "registry.reg". It is taken from WINAPI_MACHINE, or
+// set here before the first call. A missing or empty machine directory is
+// laid out as a fresh Windows 95 system (C:\WINDOWS, the Start menu
+// Programs folder, the fresh registry).
+void WaSetMachineDir(const char* hostDir);
+const char* WaMachineDir(void);
+// Host path for a Windows path (case-insensitive match of existing names);
+// returns 0 when the path cannot be mapped. The result is written into host.
+int WaHostPath(const char* windowsPath, char* host, int size);
+
+// ---- faults (each area implements its own) ---------------------------------
+void WaFaultReset(void);
+// files: the chunk-th ReadFile/WriteFile (1-based) on a handle opened for path fails with error
+void WaFaultReadAt(const char* windowsPath, int chunk, DWORD error);
+void WaFaultWriteAt(const char* windowsPath, int chunk, DWORD error);
+// CreateDirectoryA of exactly this path fails with error
+void WaFaultCreateDirectory(const char* windowsPath, DWORD error);
+// the next `times` CreateFileA calls on this path fail with error
+void WaFaultOpen(const char* windowsPath, int times, DWORD error);
+// registry: keyPath is "HKEY_LOCAL_MACHINE\Software\..." as in REGEDIT4
+void WaFaultRegOpen(const char* keyPath, LONG error);
+void WaFaultRegCreate(const char* keyPath, LONG error);
+void WaFaultRegSet(const char* keyPath, const char* valueName, LONG error);
+// the nth allocation by operator new from now on (1-based) throws
+void WaFaultNew(int nth);
+// COM
+void WaFaultCoCreate(HRESULT result);
+void WaFaultSave(HRESULT result);
+
+// ---- records ---------------------------------------------------------------
+// Registry calls made since the last reset, one per line:
+// "open <parent>|<component>|<access>" / "create ..." / "query ..." / "set ..." / "close <key>"
+const char* WaRegistryCallLog(void);
+void WaRegistryCallLogReset(void);
+// Number of registry handles currently open (excluding the predefined roots).
+int WaRegistryOpenHandles(void);
+// COM state for tests: CoInitialize depth and live shell link references.
+int WaComInitDepth(void);
+int WaComLiveObjects(void);
+
+// ---- pixels (drawing area) --------------------------------------------------
+// Client-area pixels of a window as 0x00RRGGBB, row by row; 0 if none.
+const uint32_t* WaWindowPixels(HWND window, int* width, int* height);
+// Save a window's client area (or the whole screen for a null window) as a
+// 24-bit BMP file on the host.
+int WaSaveWindowPixels(HWND window, const char* hostPath);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,26 @@
+// What the stand-in's areas ask of one another. Not seen by product code.
+#ifndef WA_INTERNAL_H
+#define WA_INTERNAL_H
+
+#include <string>
+#include "wa_standin.h"
+
+// files area (files.cpp and friends)
+// Maps a Windows path to a host path, matching existing names without
+// regard to case; false when the drive is unknown or the path malformed.
+bool WaMapPath(const char* windowsPath, std::string& hostPath);
+void WaFaultResetFiles();
+
+// registry area
+void WaFaultResetRegistry();
+
+// COM area
+void WaFaultResetCom();
+
+// window area: compiled resources (RT_* type, name or MAKEINTRESOURCE id)
+const unsigned char* WaFindResource(const char* type, const char* name, DWORD* size);
+
+// drawing area: a window was destroyed or resized
+void WaGdiWindowGone(HWND window);
+
+#endif
