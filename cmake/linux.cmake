@@ -13,7 +13,7 @@ add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 set(RES_FILE ${CMAKE_BINARY_DIR}/setup.res)
 set(RES_CPP ${CMAKE_BINARY_DIR}/setup_res.cpp)
 add_custom_command(OUTPUT ${RES_FILE}
-    COMMAND ${WINDRES} -I${CMAKE_SOURCE_DIR}/src/resources -I${CMAKE_SOURCE_DIR}/winapi/include
+    COMMAND ${WINDRES} -I${CMAKE_SOURCE_DIR}/src/resources
             -O res ${RC_FILE} ${RES_FILE}
     DEPENDS ${RC_FILE} ${CMAKE_SOURCE_DIR}/src/resources/resource.h ${CMAKE_SOURCE_DIR}/src/resources/install.ico
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/src/resources)
@@ -24,7 +24,7 @@ add_custom_command(OUTPUT ${RES_CPP}
 add_library(setup_resources STATIC ${RES_CPP})
 
 file(GLOB WINAPI_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/winapi/*.cpp)
-add_library(winapi STATIC ${WINAPI_SOURCES} ${SCENARIO_SOURCES})
+add_library(winapi STATIC ${WINAPI_SOURCES} ${SCENARIO_SOURCES} ${CMAKE_SOURCE_DIR}/winapi/internal.h)
 target_include_directories(winapi PUBLIC ${CMAKE_SOURCE_DIR}/winapi/include ${CMAKE_SOURCE_DIR}/tests/scenario ${CMAKE_SOURCE_DIR}/src/resources)
 target_link_libraries(winapi PUBLIC setup_resources Threads::Threads)
 
@@ -39,19 +39,25 @@ set_target_properties(setup PROPERTIES OUTPUT_NAME SETUP.EXE SUFFIX "")
 
 include(GoogleTest)
 file(GLOB UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
-add_executable(unit_tests ${UNIT_TESTS})
-target_link_libraries(unit_tests PRIVATE installer_core GTest::gtest GTest::gtest_main)
-gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
+if(UNIT_TESTS)
+    add_executable(unit_tests ${UNIT_TESTS})
+    target_link_libraries(unit_tests PRIVATE installer_core GTest::gtest GTest::gtest_main)
+    gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
+endif()
 
 file(GLOB CONFORMANCE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/winapi/tests/*.cpp)
-add_executable(winapi_tests ${CONFORMANCE_TESTS})
-target_link_libraries(winapi_tests PRIVATE winapi GTest::gtest GTest::gtest_main)
-gtest_discover_tests(winapi_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS conformance)
+if(CONFORMANCE_TESTS)
+    add_executable(winapi_tests ${CONFORMANCE_TESTS})
+    target_link_libraries(winapi_tests PRIVATE winapi GTest::gtest GTest::gtest_main)
+    gtest_discover_tests(winapi_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS conformance)
+endif()
 
 file(GLOB BOTH_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/both/*.cpp)
-add_executable(both_tests ${BOTH_TESTS})
-target_link_libraries(both_tests PRIVATE installer_core GTest::gtest GTest::gtest_main)
-gtest_discover_tests(both_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS both)
+if(BOTH_TESTS)
+    add_executable(both_tests ${BOTH_TESTS})
+    target_link_libraries(both_tests PRIVATE installer_core GTest::gtest GTest::gtest_main)
+    gtest_discover_tests(both_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS both)
+endif()
 
 # Extra test targets of each area.
 file(GLOB EXTRA_CMAKE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/cmake/*.linux.cmake)

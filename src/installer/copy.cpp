@@ -1,0 +1,163 @@
+// The copy engine: one [File] entry per IM_NEXT_FILE, one 8192-byte chunk
+// per IM_COPY_CHUNK, so that the thread returns to the loop in between.
+#include "installer/state.h"
+#include "installer/steps.h"
+#include "installer/entries.h"
+#include "script/script.h"
+#include "script/text.h"
+#include "ui/message.h"
+#include "resource.h"
+
+static HANDLE OpenTarget(const char* path)
+{
+    return CreateFileA(path, GENERIC_WRITE, 0, NULL, OPEN_ALWAYS, FILE_FLAG_SEQUENTIAL_SCAN, NULL);
+}
+
+// One attempt at a target below the Windows directory. A path that would not
+// fit targetPath is refused like a target that cannot be opened.
+static HANDLE OpenWindowsTarget()
+{
+    char* path = g_state.targetPath;
+    int size = sizeof g_state.targetPath;
+    int n = (int)GetWindowsDirectoryA(path, size);
+    if (n < 1 || n > size)
+        return INVALID_HANDLE_VALUE;
+    if (path[n - 1] != '\\')
+        n = AppendBounded(path, size, n, "\\", 1);
+    int valueLength = lstrlenA(g_state.entryValue);
+    if (AppendBounded(path, size, n, g_state.entryValue, valueLength) != n + valueLength)
+        return INVALID_HANDLE_VALUE;
+    return OpenTarget(path);
+}
+
+static void CloseBoth()
+{
+    CloseHandle(g_state.sourceFile);
+    CloseHandle(g_state.targetFile);
+}
+
+void OnNextFile(HWND window)
+{
+    g_state.scanOffset += g_state.entryLength;
+    g_state.entryLength = NextEntry(g_state.scriptText + g_state.scanOffset, g_state.keyLength, g_state.valuePtr,
+                                    g_state.valueLength);
+    if (g_state.entryLength == 0) {
+        PostMessageA(window, IM_COPY_DONE, 0, 0);
+        return;
+    }
+    if (g_state.keyLength == 0 && g_state.valueLength == 0) {
+        PostMessageA(window, IM_NEXT_FILE, 0, 0);
+        return;
+    }
+    int inWindows = TakeEntryValue();
+    CopyBounded(g_state.entryKey, sizeof g_state.entryKey, g_state.scriptText + g_state.scanOffset,
+                g_state.keyLength);
+    SendMessageA(g_state.copyDialog, WM_COMMAND, IDC_COPY_FILE, 0);
+
+    const char* source = SplitEntryValue();
+    AppendBounded(g_state.modulePath, sizeof g_state.modulePath, g_state.dirEnd, source, lstrlenA(source));
+    g_state.sourceFile = CreateFileA(g_state.modulePath, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
+                                     FILE_FLAG_SEQUENTIAL_SCAN, NULL);
+    if (g_state.sourceFile == INVALID_HANDLE_VALUE) {
+        // Already reported at start-up.
+        g_state.errorCount++;
+        PostMessageA(window, IM_NEXT_FILE, 0, 0);
+        return;
+    }
+
+    if (inWindows) {
+        g_state.targetFile = OpenWindowsTarget();
+        if (g_state.targetFile == INVALID_HANDLE_VALUE)
+            g_state.targetFile = OpenWindowsTarget();
+    } else {
+        int n = CopyBounded(g_state.targetPath, sizeof g_state.targetPath, g_state.installDir,
+                            lstrlenA(g_state.installDir));
+        n = AppendBounded(g_state.targetPath, sizeof g_state.targetPath, n, "\\", 1);
+        AppendBounded(g_state.targetPath, sizeof g_state.targetPath, n, g_state.entryValue,
+                      lstrlenA(g_state.entryValue));
+        MakeDirectories(g_state.instance, g_state.appName, window, g_state.targetPath);
+        g_state.targetFile = OpenTarget(g_state.targetPath);
+    }
+
+    if (g_state.targetFile == INVALID_HANDLE_VALUE) {
+        int answer = ShowMessageWithArg(g_state.instance, g_state.appName, window, IDS_ERR_OPEN, g_state.targetPath,
+                                        MB_OKCANCEL | MB_ICONERROR);
+        CloseHandle(g_state.sourceFile);
+        PostMessageA(window, answer == IDCANCEL ? IM_FINISH : IM_NEXT_FILE, 0, 0);
+        g_state.errorCount++;
+        return;
+    }
+    // An existing target is emptied so that it ends up holding exactly the
+    // source's bytes, also when the old file was longer.
+    SetEndOfFile(g_state.targetFile);
+
+    g_state.fileDone = 0;
+    g_state.fileSize = GetFileSizeBySeek(g_state.sourceFile);
+    SendMessageA(g_state.copyDialog, WM_COMMAND, IDC_COPY_FILE_PCT, 0);
+    PostMessageA(window, IM_COPY_CHUNK, 0, 0);
+}
+
+void OnCopyChunk(HWND window)
+{
+    if (g_state.cancelRequested != 0) {
+        CloseBoth();
+        g_state.errorCount++;
+        PostMessageA(window, IM_COPY_DONE, 0, 0);
+        return;
+    }
+    DWORD count = 0;
+    if (!ReadFile(g_state.sourceFile, g_state.ioBuffer, CHUNK_SIZE, &count, NULL)) {
+        ShowMessageWithArg(g_state.instance, g_state.appName, window, IDS_ERR_READ, g_state.modulePath,
+                           MB_ICONERROR);
+        CloseBoth();
+        g_state.errorCount++;
+        PostMessageA(window, IM_NEXT_FILE, 0, 0);
+        return;
+    }
+    g_state.chunkBytes = (int)count;
+    if (g_state.chunkBytes > 0) {
+        count = 0;
+        if (!WriteFile(g_state.targetFile, g_state.ioBuffer, (DWORD)g_state.chunkBytes, &count, NULL)) {
+            ShowMessageWithArg(g_state.instance, g_state.appName, window, IDS_ERR_WRITE, g_state.targetPath,
+                               MB_ICONERROR);
+            CloseBoth();
+            g_state.errorCount++;
+            PostMessageA(window, IM_NEXT_FILE, 0, 0);
+            return;
+        }
+        g_state.chunkBytes = (int)count;
+        g_state.fileDone += g_state.chunkBytes;
+        g_state.totalDone += g_state.chunkBytes;
+        SendMessageA(g_state.copyDialog, WM_COMMAND, IDC_COPY_FILE_PCT, 0);
+    }
+    if (g_state.chunkBytes == CHUNK_SIZE) {
+        PostMessageA(window, IM_COPY_CHUNK, 0, 0);
+        return;
+    }
+    FILETIME created, accessed, written;
+    GetFileTime(g_state.sourceFile, &created, &accessed, &written);
+    SetFileTime(g_state.targetFile, &created, &accessed, &written);
+    CloseBoth();
+    PostMessageA(window, IM_NEXT_FILE, 0, 0);
+}
+
+// Creates every missing directory of path up to its last "\"; the drive
+// prefix is never created and the path is unchanged on return.
+void MakeDirectories(HINSTANCE instance, const char* caption, HWND owner, char* path)
+{
+    int length = lstrlenA(path);
+    for (int i = 3; i < length; i++) {
+        if (path[i] != '\\')
+            continue;
+        path[i] = 0;
+        if (!CreateDirectoryA(path, NULL)) {
+            DWORD error = GetLastError();
+            if (error != ERROR_ALREADY_EXISTS && error != ERROR_ACCESS_DENIED) {
+                ShowMessageWithArg(instance, caption, owner, IDS_ERR_CREATE, path, MB_ICONERROR);
+                path[i] = '\\';
+                return;
+            }
+        }
+        path[i] = '\\';
+    }
+}

@@ -1,0 +1,116 @@
+// Start-up: texts, window class, script, settings, size sum, main window,
+// message loop and teardown.
+#include "installer/state.h"
+#include "installer/steps.h"
+#include "installer/startup.h"
+#include "script/script.h"
+#include "script/text.h"
+#include "ui/message.h"
+#include "resource.h"
+
+// Exit code when start-up stops before the main window opens, so that a
+// calling script can tell a broken medium from a finished run.
+#define EXIT_EARLY_STOP 1
+
+static void LoadTexts(HINSTANCE instance)
+{
+    LoadStringA(instance, IDS_APP_NAME, g_state.appName, sizeof g_state.appName);
+    LoadStringA(instance, IDS_DIR_PROMPT, g_state.directoryPrompt, sizeof g_state.directoryPrompt);
+    LoadStringA(instance, IDS_SIZE_FORMAT, g_state.sizeFormat, sizeof g_state.sizeFormat);
+    LoadStringA(instance, IDS_SECTION_FILE, g_state.fileSection, sizeof g_state.fileSection);
+    LoadStringA(instance, IDS_SECTION_GROUP, g_state.groupSection, sizeof g_state.groupSection);
+    LoadStringA(instance, IDS_SECTION_INSTALL, g_state.installSection, sizeof g_state.installSection);
+    LoadStringA(instance, IDS_SECTION_REGISTER, g_state.registerSection, sizeof g_state.registerSection);
+    LoadStringA(instance, IDS_KEY_BITMAP, g_state.bitmapKey, sizeof g_state.bitmapKey);
+    LoadStringA(instance, IDS_KEY_APPLICATION, g_state.applicationKey, sizeof g_state.applicationKey);
+    LoadStringA(instance, IDS_KEY_TITLE, g_state.titleKey, sizeof g_state.titleKey);
+    LoadStringA(instance, IDS_KEY_DIRECTORY, g_state.directoryKey, sizeof g_state.directoryKey);
+    LoadStringA(instance, IDS_KEY_SUFFIXES, g_state.suffixesKey, sizeof g_state.suffixesKey);
+}
+
+static void RegisterMainClass(HINSTANCE instance)
+{
+    WNDCLASSA windowClass;
+    windowClass.style = CS_HREDRAW | CS_VREDRAW;
+    windowClass.lpfnWndProc = MainWndProc;
+    windowClass.cbClsExtra = 0;
+    windowClass.cbWndExtra = 0;
+    windowClass.hInstance = instance;
+    windowClass.hIcon = LoadIconA(instance, g_state.appName);
+    windowClass.hCursor = LoadCursorA(NULL, IDC_ARROW);
+    windowClass.hbrBackground = (HBRUSH)(COLOR_APPWORKSPACE + 1);
+    windowClass.lpszMenuName = NULL;
+    windowClass.lpszClassName = g_state.appName;
+    RegisterClassA(&windowClass);
+}
+
+// The script lies beside the program, with the extension replaced by ".INF";
+// a program name without extension gets ".INF" appended.
+static void BuildScriptPath(HINSTANCE instance)
+{
+    GetModuleFileNameA(instance, g_state.modulePath, sizeof g_state.modulePath);
+    g_state.modulePath[sizeof g_state.modulePath - 1] = 0;
+    SplitPath(g_state.modulePath, g_state.driveEnd, g_state.dirEnd, g_state.extPos);
+    int at = g_state.extPos != 0 ? g_state.extPos : lstrlenA(g_state.modulePath);
+    AppendBounded(g_state.modulePath, sizeof g_state.modulePath, at, ".INF", 4);
+}
+
+// One message record; the copy dialog's own messages go first so that it
+// repaints and sees "Annulla" although a step message is almost always queued.
+static int RunMessageLoop()
+{
+    MSG message;
+    for (;;) {
+        while (g_state.copyDialog != NULL) {
+            if (!PeekMessageA(&message, g_state.copyDialog, 0, 0, PM_REMOVE))
+                break;
+            IsDialogMessageA(g_state.copyDialog, &message);
+        }
+        if (!GetMessageA(&message, NULL, 0, 0))
+            return (int)message.wParam;
+        if (g_state.copyDialog != NULL && IsDialogMessageA(g_state.copyDialog, &message))
+            continue;
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+}
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show)
+{
+    g_state.instance = instance;
+    LoadTexts(instance);
+    RegisterMainClass(instance);
+    BuildScriptPath(instance);
+    if (LoadScript(instance, g_state.appName, NULL, g_state.modulePath, g_state.scriptMemory, g_state.scriptText) != 0)
+        return EXIT_EARLY_STOP;
+    if (FindSection(instance, g_state.appName, NULL, g_state.installSection, 1, g_state.scriptText,
+                    g_state.scanOffset) != 0)
+        return EXIT_EARLY_STOP;
+    ScanSettings();
+    if (FindSection(instance, g_state.appName, NULL, g_state.fileSection, 1, g_state.scriptText,
+                    g_state.scanOffset) != 0)
+        return EXIT_EARLY_STOP;
+    g_state.errorCount = 0;
+    g_state.totalSize = 0;
+    SumSourceSizes();
+
+    g_state.barBrush = CreateSolidBrush(0x00FF0000);
+    g_state.trackBrush = CreateSolidBrush(0x00C0C0C0);
+    g_state.mainWindow = CreateWindowExA(0, g_state.appName, g_state.appName, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0,
+                                         0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), NULL, NULL,
+                                         instance, NULL);
+    int exitCode = EXIT_EARLY_STOP;
+    if (g_state.mainWindow != NULL) {
+        SetWindowTextA(g_state.mainWindow, g_state.title);
+        ShowWindow(g_state.mainWindow, SW_SHOW);
+        PostMessageA(g_state.mainWindow, IM_START, 0, 0);
+        exitCode = RunMessageLoop();
+    }
+
+    DeleteObject(g_state.barBrush);
+    DeleteObject(g_state.trackBrush);
+    UnregisterClassA(g_state.appName, instance);
+    GlobalUnlock(g_state.scriptMemory);
+    GlobalFree(g_state.scriptMemory);
+    return exitCode;
+}
