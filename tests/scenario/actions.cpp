@@ -1,0 +1,319 @@
+// Reading the user's actions of a scenario and writing transcript lines.
+// Shared by the stand-in's scripted user and the Wine driver, so that both
+// platforms describe a run with the same bytes.
+#include "actions.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// Code page 1252 positions 0x80..0x9F; the five holes map to the C1
+// control of the same value, as the platform's conversion does.
+const unsigned short kHigh1252[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+void AppendUtf8(std::string& out, unsigned code)
+{
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else if (code < 0x800) {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (code >> 12));
+        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+char CodeTo1252(unsigned code)
+{
+    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return static_cast<char>(code);
+    for (int i = 0; i < 32; ++i) {
+        if (kHigh1252[i] == code) return static_cast<char>(0x80 + i);
+    }
+    return '?';
+}
+
+// Replaces the {TAB} and {CR} stand-ins of a scenario TEXT.
+std::string ExpandKeys(const std::string& text)
+{
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        if (text.compare(i, 5, "{TAB}") == 0) {
+            out += '\t';
+            i += 5;
+        } else if (text.compare(i, 4, "{CR}") == 0) {
+            out += '\r';
+            i += 4;
+        } else {
+            out += text[i++];
+        }
+    }
+    return out;
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// Splits off the first word of rest; rest keeps what follows the one
+// blank after it (TEXT arguments may start with further blanks).
+std::string TakeWord(std::string& rest)
+{
+    size_t start = 0;
+    while (start < rest.size() && IsBlank(rest[start])) ++start;
+    size_t end = start;
+    while (end < rest.size() && !IsBlank(rest[end])) ++end;
+    std::string word = rest.substr(start, end - start);
+    rest = end < rest.size() ? rest.substr(end + 1) : std::string();
+    return word;
+}
+
+bool ParseId(const std::string& word, int& id)
+{
+    if (word.empty()) return false;
+    char* end = nullptr;
+    long value = std::strtol(word.c_str(), &end, 10);
+    if (*end != '\0') return false;
+    id = static_cast<int>(value);
+    return true;
+}
+
+bool BoxButtonId(const std::string& name, int& id)
+{
+    static const struct {
+        const char* name;
+        int id;
+    } kButtons[] = {{"OK", 1}, {"Cancel", 2}, {"Abort", 3}, {"Retry", 4}, {"Ignore", 5}, {"Yes", 6}, {"No", 7}};
+    for (const auto& button : kButtons) {
+        if (name == button.name) {
+            id = button.id;
+            return true;
+        }
+    }
+    return false;
+}
+
+// Parses one action line; returns 0 when it is an action, 1 when it is
+// another directive, -1 when it is a malformed action.
+int ParseAction(const std::string& line, ScenarioAction& action)
+{
+    std::string rest = line;
+    std::string word = TakeWord(rest);
+    action.line = line;
+    action.id = 0;
+    action.text.clear();
+    if (word == "box") {
+        action.kind = ActionBox;
+        action.text = TakeWord(rest);
+        return BoxButtonId(action.text, action.id) && rest.empty() ? 0 : -1;
+    }
+    if (word == "type" || word == "clear" || word == "press") {
+        action.kind = word == "type" ? ActionType : word == "clear" ? ActionClear : ActionPress;
+        if (!ParseId(TakeWord(rest), action.id)) return -1;
+        if (action.kind == ActionType) {
+            action.text = Utf8ToCp1252(ExpandKeys(rest));
+            return 0;
+        }
+        return rest.empty() ? 0 : -1;
+    }
+    if (word == "key") {
+        std::string key = TakeWord(rest);
+        if (!rest.empty()) return -1;
+        if (key == "enter") action.kind = ActionKeyEnter;
+        else if (key == "esc") action.kind = ActionKeyEsc;
+        else return -1;
+        return 0;
+    }
+    if (word == "close" || word == "close-main") {
+        action.kind = word == "close" ? ActionClose : ActionCloseMain;
+        return rest.empty() ? 0 : -1;
+    }
+    if (word == "cancel-at" || word == "close-main-at") {
+        action.kind = word == "cancel-at" ? ActionCancelAt : ActionCloseMainAt;
+        action.text = Utf8ToCp1252(ExpandKeys(rest));
+        return 0;
+    }
+    return 1;
+}
+
+std::string Quoted(const std::string& text1252)
+{
+    return "\"" + Cp1252ToUtf8(text1252) + "\"";
+}
+
+std::string RectText(int left, int top, int right, int bottom)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "rect=%d,%d,%d,%d", left, top, right, bottom);
+    return buffer;
+}
+
+const char* IconName(unsigned style)
+{
+    switch (style & 0xF0) {
+    case 0x10: return "error";
+    case 0x20: return "question";
+    case 0x30: return "warning";
+    case 0x40: return "information";
+    default: return "none";
+    }
+}
+
+const char* ButtonsName(unsigned style)
+{
+    switch (style & 0x0F) {
+    case 1: return "OK+Cancel";
+    case 2: return "Abort+Retry+Ignore";
+    case 3: return "Yes+No+Cancel";
+    case 4: return "Yes+No";
+    case 5: return "Retry+Cancel";
+    default: return "OK";
+    }
+}
+
+}  // namespace
+
+bool LoadScenarioActions(const char* path, std::vector<ScenarioAction>& actions, std::string& error)
+{
+    actions.clear();
+    FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        error = std::string("cannot open scenario ") + path;
+        return false;
+    }
+    std::string content;
+    char chunk[4096];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) content.append(chunk, got);
+    std::fclose(file);
+
+    bool inScript = false;
+    int lineNumber = 0;
+    size_t pos = 0;
+    while (pos < content.size()) {
+        size_t end = content.find('\n', pos);
+        if (end == std::string::npos) end = content.size();
+        std::string line = content.substr(pos, end - pos);
+        pos = end + 1;
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+
+        std::string rest = line;
+        std::string first = TakeWord(rest);
+        // The lines of a script block are the medium's file, not directives.
+        if (inScript) {
+            if (first == "end" && rest.empty()) inScript = false;
+            continue;
+        }
+        if (first == "script" || first == "script-nobreak") {
+            inScript = true;
+            continue;
+        }
+        if (first.empty() || first[0] == '#') continue;
+
+        size_t start = 0;
+        while (start < line.size() && IsBlank(line[start])) ++start;
+        ScenarioAction action;
+        int kind = ParseAction(line.substr(start), action);
+        if (kind < 0) {
+            error = std::string(path) + ":" + std::to_string(lineNumber) + ": bad action: " + line;
+            return false;
+        }
+        if (kind == 0) actions.push_back(action);
+    }
+    return true;
+}
+
+std::string Cp1252ToUtf8(const std::string& text)
+{
+    std::string out;
+    for (unsigned char c : text) {
+        if (c >= 0x80 && c < 0xA0) AppendUtf8(out, kHigh1252[c - 0x80]);
+        else AppendUtf8(out, c);
+    }
+    return out;
+}
+
+std::string Utf8ToCp1252(const std::string& text)
+{
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+        if (extra < 0 || i + extra >= text.size()) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        unsigned code = extra == 0 ? c : c & (0x3F >> extra);
+        bool valid = true;
+        for (int k = 1; k <= extra; ++k) {
+            unsigned char next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) valid = false;
+            code = (code << 6) | (next & 0x3F);
+        }
+        if (!valid) {
+            out += '?';
+            ++i;
+            continue;
+        }
+        out += CodeTo1252(code);
+        i += extra + 1;
+    }
+    return out;
+}
+
+std::string TranscriptMain(const std::string& caption)
+{
+    return "main " + Quoted(caption);
+}
+
+std::string TranscriptBox(const std::string& caption, unsigned style, bool ownerMain, bool copyShown,
+                          const std::string& text)
+{
+    std::string line = "box " + Quoted(caption) + " " + IconName(style) + " " + ButtonsName(style);
+    line += ownerMain ? " owner=main" : " owner=none";
+    if (copyShown) line += " copy=shown";
+    return line + " " + Quoted(text);
+}
+
+std::string TranscriptDialog(const std::string& name, const std::string& caption, int left, int top, int right,
+                             int bottom)
+{
+    return "dialog " + name + " " + Quoted(caption) + " " + RectText(left, top, right, bottom);
+}
+
+std::string TranscriptControl(int id, const std::string& text)
+{
+    return "  " + std::to_string(id) + " " + Quoted(text);
+}
+
+std::string TranscriptBar(int id, int left, int top, int right, int bottom)
+{
+    return "  bar " + std::to_string(id) + " " + RectText(left, top, right, bottom);
+}
+
+std::string TranscriptAction(const ScenarioAction& action)
+{
+    return "> " + action.line;
+}
+
+std::string TranscriptUnscripted()
+{
+    return "! unscripted";
+}
+
+std::string TranscriptExit(int code)
+{
+    return "exit " + std::to_string(code);
+}
