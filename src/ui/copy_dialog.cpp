@@ -1,0 +1,78 @@
+// The modeless dialog that shows the copy's progress and offers "Annulla".
+#include "installer/state.h"
+#include "ui/dialogs.h"
+#include "resource.h"
+
+// Percentage last shown in each percentage text, -1 while it shows none.
+// A progress command comes after every chunk and setting a static's text
+// is slow, so an unchanged percentage is not set again.
+static LONG s_shownFilePercent = -1;
+static LONG s_shownTotalPercent = -1;
+
+// done * 100 / size without overflow, 0 for an empty size. Kept within
+// 0 to 100: a source that grows while it is copied, or a size that could
+// not be measured, must not draw past the bar or outgrow the text.
+static LONG PercentOf(int done, int size)
+{
+    if (size == 0)
+        return 0;
+    LONGLONG percent = (LONGLONG)done * 100 / size;
+    if (percent < 0)
+        return 0;
+    if (percent > 100)
+        return 100;
+    return (LONG)percent;
+}
+
+static void ShowPercent(HWND dialog, int id, LONG percent, LONG& shown)
+{
+    if (percent == shown)
+        return;
+    char text[8];
+    wsprintfA(text, "%ld %%", percent);
+    SetDlgItemTextA(dialog, id, text);
+    shown = percent;
+}
+
+static void OnProgress(HWND dialog)
+{
+    LONG filePercent = PercentOf(g_state.fileDone, g_state.fileSize);
+    DrawProgressBar(dialog, IDC_COPY_FILE_BAR, (WORD)filePercent);
+    ShowPercent(dialog, IDC_COPY_FILE_PCT, filePercent, s_shownFilePercent);
+    // The overall bar moves once per file, at the chunk that completes it.
+    if (filePercent == 100) {
+        LONG totalPercent = PercentOf(g_state.totalDone, g_state.totalSize);
+        DrawProgressBar(dialog, IDC_COPY_TOTAL_BAR, (WORD)totalPercent);
+        ShowPercent(dialog, IDC_COPY_TOTAL_PCT, totalPercent, s_shownTotalPercent);
+    }
+}
+
+INT_PTR CALLBACK CopyDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        CenterOverParent(GetParent(dialog), dialog);
+        SetWindowTextA(dialog, g_state.title);
+        s_shownFilePercent = -1;
+        s_shownTotalPercent = -1;
+        ShowPercent(dialog, IDC_COPY_TOTAL_PCT, 0, s_shownTotalPercent);
+        return TRUE;
+    case WM_COMMAND:
+        switch (LOWORD(wParam)) {
+        case IDC_COPY_FILE:
+            wsprintfA(g_state.ioBuffer, "%s : %s", g_state.entryValue, g_state.entryKey);
+            SetDlgItemTextA(dialog, IDC_COPY_FILE, g_state.ioBuffer);
+            ShowPercent(dialog, IDC_COPY_FILE_PCT, 0, s_shownFilePercent);
+            return TRUE;
+        case IDC_COPY_FILE_PCT:
+            OnProgress(dialog);
+            return TRUE;
+        case IDC_COPY_CANCEL:
+            // The copy engine looks at the flag before its next chunk.
+            g_state.cancelRequested = 1;
+            return TRUE;
+        }
+        return FALSE;
+    }
+    return FALSE;
+}

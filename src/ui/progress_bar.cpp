@@ -1,0 +1,27 @@
+// One progress bar, painted straight onto its bordered static control.
+#include "installer/state.h"
+#include "ui/dialogs.h"
+
+void DrawProgressBar(HWND dialog, WORD controlId, WORD percent)
+{
+    HWND control = GetDlgItem(dialog, controlId);
+    RECT client;
+    GetClientRect(control, &client);
+    int width = client.right - client.left;
+    int height = client.bottom - client.top;
+    int done = percent * width / 100;
+
+    // Blue done part, a black edge, a short grey track, white for the rest.
+    HDC dc = GetDC(control);
+    HGDIOBJ previous = SelectObject(dc, g_state.barBrush);
+    PatBlt(dc, 0, 0, done, height, PATCOPY);
+    if (done < width)
+        PatBlt(dc, done, 0, 1, height, BLACKNESS);
+    SelectObject(dc, g_state.trackBrush);
+    if (done + 1 < width)
+        PatBlt(dc, done + 1, 0, done + 4 < width ? 3 : width - done - 1, height, PATCOPY);
+    if (done + 4 < width)
+        PatBlt(dc, done + 4, 0, width - done - 4, height, WHITENESS);
+    SelectObject(dc, previous);
+    ReleaseDC(control, dc);
+}
