@@ -1,0 +1,28 @@
+#!/bin/sh
+# Runs a Windows program in a given Wine prefix and waits until Wine is done.
+#   tools/wine-run.sh PREFIX PROGRAM [ARGS...]
+# Without a display it runs under its own Xvfb, so that runs can go in parallel.
+set -eu
+
+[ $# -ge 2 ] || { echo "usage: $0 PREFIX PROGRAM [ARGS...]" >&2; exit 2; }
+prefix=$1
+shift
+case $prefix in
+    /*) ;;
+    *) prefix=$(pwd)/$prefix ;;
+esac
+export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree=;mshtml="
+
+if [ -n "${DISPLAY:-}" ]; then
+    status=0
+    wine "$@" || status=$?
+    wineserver -w
+    exit $status
+fi
+exec xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
+    status=0
+    wine "$@" || status=$?
+    wineserver -w
+    exit $status
+' sh "$@"
