@@ -28,7 +28,7 @@ add_library(winapi STATIC ${WINAPI_SOURCES} ${SCENARIO_SOURCES} ${CMAKE_SOURCE_D
 target_include_directories(winapi PUBLIC ${CMAKE_SOURCE_DIR}/winapi/include ${CMAKE_SOURCE_DIR}/tests/scenario ${CMAKE_SOURCE_DIR}/src/resources)
 target_link_libraries(winapi PUBLIC setup_resources Threads::Threads)
 
-add_library(installer_core STATIC ${PRODUCT_SOURCES})
+add_library(installer_core OBJECT ${PRODUCT_SOURCES})
 target_include_directories(installer_core PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/resources)
 target_link_libraries(installer_core PUBLIC winapi)
 
