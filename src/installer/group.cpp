@@ -1,0 +1,110 @@
+// The program group step: a folder named after the application in the user's
+// Programs folder, and one shortcut per [Gruppo] entry.
+#include <windows.h>
+#include <limits.h>
+#include <stdlib.h>
+#include "installer/state.h"
+#include "installer/steps.h"
+#include "platform/regpath.h"
+#include "platform/shortcut.h"
+#include "resource.h"
+#include "script/script.h"
+#include "script/text.h"
+#include "ui/message.h"
+
+static const char kShellFoldersKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+
+// Decimal text to int as atoi reads it, but an out-of-range number saturates
+// instead of being undefined.
+static int ReadIconIndex(const char* text) {
+    long value = strtol(text, NULL, 10);
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return (int)value;
+}
+
+// folder, a backslash and name, cut to the buffer.
+static void JoinPath(char* buffer, int size, const char* folder, const char* name) {
+    int length = CopyBounded(buffer, size, folder, lstrlenA(folder));
+    length = AppendBounded(buffer, size, length, "\\", 1);
+    AppendBounded(buffer, size, length, name, lstrlenA(name));
+}
+
+// Splits entryValue into target, description, icon file and index, and writes
+// the entry's shortcut (and, for the first entry, its twin in Programs).
+static void MakeEntryShortcuts(int firstEntry) {
+    char target[260];
+    char linkPath[260];
+    char description[260];
+    char iconFile[260];
+    const char* cursor = g_state.entryValue;
+
+    // The target always lies under the installation directory.
+    int length = CopyBounded(target, 260, g_state.installDir, lstrlenA(g_state.installDir));
+    length = AppendBounded(target, 260, length, "\\", 1);
+    TakeField(cursor, target + length, 260 - length, ',');
+
+    JoinPath(linkPath, 260, g_state.groupFolder, g_state.entryKey);
+
+    TakeField(cursor, description, 260, ',');
+
+    length = 0;
+    iconFile[0] = '\0';
+    if (*cursor == '%') {
+        length = CopyBounded(iconFile, 260, g_state.installDir, lstrlenA(g_state.installDir));
+        length = AppendBounded(iconFile, 260, length, "\\", 1);
+        cursor++;
+    }
+    TakeField(cursor, iconFile + length, 260 - length, ',');
+
+    int iconIndex = ReadIconIndex(cursor);
+
+    // A shortcut that cannot be written is not worth stopping the installation for.
+    CreateShortcut(target, linkPath, description, iconFile, iconIndex);
+    if (firstEntry) {
+        JoinPath(linkPath, 260, g_state.programsFolder, g_state.entryKey);
+        CreateShortcut(target, linkPath, description, iconFile, iconIndex);
+    }
+}
+
+static void MakeShortcuts(HWND window) {
+    FindSection(g_state.instance, g_state.appName, window, g_state.groupSection, 1, g_state.scriptText,
+                g_state.scanOffset);
+    int firstEntry = 1;
+    for (;;) {
+        const char* line = g_state.scriptText + g_state.scanOffset;
+        int n = NextEntry(line, g_state.keyLength, g_state.valuePtr, g_state.valueLength);
+        // A blank or comment line ends the list here, unlike in [File].
+        if (n == 0 || (g_state.keyLength == 0 && g_state.valueLength == 0)) break;
+        CopyBounded(g_state.entryKey, 128, line, g_state.keyLength);
+        CopyBounded(g_state.entryValue, 128, g_state.valuePtr, g_state.valueLength);
+        MakeEntryShortcuts(firstEntry);
+        firstEntry = 0;
+        g_state.scanOffset += n;
+    }
+}
+
+void OnMakeGroup(HWND window) {
+    if (FindSection(g_state.instance, g_state.appName, window, g_state.groupSection, 0, g_state.scriptText,
+                    g_state.scanOffset) != 0) {
+        PostMessageA(window, IM_REGISTER, 0, 0);
+        return;
+    }
+    SetCapture(window);
+    if (RegReadValue(HKEY_CURRENT_USER, kShellFoldersKey, "Programs", g_state.programsFolder, 128) != 0) {
+        // No Programs folder, no group; the capture is left to the next step.
+        OnRegister(window);
+        return;
+    }
+    JoinPath(g_state.groupFolder, 128, g_state.programsFolder, g_state.applicationName);
+    if (!CreateDirectoryA(g_state.groupFolder, NULL) && GetLastError() != ERROR_ALREADY_EXISTS) {
+        g_state.errorCount++;
+        ReleaseCapture();
+        ShowMessageWithArg(g_state.instance, g_state.applicationName, window, IDS_ERR_CREATE, g_state.groupFolder,
+                           MB_ICONERROR);
+        PostMessageA(window, IM_REGISTER, 0, 0);
+        return;
+    }
+    MakeShortcuts(window);
+    PostMessageA(window, IM_REGISTER, 0, 0);
+}
