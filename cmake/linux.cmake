@@ -24,7 +24,7 @@ add_custom_command(OUTPUT ${RES_CPP}
 add_library(setup_resources STATIC ${RES_CPP})
 
 file(GLOB WINAPI_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/winapi/*.cpp)
-add_library(winapi STATIC ${WINAPI_SOURCES} ${SCENARIO_SOURCES} ${CMAKE_SOURCE_DIR}/winapi/internal.h)
+add_library(winapi OBJECT ${WINAPI_SOURCES} ${SCENARIO_SOURCES} ${CMAKE_SOURCE_DIR}/winapi/internal.h)
 target_include_directories(winapi PUBLIC ${CMAKE_SOURCE_DIR}/winapi/include ${CMAKE_SOURCE_DIR}/tests/scenario ${CMAKE_SOURCE_DIR}/src/resources)
 target_link_libraries(winapi PUBLIC setup_resources Threads::Threads)
 
