@@ -23,14 +23,26 @@ add_custom_command(OUTPUT ${RES_CPP}
     DEPENDS ${RES_FILE} ${CMAKE_SOURCE_DIR}/cmake/embed.cmake)
 add_library(setup_resources STATIC ${RES_CPP})
 
+# Object libraries, so that the weak placeholders never hide a real
+# definition as they would inside an archive; the interface targets hand the
+# objects to every program that links them.
 file(GLOB WINAPI_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/winapi/*.cpp)
-add_library(winapi OBJECT ${WINAPI_SOURCES} ${SCENARIO_SOURCES} ${CMAKE_SOURCE_DIR}/winapi/internal.h)
-target_include_directories(winapi PUBLIC ${CMAKE_SOURCE_DIR}/winapi/include ${CMAKE_SOURCE_DIR}/tests/scenario ${CMAKE_SOURCE_DIR}/src/resources)
-target_link_libraries(winapi PUBLIC setup_resources Threads::Threads)
+add_library(winapi_objects OBJECT ${WINAPI_SOURCES} ${SCENARIO_SOURCES})
+target_include_directories(winapi_objects PUBLIC ${CMAKE_SOURCE_DIR}/winapi/include ${CMAKE_SOURCE_DIR}/tests/scenario
+                           ${CMAKE_SOURCE_DIR}/src/resources)
+add_library(winapi INTERFACE)
+target_sources(winapi INTERFACE $<TARGET_OBJECTS:winapi_objects>)
+target_include_directories(winapi INTERFACE ${CMAKE_SOURCE_DIR}/winapi/include ${CMAKE_SOURCE_DIR}/tests/scenario
+                           ${CMAKE_SOURCE_DIR}/src/resources)
+target_link_libraries(winapi INTERFACE setup_resources Threads::Threads)
 
-add_library(installer_core OBJECT ${PRODUCT_SOURCES})
-target_include_directories(installer_core PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/resources)
-target_link_libraries(installer_core PUBLIC winapi)
+add_library(installer_objects OBJECT ${PRODUCT_SOURCES})
+target_include_directories(installer_objects PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/resources
+                           ${CMAKE_SOURCE_DIR}/winapi/include)
+add_library(installer_core INTERFACE)
+target_sources(installer_core INTERFACE $<TARGET_OBJECTS:installer_objects>)
+target_include_directories(installer_core INTERFACE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/resources)
+target_link_libraries(installer_core INTERFACE winapi)
 
 # The program: the stand-in's entry point calls the product's WinMain.
 add_executable(setup ${CMAKE_SOURCE_DIR}/winapi/entry/main.cpp)
