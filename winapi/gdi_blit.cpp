@@ -1,0 +1,87 @@
+// Filling and copying rectangles of pixels, always cut to the surfaces.
+#include <algorithm>
+#include "gdi_objects.h"
+
+extern "C" BOOL WINAPI PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop)
+{
+    GdiDc* dc = GdiFindDc(handle);
+    if (dc == nullptr)
+        return FALSE;
+    uint32_t color;
+    if (rop == PATCOPY)
+        color = dc->brush->color;
+    else if (rop == BLACKNESS)
+        color = 0;
+    else if (rop == WHITENESS)
+        color = 0x00FFFFFFu;
+    else
+        return FALSE;
+    GdiSurface* target = GdiTargetOf(dc);
+    if (target == nullptr)
+        return FALSE;
+    // A negative extent reaches back from the given corner.
+    long long left = x, top = y, right = (long long)x + width, bottom = (long long)y + height;
+    if (right < left)
+        std::swap(left, right);
+    if (bottom < top)
+        std::swap(top, bottom);
+    left = std::max(left, 0LL);
+    top = std::max(top, 0LL);
+    right = std::min(right, (long long)target->width);
+    bottom = std::min(bottom, (long long)target->height);
+    for (long long row = top; row < bottom; row++)
+        std::fill(target->pixels.begin() + row * target->width + left,
+                  target->pixels.begin() + row * target->width + right, color);
+    return TRUE;
+}
+
+extern "C" BOOL WINAPI BitBlt(HDC destinationHandle, int x, int y, int width, int height, HDC sourceHandle,
+                              int sourceX, int sourceY, DWORD rop)
+{
+    if (rop == PATCOPY || rop == BLACKNESS || rop == WHITENESS)
+        return PatBlt(destinationHandle, x, y, width, height, rop);
+    GdiDc* destinationDc = GdiFindDc(destinationHandle);
+    GdiDc* sourceDc = GdiFindDc(sourceHandle);
+    if (rop != SRCCOPY || destinationDc == nullptr || sourceDc == nullptr)
+        return FALSE;
+    GdiSurface* destination = GdiTargetOf(destinationDc);
+    GdiSurface* source = GdiTargetOf(sourceDc);
+    if (destination == nullptr || source == nullptr)
+        return FALSE;
+    // Only pixels inside both surfaces are copied; the rest of the
+    // destination keeps what it had.
+    long long firstColumn = std::max({0LL, -(long long)x, -(long long)sourceX});
+    long long firstRow = std::max({0LL, -(long long)y, -(long long)sourceY});
+    long long endColumn = std::min({(long long)width, (long long)destination->width - x,
+                                    (long long)source->width - sourceX});
+    long long endRow = std::min({(long long)height, (long long)destination->height - y,
+                                 (long long)source->height - sourceY});
+    if (endColumn <= firstColumn || endRow <= firstRow)
+        return TRUE;
+    long long columns = endColumn - firstColumn;
+    // Copy through a buffer so that overlapping copies within one
+    // surface read the pixels as they were.
+    std::vector<uint32_t> block;
+    block.reserve((size_t)(columns * (endRow - firstRow)));
+    for (long long row = firstRow; row < endRow; row++) {
+        const uint32_t* from = &source->pixels[(size_t)((sourceY + row) * source->width + sourceX + firstColumn)];
+        block.insert(block.end(), from, from + columns);
+    }
+    for (long long row = firstRow; row < endRow; row++) {
+        const uint32_t* from = &block[(size_t)((row - firstRow) * columns)];
+        std::copy(from, from + columns,
+                  destination->pixels.begin() + (y + row) * destination->width + x + firstColumn);
+    }
+    return TRUE;
+}
+
+extern "C" COLORREF WINAPI GetPixel(HDC handle, int x, int y)
+{
+    GdiDc* dc = GdiFindDc(handle);
+    if (dc == nullptr)
+        return CLR_INVALID;
+    GdiSurface* surface = GdiTargetOf(dc);
+    if (surface == nullptr || x < 0 || y < 0 || x >= surface->width || y >= surface->height)
+        return CLR_INVALID;
+    return GdiToColorRef(surface->pixels[(size_t)y * surface->width + x]);
+}
