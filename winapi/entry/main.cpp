@@ -1,10 +1,15 @@
 // Entry point of the Linux build: the process starts here and runs the
-// program's WinMain, as the platform's start-up code would.
+// program's WinMain, as the platform's start-up code would, and the
+// transcript gets the exit code however the process ends.
 #include <windows.h>
+#include "../user_internal.h"
 
 int main(int argc, char** argv)
 {
     (void)argc;
     (void)argv;
-    return WinMain(GetModuleHandleA(NULL), NULL, (LPSTR) "", SW_SHOWNORMAL);
+    WaTranscriptWatchExit();
+    int code = WinMain(GetModuleHandleA(NULL), NULL, (LPSTR) "", SW_SHOWNORMAL);
+    WaEndProcess(code);
+    return code;
 }

@@ -1,0 +1,118 @@
+// The three control classes that the dialog templates use: static texts,
+// single-line edit boxes and push buttons.
+#include "user_internal.h"
+
+namespace {
+
+// EM_LIMITTEXT 0 lifts the limit to the largest a single-line edit takes.
+const int kLargestLimit = 0x7FFFFFFE;
+const char kBackspace = 8;
+
+void NotifyParent(HWND control)
+{
+    WaWindow* w = WaWindowFrom(control);
+    if (w == NULL || w->parent == NULL) return;
+    SendMessageA(w->parent, WM_COMMAND, MAKEWPARAM(w->id, BN_CLICKED), (LPARAM)control);
+}
+
+void ClampSelection(WaWindow* w)
+{
+    int length = (int)w->text.size();
+    if (w->selStart < 0 || w->selStart > length) w->selStart = length;
+    if (w->selEnd < 0 || w->selEnd > length) w->selEnd = length;
+    if (w->selStart > w->selEnd) {
+        int start = w->selEnd;
+        w->selEnd = w->selStart;
+        w->selStart = start;
+    }
+}
+
+// A typed character replaces the selection; the text limit refuses what
+// would grow the text beyond it.
+void TypeCharacter(WaWindow* w, char c)
+{
+    ClampSelection(w);
+    if (c == kBackspace) {
+        if (w->selStart == w->selEnd && w->selStart > 0) --w->selStart;
+        w->text.erase((size_t)w->selStart, (size_t)(w->selEnd - w->selStart));
+        w->selEnd = w->selStart;
+    } else {
+        if ((unsigned char)c < 0x20) return;
+        int length = (int)w->text.size() - (w->selEnd - w->selStart);
+        if (length >= w->limit) return;
+        w->text.replace((size_t)w->selStart, (size_t)(w->selEnd - w->selStart), 1, c);
+        w->selStart = w->selEnd = w->selStart + 1;
+    }
+    InvalidateRect(w->handle, NULL, TRUE);
+}
+
+}  // namespace
+
+LRESULT CALLBACK WaStaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SETTEXT) {
+        LRESULT result = DefWindowProcA(window, message, wParam, lParam);
+        InvalidateRect(window, NULL, TRUE);
+        WaUserTextChanged(window);
+        return result;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK WaEditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    WaWindow* w = WaWindowFrom(window);
+    if (w == NULL) return 0;
+    switch (message) {
+    case WM_SETTEXT: {
+        LRESULT result = DefWindowProcA(window, message, wParam, lParam);
+        w->selStart = w->selEnd = 0;
+        InvalidateRect(window, NULL, TRUE);
+        return result;
+    }
+    case WM_CHAR:
+        TypeCharacter(w, (char)wParam);
+        return 0;
+    case EM_LIMITTEXT:
+        w->limit = wParam == 0 ? kLargestLimit : (int)wParam;
+        return 0;
+    case EM_SETSEL:
+        w->selStart = (int)(INT_PTR)wParam;
+        w->selEnd = (int)lParam;
+        if (w->selStart == -1) w->selStart = w->selEnd = (int)w->text.size();
+        ClampSelection(w);
+        return 0;
+    case WM_GETDLGCODE:
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+LRESULT CALLBACK WaButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    WaWindow* w = WaWindowFrom(window);
+    if (w == NULL) return 0;
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        if (!w->enabled) return 0;
+        w->pressed = true;
+        SetFocus(window);
+        return 0;
+    case WM_LBUTTONUP:
+        if (!w->pressed) return 0;
+        w->pressed = false;
+        NotifyParent(window);
+        return 0;
+    case BM_CLICK:
+        if (!w->enabled) return 0;
+        SendMessageA(window, WM_LBUTTONDOWN, 0, 0);
+        SendMessageA(window, WM_LBUTTONUP, 0, 0);
+        return 0;
+    case WM_SETTEXT: {
+        LRESULT result = DefWindowProcA(window, message, wParam, lParam);
+        InvalidateRect(window, NULL, TRUE);
+        return result;
+    }
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}

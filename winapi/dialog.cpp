@@ -1,0 +1,376 @@
+// Dialogs built from the compiled DIALOG templates: creation, the modal
+// loop, keyboard handling and the item helpers.
+#include "user_internal.h"
+
+#include <string.h>
+#include <strings.h>
+#include <vector>
+
+namespace {
+
+// Base units of "MS Sans Serif" 8 point on the reference platform: dialog
+// units are a quarter of the width and an eighth of the height.
+const int kBaseX = 7;
+const int kBaseY = 13;
+const int kIconSize = 32;
+
+struct Reader {
+    const unsigned char* p;
+    const unsigned char* limit;
+    bool ok;
+};
+
+WORD Word(Reader& r)
+{
+    if (r.p + 2 > r.limit) {
+        r.ok = false;
+        return 0;
+    }
+    WORD value = (WORD)(r.p[0] | (r.p[1] << 8));
+    r.p += 2;
+    return value;
+}
+
+DWORD Dword(Reader& r)
+{
+    DWORD low = Word(r);
+    return low | ((DWORD)Word(r) << 16);
+}
+
+void AlignDword(Reader& r, const unsigned char* base)
+{
+    size_t offset = (size_t)(r.p - base);
+    r.p = base + ((offset + 3) & ~(size_t)3);
+}
+
+// A text or an ordinal field; ordinals come back as *ordinal, texts in 1252.
+void TextOrOrdinal(Reader& r, std::string& text, int* ordinal)
+{
+    text.clear();
+    if (ordinal != NULL) *ordinal = -1;
+    WORD first = Word(r);
+    if (first == 0) return;
+    if (first == 0xFFFF) {
+        WORD value = Word(r);
+        if (ordinal != NULL) *ordinal = value;
+        return;
+    }
+    std::vector<WCHAR> wide;
+    for (WORD c = first; c != 0 && r.ok; c = Word(r)) wide.push_back(c);
+    if (wide.empty()) return;
+    std::vector<char> narrow(wide.size() * 2 + 1);
+    int length = WideCharToMultiByte(CP_ACP, 0, wide.data(), (int)wide.size(), narrow.data(), (int)narrow.size(),
+                                     NULL, NULL);
+    if (length > 0) text.assign(narrow.data(), (size_t)length);
+}
+
+int DialogUnits(int value, int base, int divisor)
+{
+    // Rounded to the nearest pixel, halves away from zero.
+    long product = (long)value * base;
+    return (int)(product >= 0 ? (product * 2 + divisor) / (2 * divisor) : -((-product * 2 + divisor) / (2 * divisor)));
+}
+
+RECT UnitsToPixels(int x, int y, int cx, int cy)
+{
+    RECT rect;
+    rect.left = DialogUnits(x, kBaseX, 4);
+    rect.top = DialogUnits(y, kBaseY, 8);
+    rect.right = rect.left + DialogUnits(cx, kBaseX, 4);
+    rect.bottom = rect.top + DialogUnits(cy, kBaseY, 8);
+    return rect;
+}
+
+const char* ClassForAtom(int atom)
+{
+    switch (atom) {
+    case 0x80: return "Button";
+    case 0x81: return "Edit";
+    case 0x82: return "Static";
+    default: return NULL;
+    }
+}
+
+HWND FirstTabStop(HWND dialog)
+{
+    HWND windows[512];
+    int count = WaWindowList(windows, 512);
+    for (int i = 0; i < count && i < 512; ++i) {
+        WaWindow* w = WaWindowFrom(windows[i]);
+        if (w != NULL && w->parent == dialog && (w->style & WS_TABSTOP) && w->enabled) return w->handle;
+    }
+    return NULL;
+}
+
+// The next enabled tab stop after the focus, wrapping round.
+HWND NextTabStop(HWND dialog, HWND from)
+{
+    HWND windows[512];
+    int count = WaWindowList(windows, 512);
+    if (count > 512) count = 512;
+    std::vector<HWND> stops;
+    for (int i = 0; i < count; ++i) {
+        WaWindow* w = WaWindowFrom(windows[i]);
+        if (w != NULL && w->parent == dialog && (w->style & WS_TABSTOP) && w->enabled) stops.push_back(w->handle);
+    }
+    if (stops.empty()) return NULL;
+    for (size_t i = 0; i < stops.size(); ++i) {
+        if (stops[i] == from) return stops[(i + 1) % stops.size()];
+    }
+    return stops[0];
+}
+
+void FocusControl(HWND control)
+{
+    SetFocus(control);
+    WaWindow* w = WaWindowFrom(control);
+    if (w != NULL && w->kind == WaKindEdit) SendMessageA(control, EM_SETSEL, 0, -1);
+}
+
+HWND CreateFromTemplate(const char* templateName, HWND owner, DLGPROC procedure, LPARAM param, bool modal)
+{
+    DWORD size = 0;
+    const unsigned char* base = WaFindResource(RT_DIALOG, templateName, &size);
+    if (base == NULL) {
+        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
+        return NULL;
+    }
+    Reader r = {base, base + size, true};
+    DWORD style = Dword(r);
+    DWORD exStyle = Dword(r);
+    int count = Word(r);
+    int x = (short)Word(r), y = (short)Word(r), cx = (short)Word(r), cy = (short)Word(r);
+    std::string menu, className, caption, face;
+    TextOrOrdinal(r, menu, NULL);
+    TextOrOrdinal(r, className, NULL);
+    TextOrOrdinal(r, caption, NULL);
+    if (style & DS_SETFONT) {
+        Word(r);
+        TextOrOrdinal(r, face, NULL);
+    }
+    if (!r.ok) return NULL;
+
+    if (style & DS_MODALFRAME) exStyle |= WS_EX_DLGMODALFRAME;
+    // The template places the client area, relative to the owner's.
+    RECT client = UnitsToPixels(x, y, cx, cy);
+    POINT origin = {0, 0};
+    WaWindow* ownerWindow = WaWindowFrom(owner);
+    if (ownerWindow != NULL) WaClientScreenOrigin(ownerWindow, &origin);
+    RECT frame;
+    WaFrameOf(style, exStyle, &frame);
+    RECT outer = {origin.x + client.left - frame.left, origin.y + client.top - frame.top,
+                  origin.x + client.right + frame.right, origin.y + client.bottom + frame.bottom};
+    DWORD windowStyle = (style & ~(DS_SETFONT | DS_MODALFRAME | WS_VISIBLE | WS_CHILD)) | WS_POPUP;
+    HWND dialog = WaCreateWindow(exStyle, "#32770", caption.c_str(), windowStyle, outer, owner, 0, NULL);
+    if (dialog == NULL) return NULL;
+    WaWindow* d = WaWindowFrom(dialog);
+    d->dialogProc = procedure;
+    d->templateName = IS_INTRESOURCE(templateName) ? std::string() : std::string(templateName);
+    d->modal = modal;
+
+    for (int item = 0; item < count && r.ok; ++item) {
+        AlignDword(r, base);
+        DWORD itemStyle = Dword(r);
+        DWORD itemExStyle = Dword(r);
+        int ix = (short)Word(r), iy = (short)Word(r), icx = (short)Word(r), icy = (short)Word(r);
+        int id = (short)Word(r);
+        std::string itemClass, title;
+        int atom = -1, titleOrdinal = -1;
+        TextOrOrdinal(r, itemClass, &atom);
+        TextOrOrdinal(r, title, &titleOrdinal);
+        WORD extra = Word(r);
+        r.p += extra;
+        if (!r.ok || r.p > r.limit) break;
+        const char* controlClass = atom >= 0 ? ClassForAtom(atom) : itemClass.c_str();
+        if (controlClass == NULL) continue;
+        // Bordered controls of a dialog get the sunken edge of the 4.0 look.
+        if (itemStyle & WS_BORDER) {
+            itemStyle &= ~WS_BORDER;
+            itemExStyle |= WA_EX_CLIENTEDGE;
+        }
+        RECT rect = UnitsToPixels(ix, iy, icx, icy);
+        if (strcasecmp(controlClass, "Static") == 0 && (itemStyle & 0x1F) == WA_SS_ICON) {
+            rect.right = rect.left + kIconSize;
+            rect.bottom = rect.top + kIconSize;
+        }
+        HWND control = WaCreateWindow(itemExStyle, controlClass, title.c_str(), itemStyle | WS_CHILD, rect, dialog,
+                                      id, NULL);
+        if (control == NULL) {
+            DestroyWindow(dialog);
+            return NULL;
+        }
+    }
+
+    HWND first = FirstTabStop(dialog);
+    if (SendMessageA(dialog, WM_INITDIALOG, (WPARAM)first, param) && first != NULL && WaWindowFrom(dialog) != NULL)
+        FocusControl(first);
+    if (WaWindowFrom(dialog) == NULL) return NULL;
+    if (style & WS_VISIBLE) ShowWindow(dialog, SW_SHOW);
+    return dialog;
+}
+
+bool DialogEnded(void* context)
+{
+    HWND dialog = (HWND)context;
+    WaWindow* w = WaWindowFrom(dialog);
+    return w == NULL || w->ended;
+}
+
+void PressButton(HWND dialog, int id)
+{
+    HWND button = GetDlgItem(dialog, id);
+    WaWindow* w = WaWindowFrom(button);
+    if (w != NULL && !w->enabled) return;
+    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)button);
+}
+
+}  // namespace
+
+HWND WaDefaultButton(HWND dialog)
+{
+    WaWindow* focus = WaWindowFrom(GetFocus());
+    if (focus != NULL && focus->parent == dialog && focus->kind == WaKindButton &&
+        (focus->style & WA_BS_TYPEMASK) <= WA_BS_DEFPUSHBUTTON)
+        return focus->handle;
+    HWND windows[512];
+    int count = WaWindowList(windows, 512);
+    for (int i = 0; i < count && i < 512; ++i) {
+        WaWindow* w = WaWindowFrom(windows[i]);
+        if (w != NULL && w->parent == dialog && w->kind == WaKindButton &&
+            (w->style & WA_BS_TYPEMASK) == WA_BS_DEFPUSHBUTTON)
+            return w->handle;
+    }
+    return NULL;
+}
+
+LRESULT CALLBACK WaDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    WaWindow* w = WaWindowFrom(window);
+    if (w != NULL && w->dialogProc != NULL) {
+        INT_PTR handled = w->dialogProc(window, message, wParam, lParam);
+        if (message == WM_INITDIALOG) return handled;
+        if (handled) return handled;
+    }
+    switch (message) {
+    case WM_INITDIALOG:
+        return TRUE;
+    case WM_CLOSE:
+        // The close box asks the dialog to cancel, like Esc.
+        PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)GetDlgItem(window, IDCANCEL));
+        return 0;
+    case DM_GETDEFID: {
+        HWND button = WaDefaultButton(window);
+        return button != NULL ? MAKELONG(GetDlgCtrlID(button), WA_DC_HASDEFID) : 0;
+    }
+    case WM_COMMAND:
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+extern "C" INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC procedure,
+                                          LPARAM param)
+{
+    HWND dialog = CreateFromTemplate(templateName, owner, procedure, param, true);
+    if (dialog == NULL) return -1;
+    WaWindow* d = WaWindowFrom(dialog);
+    if (!d->ended) {
+        ShowWindow(dialog, SW_SHOW);
+        WaUserDialogShown(dialog);
+    }
+    bool ownerWasEnabled = owner != NULL && WaWindowFrom(owner) != NULL && WaWindowFrom(owner)->enabled;
+    if (ownerWasEnabled) WaSetEnabled(owner, false);
+    WaModalLoop(dialog, DialogEnded, dialog, false);
+    if (ownerWasEnabled) WaSetEnabled(owner, true);
+    d = WaWindowFrom(dialog);
+    INT_PTR result = d != NULL && d->ended ? d->result : -1;
+    if (d != NULL) DestroyWindow(dialog);
+    return result;
+}
+
+extern "C" HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC procedure,
+                                          LPARAM param)
+{
+    HWND dialog = CreateFromTemplate(templateName, owner, procedure, param, false);
+    if (dialog != NULL) WaUserDialogShown(dialog);
+    return dialog;
+}
+
+extern "C" BOOL WINAPI EndDialog(HWND dialog, INT_PTR result)
+{
+    WaWindow* w = WaWindowFrom(dialog);
+    if (w == NULL || w->kind != WaKindDialog) return FALSE;
+    w->ended = true;
+    w->result = result;
+    ShowWindow(dialog, SW_HIDE);
+    return TRUE;
+}
+
+extern "C" BOOL WINAPI IsDialogMessageA(HWND dialog, LPMSG message)
+{
+    if (message == NULL || WaWindowFrom(dialog) == NULL || message->hwnd == NULL ||
+        !WaIsSameOrDescendant(message->hwnd, dialog))
+        return FALSE;
+    if (message->message == WM_KEYDOWN) {
+        switch (message->wParam) {
+        case VK_RETURN: {
+            HWND button = WaDefaultButton(dialog);
+            PressButton(dialog, button != NULL ? GetDlgCtrlID(button) : IDOK);
+            return TRUE;
+        }
+        case VK_ESCAPE:
+            PressButton(dialog, IDCANCEL);
+            return TRUE;
+        case VK_TAB: {
+            HWND next = NextTabStop(dialog, GetFocus());
+            if (next != NULL) FocusControl(next);
+            return TRUE;
+        }
+        }
+    }
+    if (message->message == WM_CHAR &&
+        (message->wParam == VK_RETURN || message->wParam == VK_ESCAPE || message->wParam == VK_TAB))
+        return TRUE;
+    TranslateMessage(message);
+    DispatchMessageA(message);
+    return TRUE;
+}
+
+extern "C" HWND WINAPI GetDlgItem(HWND dialog, int id)
+{
+    HWND windows[512];
+    int count = WaWindowList(windows, 512);
+    for (int i = 0; i < count && i < 512; ++i) {
+        WaWindow* w = WaWindowFrom(windows[i]);
+        if (w != NULL && w->parent == dialog && w->parent != NULL && w->id == id) return w->handle;
+    }
+    return NULL;
+}
+
+extern "C" int WINAPI GetDlgCtrlID(HWND window)
+{
+    WaWindow* w = WaWindowFrom(window);
+    return w != NULL && w->parent != NULL ? w->id : 0;
+}
+
+extern "C" BOOL WINAPI SetDlgItemTextA(HWND dialog, int id, LPCSTR text)
+{
+    HWND control = GetDlgItem(dialog, id);
+    return control != NULL && SetWindowTextA(control, text);
+}
+
+extern "C" UINT WINAPI GetDlgItemTextA(HWND dialog, int id, LPSTR buffer, int size)
+{
+    HWND control = GetDlgItem(dialog, id);
+    if (control == NULL) {
+        if (buffer != NULL && size > 0) buffer[0] = 0;
+        return 0;
+    }
+    return (UINT)GetWindowTextA(control, buffer, size);
+}
+
+extern "C" LRESULT WINAPI SendDlgItemMessageA(HWND dialog, int id, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    HWND control = GetDlgItem(dialog, id);
+    return control != NULL ? SendMessageA(control, message, wParam, lParam) : 0;
+}

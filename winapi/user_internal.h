@@ -1,0 +1,122 @@
+// What the window manager's files (windows, messages, dialogs, controls,
+// message boxes, the user, the transcript) share among themselves.
+#ifndef WA_USER_INTERNAL_H
+#define WA_USER_INTERNAL_H
+
+#include <string>
+#include "internal.h"
+
+#define WA_EX_CLIENTEDGE 0x00000200L
+#define WA_SS_ICON 0x0003L
+#define WA_BS_DEFPUSHBUTTON 0x0001L
+#define WA_BS_TYPEMASK 0x000FL
+#define WA_DC_HASDEFID 0x534B
+
+enum WaControlKind { WaKindPlain, WaKindDialog, WaKindStatic, WaKindEdit, WaKindButton };
+
+struct WaWindow {
+    HWND handle;
+    std::string className;
+    WNDPROC proc;
+    HBRUSH background;
+    WaControlKind kind;
+    DWORD style;
+    DWORD exStyle;
+    HWND parent;        // child windows only
+    HWND owner;         // top-level windows only
+    RECT rect;          // window rectangle: screen for top-level, parent client for children
+    int id;
+    std::string text;
+    bool visible;
+    bool enabled;
+    bool everShown;
+    bool invalid;
+    bool erase;
+    bool destroying;
+    // dialogs
+    DLGPROC dialogProc;
+    std::string templateName;
+    bool modal;
+    bool ended;
+    INT_PTR result;
+    // controls
+    int limit;          // edit: most characters the user may type
+    int selStart;       // edit: selection, caret at selEnd
+    int selEnd;
+    bool pressed;       // button: mouse went down on it
+};
+
+// window.cpp
+WaWindow* WaWindowFrom(HWND window);
+bool WaIsSameOrDescendant(HWND window, HWND ancestor);
+HWND WaFirstTopLevel();
+// All live windows in creation order (children after their parent).
+int WaWindowList(HWND* windows, int capacity);
+void WaScreenRect(WaWindow* w, RECT* rect);
+// Widths of the frame (and caption) around the client area for a style.
+void WaFrameOf(DWORD style, DWORD exStyle, RECT* frame);
+void WaClientScreenOrigin(WaWindow* w, POINT* origin);
+void WaSetEnabled(HWND window, bool enabled);
+bool WaIsShowing(WaWindow* w);
+COLORREF WaSysColor(int index);
+void WaEnsureSystemClasses();
+HWND WaCreateWindow(DWORD exStyle, const char* className, const char* text, DWORD style, const RECT& rect,
+                    HWND parentOrOwner, int id, LPVOID param);
+
+// messages.cpp
+// Takes the next message for the filter (posted, then WM_QUIT, then WM_PAINT);
+// false when there is none.
+bool WaTakeMessage(MSG* message, HWND filter, UINT first, UINT last, bool remove);
+void WaDropMessagesFor(HWND window);
+// Runs the loop of a modal box or dialog until *ended; dialog may be null.
+void WaModalLoop(HWND dialog, bool (*ended)(void* context), void* context, bool isBox);
+
+// controls.cpp
+LRESULT CALLBACK WaStaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK WaEditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK WaButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// dialog.cpp
+LRESULT CALLBACK WaDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+HWND WaDefaultButton(HWND dialog);
+
+// user.cpp: the person in front of the screen
+struct WaBoxInfo {
+    HWND owner;
+    std::string caption;
+    std::string text;
+    UINT type;
+};
+void WaUserBoxShown(const WaBoxInfo& box);
+int WaUserAnswerBox(const WaBoxInfo& box);
+// The open modal dialog waits: act on it; false when nothing can be done.
+bool WaUserDialogIdle(HWND dialog);
+// The program waits with no modal box or dialog: false when the user has
+// nothing to do.
+bool WaUserTopIdle();
+void WaUserDialogShown(HWND dialog);
+void WaUserTextChanged(HWND control);
+void WaUserMainShown(HWND window);
+// Ends the process after "! stuck".
+void WaUserStuck();
+void WaUserTypeText(HWND control, const std::string& text);
+
+// The buttons of a box in order, as IDOK...; returns their number.
+int WaBoxButtons(UINT type, int* ids);
+const char* WaButtonName(int id);
+// "Directory", "Copy", "Registration" as the transcript names them.
+std::string WaDialogName(HWND dialog);
+
+// terminal_user.cpp
+int WaTerminalAnswerBox(const WaBoxInfo& box);
+bool WaTerminalDialogIdle(HWND dialog);
+bool WaTerminalTopIdle();
+
+// transcript.cpp
+void WaTranscriptLine(const std::string& line);
+void WaTranscriptReopen();
+// Writes "exit CODE" once and ends the process with that code.
+void WaEndProcess(int code);
+void WaTranscriptWatchExit();
+
+#endif
