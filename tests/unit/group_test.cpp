@@ -1,0 +1,223 @@
+// The program group step: the folder and the shortcut files it leaves for a
+// small script, and the message it hands over with.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <string.h>
+#include <set>
+#include <string>
+#include "installer/state.h"
+#include "installer/steps.h"
+#include "lnk_reader.h"
+#include "resource.h"
+#include "wa_standin.h"
+
+namespace {
+
+const char kPrograms[] = "C:\\WINDOWS\\Start Menu\\Programs";
+const char kGroup[] = "C:\\WINDOWS\\Start Menu\\Programs\\Scrivex";
+const char kInstallDir[] = "C:\\Programmi\\Scrivex";
+
+const char kExampleGroup[] =
+    "[Gruppo]\r\n"
+    "Scrivex.lnk=Scrivex.exe,Editore di testo,%Scrivex.exe,0\r\n"
+    "Leggimi.lnk=LEGGIMI.TXT,Note di installazione,%Scrivex.exe,1\r\n"
+    "\r\n"
+    "[Registrazione]\r\n"
+    "Suffissi=txt log ini\r\n";
+
+class GroupTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char machine[] = "/tmp/group-machine-XXXXXX";
+        ASSERT_NE(mkdtemp(machine), (char*)NULL);
+        WaSetMachineDir(machine);
+        WaFaultReset();
+
+        memset(&g_state, 0, sizeof g_state);
+        g_state.instance = GetModuleHandleA(NULL);
+        LoadStringA(g_state.instance, IDS_APP_NAME, g_state.appName, sizeof g_state.appName);
+        LoadStringA(g_state.instance, IDS_SECTION_GROUP, g_state.groupSection, sizeof g_state.groupSection);
+        ASSERT_STREQ("Gruppo", g_state.groupSection);
+        strcpy(g_state.applicationName, "Scrivex");
+        strcpy(g_state.installDir, kInstallDir);
+
+        static ATOM registered = 0;
+        if (registered == 0) {
+            WNDCLASSA windowClass;
+            memset(&windowClass, 0, sizeof windowClass);
+            windowClass.lpfnWndProc = DefWindowProcA;
+            windowClass.hInstance = g_state.instance;
+            windowClass.lpszClassName = "GroupTestMain";
+            registered = RegisterClassA(&windowClass);
+            ASSERT_NE(0, registered);
+        }
+        window = CreateWindowExA(0, "GroupTestMain", "Installazione di Scrivex", WS_POPUP | WS_VISIBLE, 0, 0, 640,
+                                 480, NULL, NULL, g_state.instance, NULL);
+        ASSERT_NE((HWND)NULL, window);
+        g_state.mainWindow = window;
+    }
+    void TearDown() override {
+        ReleaseCapture();
+        DestroyWindow(window);
+        WaFaultReset();
+    }
+
+    // Runs the step on a script and returns the step messages it posted.
+    std::string Run(const std::string& script) {
+        text = script;
+        g_state.scriptText = text.c_str();
+        g_state.scanOffset = 12345;
+        OnMakeGroup(window);
+        std::string posted;
+        MSG message;
+        while (PeekMessageA(&message, window, 0, 0, PM_REMOVE)) {
+            if (message.message == IM_REGISTER)
+                posted += "IM_REGISTER;";
+            else if (message.message >= WM_USER)
+                posted += "WM_USER+" + std::to_string(message.message - WM_USER) + ";";
+        }
+        return posted;
+    }
+
+    // The names in a folder of the machine; empty when it does not exist.
+    static std::set<std::string> Names(const std::string& windowsFolder) {
+        std::set<std::string> names;
+        char host[1024];
+        if (!WaHostPath(windowsFolder.c_str(), host, sizeof host)) return names;
+        DIR* dir = opendir(host);
+        if (dir == NULL) return names;
+        while (dirent* entry = readdir(dir))
+            if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0) names.insert(entry->d_name);
+        closedir(dir);
+        return names;
+    }
+
+    static std::string In(const char* folder, const std::string& name) { return std::string(folder) + "\\" + name; }
+    static std::string Installed(const std::string& name) { return In(kInstallDir, name); }
+
+    std::string text;
+    HWND window = NULL;
+};
+
+typedef std::set<std::string> Names_;
+
+TEST_F(GroupTest, ExampleScriptGivesTwoShortcutsAndTheFirstTwice) {
+    EXPECT_EQ("IM_REGISTER;", Run(kExampleGroup));
+    EXPECT_EQ(Names_({"Scrivex.lnk", "Leggimi.lnk"}), Names(kGroup));
+    EXPECT_EQ(Names_({"Scrivex", "Scrivex.lnk"}), Names(kPrograms));
+    std::string scrivex = LinkLine(Installed("Scrivex.exe"), "Editore di testo", Installed("Scrivex.exe"), 0);
+    EXPECT_EQ(scrivex, DumpLink(In(kGroup, "Scrivex.lnk").c_str()));
+    EXPECT_EQ(scrivex, DumpLink(In(kPrograms, "Scrivex.lnk").c_str()));
+    EXPECT_EQ(LinkLine(Installed("LEGGIMI.TXT"), "Note di installazione", Installed("Scrivex.exe"), 1),
+              DumpLink(In(kGroup, "Leggimi.lnk").c_str()));
+    EXPECT_STREQ(kPrograms, g_state.programsFolder);
+    EXPECT_STREQ(kGroup, g_state.groupFolder);
+    EXPECT_EQ(0, g_state.errorCount);
+    // The capture is still held for the registration step.
+    EXPECT_EQ(window, GetCapture());
+    EXPECT_EQ(0, WaComInitDepth());
+    EXPECT_EQ(0, WaComLiveObjects());
+}
+
+TEST_F(GroupTest, NoGroupSectionMakesNothing) {
+    EXPECT_EQ("IM_REGISTER;", Run("[Installazione]\r\nApplicazione=Scrivex\r\n[File]\r\nProgramma=Scrivex.exe\r\n"));
+    EXPECT_EQ(Names_(), Names(kPrograms));
+    EXPECT_EQ((HWND)NULL, GetCapture());
+    EXPECT_EQ(0, g_state.errorCount);
+}
+
+TEST_F(GroupTest, ExistingGroupFolderIsUsed) {
+    ASSERT_TRUE(CreateDirectoryA(kGroup, NULL));
+    ASSERT_TRUE(CreateDirectoryA(In(kGroup, "Vecchio").c_str(), NULL));
+    EXPECT_EQ("IM_REGISTER;", Run(kExampleGroup));
+    EXPECT_EQ(Names_({"Scrivex.lnk", "Leggimi.lnk", "Vecchio"}), Names(kGroup));
+    EXPECT_EQ(0, g_state.errorCount);
+}
+
+TEST_F(GroupTest, GroupFolderThatCannotBeCreatedIsCounted) {
+    g_state.errorCount = 2;
+    WaFaultCreateDirectory(kGroup, ERROR_ACCESS_DENIED);
+    EXPECT_EQ("IM_REGISTER;", Run(kExampleGroup));
+    EXPECT_EQ(Names_(), Names(kPrograms)) << "no folder and no shortcut";
+    EXPECT_EQ(3, g_state.errorCount);
+    EXPECT_EQ((HWND)NULL, GetCapture());
+}
+
+// One [Gruppo] section each; the shortcuts it leaves in the group folder and
+// in the Programs folder, with what each one says.
+struct EntryCase {
+    const char* name;
+    const char* section;
+    std::vector<std::pair<std::string, std::string>> group;     // file name, lnkdump line
+    std::vector<std::string> programs;                          // file names
+};
+
+class GroupEntries : public GroupTest, public ::testing::WithParamInterface<EntryCase> {};
+
+void PrintTo(const EntryCase& c, std::ostream* out) { *out << c.name; }
+
+std::string InDir(const std::string& name) { return std::string(kInstallDir) + "\\" + name; }
+
+const EntryCase kEntryCases[] = {
+    {"blank_line_first", "[Gruppo]\r\n\r\nScrivex.lnk=Scrivex.exe,Editore,%Scrivex.exe,0\r\n", {}, {"Scrivex"}},
+    {"comment_line_first", "[Gruppo]\r\n; no\r\nScrivex.lnk=Scrivex.exe,Editore,%Scrivex.exe,0\r\n", {}, {"Scrivex"}},
+    {"comment_ends_the_list",
+     "[Gruppo]\nA.lnk=A.exe,a,,2\n;\nB.lnk=B.exe,b,,3\n",
+     {{"A.lnk", LinkLine(InDir("A.exe"), "a", "", 2)}},
+     {"Scrivex", "A.lnk"}},
+    {"entry_without_equals",
+     "[Gruppo]\r\nScrivex\r\n",
+     {{"Scrivex", LinkLine(InDir(""), "", "", 0)}},
+     {"Scrivex"}},
+    {"missing_icon_field",
+     "[Gruppo]\r\nA.lnk=A.exe,Desc\r\n",
+     {{"A.lnk", LinkLine(InDir("A.exe"), "Desc", "", 0)}},
+     {"Scrivex", "A.lnk"}},
+    {"fields_keep_their_blanks",
+     "[Gruppo]\r\nA.lnk=  A.exe , Note di installazione,%Scrivex.exe,1\r\nB.lnk=B.exe,b,% x.ico,\t-2x\r\n",
+     {{"A.lnk", LinkLine(InDir("A.exe "), " Note di installazione", InDir("Scrivex.exe"), 1)},
+      {"B.lnk", LinkLine(InDir("B.exe"), "b", InDir(" x.ico"), -2)}},
+     {"Scrivex", "A.lnk"}},
+    {"icon_without_percent_is_kept",
+     "[Gruppo]\r\nA.lnk=A.exe,a,C:\\WINDOWS\\MORICONS.DLL,12\r\n",
+     {{"A.lnk", LinkLine(InDir("A.exe"), "a", "C:\\WINDOWS\\MORICONS.DLL", 12)}},
+     {"Scrivex", "A.lnk"}},
+    {"index_without_digits_or_out_of_range",
+     "[Gruppo]\r\nA.lnk=A.exe,a,i,x1\r\nB.lnk=B.exe,b,i,99999999999\r\nC.lnk=C.exe,c,i,-99999999999\r\n",
+     {{"A.lnk", LinkLine(InDir("A.exe"), "a", "i", 0)},
+      {"B.lnk", LinkLine(InDir("B.exe"), "b", "i", 2147483647)},
+      {"C.lnk", LinkLine(InDir("C.exe"), "c", "i", -2147483647 - 1)}},
+     {"Scrivex", "A.lnk"}},
+};
+
+TEST_P(GroupEntries, ShortcutsMade) {
+    const EntryCase& c = GetParam();
+    EXPECT_EQ("IM_REGISTER;", Run(c.section));
+    Names_ expectedGroup;
+    for (const auto& link : c.group) {
+        expectedGroup.insert(link.first);
+        EXPECT_EQ(link.second, DumpLink(In(kGroup, link.first).c_str())) << link.first;
+    }
+    EXPECT_EQ(expectedGroup, Names(kGroup));
+    EXPECT_EQ(Names_(c.programs.begin(), c.programs.end()), Names(kPrograms));
+    if (!c.group.empty())
+        EXPECT_EQ(c.group[0].second, DumpLink(In(kPrograms, c.group[0].first).c_str()));
+    EXPECT_EQ(0, g_state.errorCount);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sections, GroupEntries, ::testing::ValuesIn(kEntryCases),
+                         [](const ::testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.name); });
+
+TEST_F(GroupTest, LongApplicationNameIsCutAt127) {
+    memset(g_state.applicationName, 'A', 127);
+    g_state.applicationName[127] = '\0';
+    EXPECT_EQ("IM_REGISTER;", Run(kExampleGroup));
+    std::string cut = std::string(kPrograms) + "\\" + std::string(127 - strlen(kPrograms) - 1, 'A');
+    EXPECT_EQ(cut, g_state.groupFolder);
+    EXPECT_EQ(Names_({"Scrivex.lnk", "Leggimi.lnk"}), Names(cut));
+    EXPECT_EQ(LinkLine(InDir("Scrivex.exe"), "Editore di testo", InDir("Scrivex.exe"), 0),
+              DumpLink(In(cut.c_str(), "Scrivex.lnk").c_str()));
+}
+
+}  // namespace

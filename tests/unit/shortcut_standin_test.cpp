@@ -1,0 +1,110 @@
+// The shortcut writer on the stand-in: the fields of the file it leaves, and
+// COM left clean on every path.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <string>
+#include <objbase.h>
+#include "lnk_reader.h"
+#include "platform/shortcut.h"
+#include "wa_standin.h"
+
+namespace {
+
+const char kPrograms[] = "C:\\WINDOWS\\Start Menu\\Programs";
+
+class ShortcutTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char machine[] = "/tmp/shortcut-machine-XXXXXX";
+        ASSERT_NE(mkdtemp(machine), (char*)NULL);
+        WaSetMachineDir(machine);
+        WaFaultReset();
+    }
+    void TearDown() override {
+        EXPECT_EQ(0, WaComInitDepth());
+        EXPECT_EQ(0, WaComLiveObjects());
+        WaFaultReset();
+    }
+    static std::string InPrograms(const std::string& name) { return std::string(kPrograms) + "\\" + name; }
+};
+
+TEST_F(ShortcutTest, LinkCarriesTheFieldsSet) {
+    struct Case {
+        const char* linkName;
+        const char* target;
+        const char* description;
+        const char* iconFile;
+        int iconIndex;
+    };
+    const Case cases[] = {
+        {"Scrivex.lnk", "C:\\Scrivex\\Scrivex.exe", "Editore di testo", "C:\\Scrivex\\Scrivex.exe", 0},
+        {"Leggimi.lnk", "C:\\Scrivex\\LEGGIMI.TXT", " Note di installazione", "C:\\Scrivex\\Scrivex.exe", 1},
+        {"Vuoto.lnk", "C:\\Scrivex\\", "", "", 0},
+        {"Negativo.lnk", "C:\\Scrivex\\App.exe", "x", "C:\\icons.dll", -7},
+    };
+    for (const Case& c : cases) {
+        std::string link = InPrograms(c.linkName);
+        EXPECT_EQ(S_OK, CreateShortcut(c.target, link.c_str(), c.description, c.iconFile, c.iconIndex));
+        EXPECT_EQ(LinkLine(c.target, c.description, c.iconFile, c.iconIndex), DumpLink(link.c_str()));
+        EXPECT_EQ(0x40, LinkFlags(link.c_str()) & 0x40) << c.linkName << ": an empty icon text is an icon";
+    }
+}
+
+TEST_F(ShortcutTest, NoIconFileSetsNoIconLocation) {
+    std::string link = InPrograms("Scrivex.lnk");
+    EXPECT_EQ(S_OK, CreateShortcut("C:\\Scrivex\\Scrivex.exe", link.c_str(), "Editore di testo", NULL, 5));
+    EXPECT_EQ(LinkLine("C:\\Scrivex\\Scrivex.exe", "Editore di testo", "", 0), DumpLink(link.c_str()));
+    EXPECT_EQ(0, LinkFlags(link.c_str()) & 0x40);
+}
+
+TEST_F(ShortcutTest, NameIsUsedAsGiven) {
+    std::string link = InPrograms("Leggimi");
+    EXPECT_EQ(S_OK, CreateShortcut("C:\\Scrivex\\LEGGIMI.TXT", link.c_str(), "Note", "", 0));
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(link.c_str()));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((link + ".lnk").c_str()));
+
+    // 259 characters: the whole path fits the 260 wide characters of the save.
+    std::string longLink = InPrograms("");
+    longLink += std::string(259 - longLink.size() - 4, 'n') + ".lnk";
+    ASSERT_EQ(259u, longLink.size());
+    EXPECT_EQ(S_OK, CreateShortcut("C:\\Scrivex\\Scrivex.exe", longLink.c_str(), "Lungo", "", 0));
+    EXPECT_EQ(LinkLine("C:\\Scrivex\\Scrivex.exe", "Lungo", "", 0), DumpLink(longLink.c_str()));
+}
+
+TEST_F(ShortcutTest, FailuresReturnTheResultAndLeaveComClean) {
+    struct Case {
+        const char* name;
+        HRESULT coCreateFault;
+        HRESULT saveFault;
+        const char* folder;
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        {"no link object", REGDB_E_CLASSNOTREG, S_OK, kPrograms, REGDB_E_CLASSNOTREG},
+        {"save refused", S_OK, E_FAIL, kPrograms, E_FAIL},
+        {"disk full", S_OK, HRESULT_FROM_WIN32(ERROR_DISK_FULL), kPrograms, HRESULT_FROM_WIN32(ERROR_DISK_FULL)},
+        {"missing folder", S_OK, S_OK, "C:\\WINDOWS\\Start Menu\\Programs\\Assente",
+         HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND)},
+    };
+    for (const Case& c : cases) {
+        WaFaultReset();
+        if (c.coCreateFault != S_OK) WaFaultCoCreate(c.coCreateFault);
+        if (c.saveFault != S_OK) WaFaultSave(c.saveFault);
+        std::string link = std::string(c.folder) + "\\Scrivex.lnk";
+        EXPECT_EQ(c.expected, CreateShortcut("C:\\Scrivex\\Scrivex.exe", link.c_str(), "d", "", 0)) << c.name;
+        EXPECT_EQ(0, WaComInitDepth()) << c.name;
+        EXPECT_EQ(0, WaComLiveObjects()) << c.name;
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(link.c_str())) << c.name;
+    }
+}
+
+TEST_F(ShortcutTest, CallerApartmentIsLeftAsItWas) {
+    // Each call balances its own CoInitialize, also inside an apartment.
+    CoInitialize(NULL);
+    std::string link = InPrograms("Scrivex.lnk");
+    EXPECT_EQ(S_OK, CreateShortcut("C:\\Scrivex\\Scrivex.exe", link.c_str(), "d", "", 0));
+    EXPECT_EQ(1, WaComInitDepth());
+    CoUninitialize();
+}
+
+}  // namespace
