@@ -1,0 +1,357 @@
+// File handles: opening with the platform's dispositions, access and
+// sharing between the handles of this process, reading, writing, seeking.
+#include "k_kernel.h"
+#include <errno.h>
+#include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#define FILE_SHARE_DELETE_BIT 0x00000004
+#define GENERIC_ALL_BIT 0x10000000u
+#define ERROR_NEGATIVE_SEEK_CODE 131L
+
+// Handle values are small multiples of four, as the platform's are, so
+// that they survive a trip through a 32-bit HFILE.
+static const UINT_PTR kFirstHandle = 0x100;
+static const size_t kMaxFiles = 2048;
+static std::vector<KFile*> s_files;
+
+static HANDLE HandleOfSlot(size_t slot)
+{
+    return (HANDLE)(kFirstHandle + 4 * slot);
+}
+
+KFile* KFileOfHandle(HANDLE handle)
+{
+    UINT_PTR value = (UINT_PTR)handle;
+    if (value < kFirstHandle || (value - kFirstHandle) % 4 != 0)
+        return 0;
+    size_t slot = (value - kFirstHandle) / 4;
+    return slot < s_files.size() ? s_files[slot] : 0;
+}
+
+static bool CanRead(DWORD access) { return (access & (GENERIC_READ | GENERIC_ALL_BIT | 0x1)) != 0; }
+static bool CanWrite(DWORD access) { return (access & (GENERIC_WRITE | GENERIC_ALL_BIT | 0x2 | 0x4)) != 0; }
+
+bool KHostReadOnly(unsigned int mode)
+{
+    // We may run as root, who may write anything: the bits decide.
+    return !S_ISDIR(mode) && (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool KFileInUse(unsigned long long device, unsigned long long inode)
+{
+    for (size_t i = 0; i < s_files.size(); i++) {
+        KFile* open = s_files[i];
+        if (open && open->device == device && open->inode == inode &&
+            (CanRead(open->access) || CanWrite(open->access)) && !(open->share & FILE_SHARE_DELETE_BIT))
+            return true;
+    }
+    return false;
+}
+
+// The platform's share check: each side must allow what the other does.
+static bool SharingAllows(const struct stat& info, DWORD access, DWORD share)
+{
+    if (!CanRead(access) && !CanWrite(access))
+        return true;
+    for (size_t i = 0; i < s_files.size(); i++) {
+        KFile* open = s_files[i];
+        if (!open || open->device != (unsigned long long)info.st_dev || open->inode != (unsigned long long)info.st_ino)
+            continue;
+        if (!CanRead(open->access) && !CanWrite(open->access))
+            continue;
+        if ((CanRead(access) && !(open->share & FILE_SHARE_READ)) ||
+            (CanWrite(access) && !(open->share & FILE_SHARE_WRITE)) ||
+            (CanRead(open->access) && !(share & FILE_SHARE_READ)) ||
+            (CanWrite(open->access) && !(share & FILE_SHARE_WRITE)))
+            return false;
+    }
+    return true;
+}
+
+static HANDLE Fail(DWORD error)
+{
+    SetLastError(error);
+    return INVALID_HANDLE_VALUE;
+}
+
+static HANDLE AddFile(int fd, DWORD access, DWORD share, const std::string& key)
+{
+    struct stat info;
+    fstat(fd, &info);
+    size_t slot = 0;
+    while (slot < s_files.size() && s_files[slot])
+        slot++;
+    if (slot == kMaxFiles) {
+        close(fd);
+        return Fail(ERROR_TOO_MANY_OPEN_FILES);
+    }
+    if (slot == s_files.size())
+        s_files.push_back(0);
+    KFile* file = new KFile;
+    file->fd = fd;
+    file->access = access;
+    file->share = share;
+    file->key = key;
+    file->device = info.st_dev;
+    file->inode = info.st_ino;
+    file->reads = 0;
+    file->writes = 0;
+    s_files[slot] = file;
+    return HandleOfSlot(slot);
+}
+
+static HANDLE OpenExisting(const KPath& path, DWORD access, DWORD share, DWORD disposition)
+{
+    struct stat info;
+    if (stat(path.host.c_str(), &info) != 0)
+        return Fail(KErrorOfErrno(errno));
+    if (S_ISDIR(info.st_mode))
+        return Fail(disposition == CREATE_NEW ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED);
+    if (path.trailingSeparator)
+        return Fail(ERROR_INVALID_NAME);
+    if (disposition == CREATE_NEW)
+        return Fail(ERROR_FILE_EXISTS);
+    bool truncate = disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING;
+    if (disposition == TRUNCATE_EXISTING && !CanWrite(access))
+        return Fail(ERROR_INVALID_PARAMETER);
+    if ((CanWrite(access) || truncate) && KHostReadOnly(info.st_mode))
+        return Fail(ERROR_ACCESS_DENIED);
+    if (!SharingAllows(info, access, share))
+        return Fail(ERROR_SHARING_VIOLATION);
+    int fd = open(path.host.c_str(), (CanWrite(access) || truncate ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    if (fd < 0)
+        return Fail(KErrorOfErrno(errno));
+    if (truncate && ftruncate(fd, 0) != 0) {
+        DWORD error = KErrorOfErrno(errno);
+        close(fd);
+        return Fail(error);
+    }
+    HANDLE handle = AddFile(fd, access, share, path.key);
+    if (handle != INVALID_HANDLE_VALUE)
+        SetLastError(disposition == OPEN_ALWAYS || disposition == CREATE_ALWAYS ? ERROR_ALREADY_EXISTS : NO_ERROR);
+    return handle;
+}
+
+static HANDLE CreateMissing(const KPath& path, DWORD access, DWORD share, DWORD disposition, DWORD flags)
+{
+    if (disposition == OPEN_EXISTING || disposition == TRUNCATE_EXISTING)
+        return Fail(ERROR_FILE_NOT_FOUND);
+    if (path.trailingSeparator || path.parts.empty())
+        return Fail(ERROR_INVALID_NAME);
+    int fd = open(path.host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return Fail(KErrorOfErrno(errno));
+    struct stat info;
+    fstat(fd, &info);
+    mode_t mode = info.st_mode & 07777;
+    if (flags & FILE_ATTRIBUTE_READONLY)
+        mode &= ~(S_IWUSR | S_IWGRP | S_IWOTH);
+    else
+        mode |= S_IWUSR;   // a umask must not make new files read-only
+    fchmod(fd, mode);
+    HANDLE handle = AddFile(fd, access, share, path.key);
+    if (handle != INVALID_HANDLE_VALUE)
+        SetLastError(NO_ERROR);
+    return handle;
+}
+
+extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+                                     DWORD disposition, DWORD flags, HANDLE templateFile)
+{
+    if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING)
+        return Fail(ERROR_INVALID_PARAMETER);
+    KPath path;
+    DWORD error;
+    if (!KResolve(name, path, error))
+        return Fail(error);
+    if (KFaultOpen(path.key, error))
+        return Fail(error);
+    if (path.missingFrom < 0 && !path.blocked)
+        return OpenExisting(path, access, share, disposition);
+    if (KMissingError(path) != ERROR_FILE_NOT_FOUND)
+        return Fail(ERROR_PATH_NOT_FOUND);
+    return CreateMissing(path, access, share, disposition, flags);
+}
+
+extern "C" BOOL WINAPI CloseHandle(HANDLE handle)
+{
+    KFile* file = KFileOfHandle(handle);
+    if (!file) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    close(file->fd);
+    s_files[((UINT_PTR)handle - kFirstHandle) / 4] = 0;
+    delete file;
+    return TRUE;
+}
+
+// Reads or writes the whole count unless the end of the file or an error
+// comes first; at an explicit offset when one is given.
+static bool Transfer(KFile* file, void* buffer, DWORD count, bool writing, LPOVERLAPPED overlapped, DWORD& done)
+{
+    done = 0;
+    off_t at = 0;
+    if (overlapped)
+        at = (off_t)(((unsigned long long)overlapped->OffsetHigh << 32) | overlapped->Offset);
+    while (done < count) {
+        char* bytes = (char*)buffer + done;
+        ssize_t n;
+        if (overlapped)
+            n = writing ? pwrite(file->fd, bytes, count - done, at + done) : pread(file->fd, bytes, count - done, at + done);
+        else
+            n = writing ? write(file->fd, bytes, count - done) : read(file->fd, bytes, count - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            SetLastError(KErrorOfErrno(errno));
+            return false;
+        }
+        if (n == 0)
+            break;
+        done += (DWORD)n;
+    }
+    if (overlapped)
+        lseek(file->fd, at + done, SEEK_SET);
+    return true;
+}
+
+extern "C" BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped)
+{
+    if (read)
+        *read = 0;
+    KFile* file = KFileOfHandle(handle);
+    if (!file) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (!CanRead(file->access)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    DWORD error;
+    if (KFaultRead(file->key, ++file->reads, error)) {
+        SetLastError(error);
+        return FALSE;
+    }
+    DWORD done;
+    bool ok = Transfer(file, buffer, toRead, false, overlapped, done);
+    if (read)
+        *read = done;
+    return ok;
+}
+
+extern "C" BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOVERLAPPED overlapped)
+{
+    if (written)
+        *written = 0;
+    KFile* file = KFileOfHandle(handle);
+    if (!file) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (!CanWrite(file->access)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    DWORD error;
+    if (KFaultWrite(file->key, ++file->writes, error)) {
+        SetLastError(error);
+        return FALSE;
+    }
+    DWORD done;
+    bool ok = Transfer(file, (void*)buffer, toWrite, true, overlapped, done);
+    if (written)
+        *written = done;
+    return ok;
+}
+
+// Moves the file pointer; false with the platform's error when the move is
+// refused (a position before the start of the file).
+static bool MovePointer(HANDLE handle, long long distance, DWORD method, long long& position)
+{
+    KFile* file = KFileOfHandle(handle);
+    if (!file) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
+    if (method > FILE_END) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    long long base = 0;
+    if (method == FILE_CURRENT)
+        base = lseek(file->fd, 0, SEEK_CUR);
+    else if (method == FILE_END) {
+        struct stat info;
+        fstat(file->fd, &info);
+        base = info.st_size;
+    }
+    if (base + distance < 0) {
+        SetLastError(ERROR_NEGATIVE_SEEK_CODE);
+        return false;
+    }
+    position = lseek(file->fd, (off_t)(base + distance), SEEK_SET);
+    return true;
+}
+
+extern "C" LONG WINAPI _llseek(HFILE file, LONG offset, int origin)
+{
+    long long position;
+    if (origin < 0 || !MovePointer((HANDLE)(UINT_PTR)(unsigned int)file, offset, (DWORD)origin, position))
+        return HFILE_ERROR;
+    return (LONG)position;
+}
+
+extern "C" DWORD WINAPI SetFilePointer(HANDLE handle, LONG distance, PLONG distanceHigh, DWORD method)
+{
+    long long move = distanceHigh ? (long long)(((unsigned long long)(DWORD)*distanceHigh << 32) | (DWORD)distance)
+                                  : (long long)distance;
+    long long position;
+    if (!MovePointer(handle, move, method, position))
+        return INVALID_SET_FILE_POINTER;
+    if (distanceHigh)
+        *distanceHigh = (LONG)(position >> 32);
+    // The one success that looks like failure must say so.
+    if ((DWORD)position == INVALID_SET_FILE_POINTER)
+        SetLastError(NO_ERROR);
+    return (DWORD)position;
+}
+
+extern "C" BOOL WINAPI SetEndOfFile(HANDLE handle)
+{
+    KFile* file = KFileOfHandle(handle);
+    if (!file) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (!CanWrite(file->access)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (ftruncate(file->fd, lseek(file->fd, 0, SEEK_CUR)) != 0) {
+        SetLastError(KErrorOfErrno(errno));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+extern "C" DWORD WINAPI GetFileSize(HANDLE handle, LPDWORD sizeHigh)
+{
+    KFile* file = KFileOfHandle(handle);
+    if (!file) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return INVALID_FILE_SIZE;
+    }
+    struct stat info;
+    fstat(file->fd, &info);
+    unsigned long long size = (unsigned long long)info.st_size;
+    if (sizeHigh)
+        *sizeHigh = (DWORD)(size >> 32);
+    if ((DWORD)size == INVALID_FILE_SIZE)
+        SetLastError(NO_ERROR);
+    return (DWORD)size;
+}

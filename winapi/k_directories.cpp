@@ -1,0 +1,126 @@
+// Directories, deletion and attributes. The read-only attribute of a file
+// is kept as the host file lacking every write permission bit.
+#include "k_kernel.h"
+#include <errno.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#define FILE_ATTRIBUTE_ARCHIVE_BIT 0x00000020
+
+// Resolves a path that must exist; false with the platform's error if not.
+static bool ResolveExisting(LPCSTR windowsPath, KPath& path, struct stat& info)
+{
+    DWORD error;
+    if (!KResolve(windowsPath, path, error)) {
+        SetLastError(error);
+        return false;
+    }
+    if (path.missingFrom >= 0 || path.blocked) {
+        SetLastError(KMissingError(path));
+        return false;
+    }
+    if (stat(path.host.c_str(), &info) != 0) {
+        SetLastError(KErrorOfErrno(errno));
+        return false;
+    }
+    return true;
+}
+
+extern "C" BOOL WINAPI CreateDirectoryA(LPCSTR windowsPath, LPSECURITY_ATTRIBUTES security)
+{
+    KPath path;
+    DWORD error;
+    if (!KResolve(windowsPath, path, error)) {
+        SetLastError(error);
+        return FALSE;
+    }
+    if (KFaultCreateDirectory(path.key, error)) {
+        SetLastError(error);
+        return FALSE;
+    }
+    if (path.missingFrom < 0 && !path.blocked) {
+        SetLastError(path.parts.empty() ? ERROR_ACCESS_DENIED : ERROR_ALREADY_EXISTS);
+        return FALSE;
+    }
+    if (KMissingError(path) != ERROR_FILE_NOT_FOUND) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    if (mkdir(path.host.c_str(), 0755) != 0) {
+        SetLastError(KErrorOfErrno(errno));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+extern "C" BOOL WINAPI RemoveDirectoryA(LPCSTR windowsPath)
+{
+    KPath path;
+    struct stat info;
+    if (!ResolveExisting(windowsPath, path, info))
+        return FALSE;
+    if (!S_ISDIR(info.st_mode)) {
+        SetLastError(ERROR_DIRECTORY);
+        return FALSE;
+    }
+    if (rmdir(path.host.c_str()) != 0) {
+        SetLastError(errno == EBUSY ? ERROR_ACCESS_DENIED : KErrorOfErrno(errno));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+extern "C" BOOL WINAPI DeleteFileA(LPCSTR windowsPath)
+{
+    KPath path;
+    struct stat info;
+    if (!ResolveExisting(windowsPath, path, info))
+        return FALSE;
+    if (S_ISDIR(info.st_mode) || KHostReadOnly(info.st_mode)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (KFileInUse(info.st_dev, info.st_ino)) {
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return FALSE;
+    }
+    if (unlink(path.host.c_str()) != 0) {
+        SetLastError(KErrorOfErrno(errno));
+        return FALSE;
+    }
+    return TRUE;
+}
+
+extern "C" DWORD WINAPI GetFileAttributesA(LPCSTR windowsPath)
+{
+    KPath path;
+    struct stat info;
+    if (!ResolveExisting(windowsPath, path, info))
+        return INVALID_FILE_ATTRIBUTES;
+    if (S_ISDIR(info.st_mode))
+        return FILE_ATTRIBUTE_DIRECTORY;
+    return KHostReadOnly(info.st_mode) ? FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_ARCHIVE_BIT
+                                       : FILE_ATTRIBUTE_ARCHIVE_BIT;
+}
+
+// Only the read-only bit of a file has a home on the host; the others are
+// accepted and not kept.
+extern "C" BOOL WINAPI SetFileAttributesA(LPCSTR windowsPath, DWORD attributes)
+{
+    KPath path;
+    struct stat info;
+    if (!ResolveExisting(windowsPath, path, info))
+        return FALSE;
+    if (S_ISDIR(info.st_mode))
+        return TRUE;
+    mode_t mode = info.st_mode & 07777;
+    if (attributes & FILE_ATTRIBUTE_READONLY)
+        mode &= ~(S_IWUSR | S_IWGRP | S_IWOTH);
+    else if (KHostReadOnly(info.st_mode))
+        mode |= S_IWUSR;
+    if (chmod(path.host.c_str(), mode) != 0) {
+        SetLastError(KErrorOfErrno(errno));
+        return FALSE;
+    }
+    return TRUE;
+}

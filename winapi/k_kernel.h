@@ -1,0 +1,70 @@
+// What the kernel files of the stand-in share: the machine, path
+// resolution, code page 1252 and the file handle table.
+#ifndef WA_K_KERNEL_H
+#define WA_K_KERNEL_H
+
+#include <string>
+#include <vector>
+#include "internal.h"
+
+// ---- machine (k_machine.cpp) ------------------------------------------------
+// Host folder of a drive letter ('A'..'Z'), empty when the drive is absent.
+std::string KDriveFolder(char drive);
+// Windows path of a host path that lies in a drive, false otherwise.
+bool KWindowsPathOfHost(const std::string& hostPath, std::string& windowsPath);
+// Real host path of the running executable.
+const std::string& KExecutablePath();
+
+// ---- code page 1252 (k_codepage.cpp) -----------------------------------------
+WCHAR KWideOf1252(unsigned char byte);
+// -1 when the character has no byte in the code page.
+int K1252OfWide(WCHAR wide);
+unsigned char KUpper1252(unsigned char byte);
+unsigned char KLower1252(unsigned char byte);
+// Host names are UTF-8; Windows names are code page 1252.
+std::string KUtf8Of1252(const std::string& text);
+bool K1252OfUtf8(const std::string& text, std::string& result);
+std::string KUpperText(const std::string& text);
+
+// ---- paths (paths.cpp) ---------------------------------------------------------
+struct KPath {
+    char drive;                          // upper-case letter
+    std::vector<std::string> parts;      // components below the root, cp1252
+    std::string windows;                 // "X:\A\B" as written, resolved
+    std::string key;                     // upper-cased `windows`, for comparisons
+    std::string host;                    // host path, existing names as on disk
+    int missingFrom;                     // first component not on disk, -1 if all exist
+    bool blocked;                        // a component on the way is a file
+    bool trailingSeparator;              // written with a final "\"
+};
+// Resolves a Windows path; on failure returns false with a Windows error.
+bool KResolve(const char* windowsPath, KPath& path, DWORD& error);
+// Error for a path whose last component is missing: 2, or 3 when more is missing.
+DWORD KMissingError(const KPath& path);
+// Current directory, "X:\..." without a final "\" except at a root.
+const std::string& KCurrentDirectory();
+
+// ---- errors (system.cpp) ---------------------------------------------------------
+DWORD KErrorOfErrno(int host);
+
+// ---- files (files.cpp) -------------------------------------------------------------
+struct KFile {
+    int fd;
+    DWORD access;                        // GENERIC_READ | GENERIC_WRITE as granted
+    DWORD share;
+    std::string key;                     // resolved Windows path, upper case
+    unsigned long long device, inode;
+    int reads, writes;                   // calls made so far, for faults
+};
+KFile* KFileOfHandle(HANDLE handle);
+// True when an open handle on this host file refuses deletion.
+bool KFileInUse(unsigned long long device, unsigned long long inode);
+bool KHostReadOnly(unsigned int mode);
+
+// ---- faults (faults.cpp) -------------------------------------------------------------
+bool KFaultOpen(const std::string& key, DWORD& error);
+bool KFaultRead(const std::string& key, int call, DWORD& error);
+bool KFaultWrite(const std::string& key, int call, DWORD& error);
+bool KFaultCreateDirectory(const std::string& key, DWORD& error);
+
+#endif

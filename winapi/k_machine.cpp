@@ -1,0 +1,198 @@
+// The machine: a host directory with one folder per drive letter. The
+// folder holding the running program is drive D: (the medium), unless the
+// program already lies on one of the machine's drives.
+#include "k_kernel.h"
+#include <dirent.h>
+#include <ftw.h>
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static std::string s_machine;       // as given or created
+static std::string s_machineReal;   // realpath, for the reverse mapping
+static std::string s_temporary;     // a machine of our own, removed at exit
+static pid_t s_temporaryOwner;
+
+static bool IsDirectory(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+static void MakeTree(const std::string& path)
+{
+    for (size_t i = 1; i <= path.size(); i++)
+        if (i == path.size() || path[i] == '/')
+            mkdir(path.substr(0, i).c_str(), 0755);
+}
+
+static bool IsEmptyDirectory(const std::string& path)
+{
+    DIR* dir = opendir(path.c_str());
+    if (!dir)
+        return true;
+    bool empty = true;
+    while (struct dirent* entry = readdir(dir))
+        if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0) {
+            empty = false;
+            break;
+        }
+    closedir(dir);
+    return empty;
+}
+
+// A new Windows 95 system; the registry file is laid out by the registry.
+static void LayOutFreshSystem(const std::string& machine)
+{
+    MakeTree(machine + "/C/WINDOWS/Start Menu/Programs");
+    MakeTree(machine + "/C/Program Files");
+}
+
+static int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)
+{
+    return remove(path);
+}
+
+static void RemoveTemporaryMachine()
+{
+    if (s_temporary.empty() || getpid() != s_temporaryOwner || getenv("WINAPI_KEEP_MACHINE"))
+        return;
+    nftw(s_temporary.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+static void UseMachine(const std::string& dir)
+{
+    s_machine = dir;
+    while (s_machine.size() > 1 && s_machine[s_machine.size() - 1] == '/')
+        s_machine.erase(s_machine.size() - 1);
+    if (!IsDirectory(s_machine))
+        MakeTree(s_machine);
+    if (IsEmptyDirectory(s_machine))
+        LayOutFreshSystem(s_machine);
+    char real[PATH_MAX];
+    s_machineReal = realpath(s_machine.c_str(), real) ? real : s_machine;
+}
+
+// Parallel test processes must never share a machine, so each process that
+// names none gets a fresh one of its own.
+static void UseTemporaryMachine()
+{
+    const char* base = getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/wa-machine-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back(0);
+    if (!mkdtemp(name.data())) {
+        perror("stand-in: cannot create a machine directory");
+        abort();
+    }
+    if (s_temporary.empty())
+        atexit(RemoveTemporaryMachine);
+    s_temporary = name.data();
+    s_temporaryOwner = getpid();
+    UseMachine(s_temporary);
+}
+
+static const std::string& Machine()
+{
+    if (s_machine.empty()) {
+        const char* fromEnvironment = getenv("WINAPI_MACHINE");
+        if (fromEnvironment && *fromEnvironment)
+            UseMachine(fromEnvironment);
+        else
+            UseTemporaryMachine();
+    }
+    return s_machine;
+}
+
+extern "C" void WaSetMachineDir(const char* hostDir)
+{
+    if (hostDir && *hostDir)
+        UseMachine(hostDir);
+}
+
+extern "C" const char* WaMachineDir(void)
+{
+    return Machine().c_str();
+}
+
+const std::string& KExecutablePath()
+{
+    static std::string path;
+    if (path.empty()) {
+        char real[PATH_MAX];
+        path = realpath("/proc/self/exe", real) ? real : "/SETUP.EXE";
+    }
+    return path;
+}
+
+static std::string ExecutableFolder()
+{
+    const std::string& exe = KExecutablePath();
+    size_t slash = exe.rfind('/');
+    return slash == 0 || slash == std::string::npos ? "/" : exe.substr(0, slash);
+}
+
+// True when host lies at or below folder; rest receives what follows.
+static bool Below(const std::string& host, const std::string& folder, std::string& rest)
+{
+    if (host.compare(0, folder.size(), folder) != 0)
+        return false;
+    if (host.size() == folder.size()) {
+        rest.clear();
+        return true;
+    }
+    if (folder.size() > 1 && host[folder.size()] != '/')
+        return false;
+    rest = host.substr(folder.size() == 1 ? 1 : folder.size() + 1);
+    return true;
+}
+
+static bool DriveOfHost(const std::string& host, char& drive, std::string& rest)
+{
+    std::string inMachine;
+    Machine();
+    if (Below(host, s_machineReal, inMachine) && inMachine.size() >= 1 && inMachine[0] >= 'A' &&
+        inMachine[0] <= 'Z' && (inMachine.size() == 1 || inMachine[1] == '/')) {
+        drive = inMachine[0];
+        rest = inMachine.size() > 2 ? inMachine.substr(2) : "";
+        return true;
+    }
+    return false;
+}
+
+static bool MediumIsOwnDrive()
+{
+    char drive;
+    std::string rest;
+    return !DriveOfHost(ExecutableFolder(), drive, rest);
+}
+
+std::string KDriveFolder(char drive)
+{
+    if (drive == 'D' && MediumIsOwnDrive())
+        return ExecutableFolder();
+    std::string folder = Machine() + "/" + drive;
+    return IsDirectory(folder) ? folder : "";
+}
+
+bool KWindowsPathOfHost(const std::string& hostPath, std::string& windowsPath)
+{
+    char real[PATH_MAX];
+    std::string host = realpath(hostPath.c_str(), real) ? real : hostPath;
+    char drive;
+    std::string rest;
+    if (MediumIsOwnDrive() && Below(host, ExecutableFolder(), rest))
+        drive = 'D';
+    else if (!DriveOfHost(host, drive, rest))
+        return false;
+    std::string name;
+    if (!K1252OfUtf8(rest, name))
+        return false;
+    windowsPath = std::string(1, drive) + ":\\";
+    for (size_t i = 0; i < name.size(); i++)
+        windowsPath += name[i] == '/' ? '\\' : name[i];
+    return true;
+}

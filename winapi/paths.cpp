@@ -1,0 +1,222 @@
+// Windows paths onto the machine: "\" or "/" between names, drive letters,
+// paths relative to the current directory, and names matched without
+// regard to case against what is on disk, as the platform's file systems
+// do. New names are created as written.
+#include "k_kernel.h"
+#include <dirent.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+static std::string s_current;   // "X:\..." without a final "\" except at a root
+
+const std::string& KCurrentDirectory()
+{
+    if (s_current.empty()) {
+        char host[4096];
+        if (!getcwd(host, sizeof host) || !KWindowsPathOfHost(host, s_current))
+            s_current = "D:\\";
+    }
+    return s_current;
+}
+
+static bool ValidName(const std::string& name)
+{
+    for (size_t i = 0; i < name.size(); i++) {
+        unsigned char c = (unsigned char)name[i];
+        if (c < 32 || strchr("<>:\"|?*", c))
+            return false;
+    }
+    return true;
+}
+
+// Splits the text after a root into names, folding "." and "..".
+static bool AddParts(const std::string& text, std::vector<std::string>& parts)
+{
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\\', start);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string name = text.substr(start, end - start);
+        start = end + 1;
+        if (name.empty() || name == ".")
+            continue;
+        if (name == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+            continue;
+        }
+        // The platform drops dots and blanks at the end of a name.
+        while (!name.empty() && (name[name.size() - 1] == '.' || name[name.size() - 1] == ' '))
+            name.erase(name.size() - 1);
+        if (name.empty())
+            continue;
+        if (!ValidName(name))
+            return false;
+        parts.push_back(name);
+    }
+    return true;
+}
+
+// The name in folder that equals name without regard to case, or name.
+static bool FindOnDisk(const std::string& folder, const std::string& name, std::string& found)
+{
+    std::string exact = KUtf8Of1252(name);
+    struct stat info;
+    if (lstat((folder + "/" + exact).c_str(), &info) == 0) {
+        found = exact;
+        return true;
+    }
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return false;
+    std::string wanted = KUpperText(name);
+    bool matched = false;
+    while (struct dirent* entry = readdir(dir)) {
+        std::string windowsName;
+        if (K1252OfUtf8(entry->d_name, windowsName) && KUpperText(windowsName) == wanted) {
+            found = entry->d_name;
+            matched = true;
+            break;
+        }
+    }
+    closedir(dir);
+    return matched;
+}
+
+static bool IsDirectory(const std::string& host)
+{
+    struct stat info;
+    return stat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+bool KResolve(const char* windowsPath, KPath& path, DWORD& error)
+{
+    if (!windowsPath || !*windowsPath) {
+        error = ERROR_PATH_NOT_FOUND;
+        return false;
+    }
+    if (strlen(windowsPath) >= MAX_PATH) {
+        error = ERROR_FILENAME_EXCED_RANGE;
+        return false;
+    }
+    std::string text(windowsPath);
+    for (size_t i = 0; i < text.size(); i++)
+        if (text[i] == '/')
+            text[i] = '\\';
+    if (text.compare(0, 2, "\\\\") == 0) {   // network and device names: none here
+        error = ERROR_PATH_NOT_FOUND;
+        return false;
+    }
+
+    const std::string& current = KCurrentDirectory();
+    path.parts.clear();
+    path.drive = current[0];
+    std::string rest = text;
+    bool fromRoot = false;
+    if (text.size() >= 2 && text[1] == ':') {
+        unsigned char letter = KUpper1252((unsigned char)text[0]);
+        if (letter < 'A' || letter > 'Z') {
+            error = ERROR_INVALID_NAME;
+            return false;
+        }
+        path.drive = (char)letter;
+        rest = text.substr(2);
+        // Only the current drive keeps a directory of its own here.
+        fromRoot = path.drive != current[0] || (!rest.empty() && rest[0] == '\\');
+    } else if (text[0] == '\\') {
+        fromRoot = true;
+    }
+    if (!fromRoot && !AddParts(current.substr(3), path.parts)) {
+        error = ERROR_INVALID_NAME;
+        return false;
+    }
+    if (!AddParts(rest, path.parts)) {
+        error = ERROR_INVALID_NAME;
+        return false;
+    }
+    path.trailingSeparator = text[text.size() - 1] == '\\';
+
+    path.windows = std::string(1, path.drive) + ":\\";
+    for (size_t i = 0; i < path.parts.size(); i++)
+        path.windows += (i ? "\\" : "") + path.parts[i];
+    path.key = KUpperText(path.windows);
+
+    path.host = KDriveFolder(path.drive);
+    if (path.host.empty()) {
+        error = ERROR_PATH_NOT_FOUND;
+        return false;
+    }
+    path.missingFrom = -1;
+    path.blocked = false;
+    for (size_t i = 0; i < path.parts.size(); i++) {
+        std::string name;
+        if (path.missingFrom < 0 && !path.blocked && FindOnDisk(path.host, path.parts[i], name)) {
+            path.host += "/" + name;
+            if (i + 1 < path.parts.size() && !IsDirectory(path.host))
+                path.blocked = true;
+        } else {
+            if (path.missingFrom < 0)
+                path.missingFrom = (int)i;
+            path.host += "/" + KUtf8Of1252(path.parts[i]);
+        }
+    }
+    return true;
+}
+
+DWORD KMissingError(const KPath& path)
+{
+    if (path.blocked || (path.missingFrom >= 0 && path.missingFrom + 1 < (int)path.parts.size()))
+        return ERROR_PATH_NOT_FOUND;
+    return ERROR_FILE_NOT_FOUND;
+}
+
+bool WaMapPath(const char* windowsPath, std::string& hostPath)
+{
+    KPath path;
+    DWORD error;
+    if (!KResolve(windowsPath, path, error))
+        return false;
+    hostPath = path.host;
+    return true;
+}
+
+extern "C" int WaHostPath(const char* windowsPath, char* host, int size)
+{
+    std::string hostPath;
+    if (!WaMapPath(windowsPath, hostPath) || !host || size <= (int)hostPath.size())
+        return 0;
+    memcpy(host, hostPath.c_str(), hostPath.size() + 1);
+    return (int)hostPath.size();
+}
+
+extern "C" DWORD WINAPI GetCurrentDirectoryA(DWORD size, LPSTR buffer)
+{
+    const std::string& current = KCurrentDirectory();
+    if (!buffer || size <= current.size())
+        return (DWORD)current.size() + 1;
+    memcpy(buffer, current.c_str(), current.size() + 1);
+    return (DWORD)current.size();
+}
+
+extern "C" BOOL WINAPI SetCurrentDirectoryA(LPCSTR windowsPath)
+{
+    KPath path;
+    DWORD error;
+    if (!KResolve(windowsPath, path, error)) {
+        SetLastError(error);
+        return FALSE;
+    }
+    if (path.missingFrom >= 0 || path.blocked) {
+        SetLastError(KMissingError(path));
+        return FALSE;
+    }
+    if (!IsDirectory(path.host)) {
+        SetLastError(ERROR_DIRECTORY);
+        return FALSE;
+    }
+    KCurrentDirectory();
+    s_current = path.windows;
+    return TRUE;
+}
