@@ -1,0 +1,57 @@
+// The main window's background: the picture named by the script, tiled
+// over the client area from the top left corner.
+#include "ui/background.h"
+#include "installer/state.h"
+#include "script/text.h"
+#include "ui/tiling.h"
+
+LRESULT OnCreateBackground(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (g_state.bitmapFile[0] != 0) {
+        GetModuleFileNameA(g_state.instance, g_state.bitmapPath, sizeof g_state.bitmapPath);
+        // A cut module path may come back without its terminator.
+        g_state.bitmapPath[sizeof g_state.bitmapPath - 1] = 0;
+        SplitPath(g_state.bitmapPath, g_state.driveEnd, g_state.dirEnd, g_state.extPos);
+        AppendBounded(g_state.bitmapPath, sizeof g_state.bitmapPath, g_state.dirEnd, g_state.bitmapFile,
+                      lstrlenA(g_state.bitmapFile));
+        HDC dc = GetDC(window);
+        g_state.backgroundBitmap =
+            LoadBitmapFile(g_state.instance, g_state.appName, window, g_state.bitmapPath, dc, NULL, NULL);
+        ReleaseDC(window, dc);
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+LRESULT OnSizeBackground(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    g_state.clientWidth = LOWORD(lParam);
+    g_state.clientHeight = HIWORD(lParam);
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The picture covers everything, so there is nothing to erase.
+LRESULT OnEraseBackground(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (g_state.backgroundBitmap != NULL)
+        return 0;
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+LRESULT OnPaintBackground(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (g_state.backgroundBitmap == NULL)
+        return DefWindowProcA(window, message, wParam, lParam);
+    PAINTSTRUCT paint;
+    BeginPaint(window, &paint);
+    HDC memory = CreateCompatibleDC(paint.hdc);
+    HGDIOBJ previous = SelectObject(memory, g_state.backgroundBitmap);
+    BITMAP info;
+    info.bmWidth = 0;
+    info.bmHeight = 0;
+    GetObjectA(g_state.backgroundBitmap, sizeof info, &info);
+    TileBitmap(paint.hdc, memory, info.bmWidth, info.bmHeight, g_state.clientWidth, g_state.clientHeight);
+    SelectObject(memory, previous);
+    DeleteDC(memory);
+    EndPaint(window, &paint);
+    return 0;
+}

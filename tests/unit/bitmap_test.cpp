@@ -1,0 +1,158 @@
+// The background picture reader over good and damaged .BMP files.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <functional>
+#include "bmp_fixture.h"
+#include "installer/state.h"
+#include "resource.h"
+#include "ui/background.h"
+#include "wa_standin.h"
+
+namespace {
+
+const char* const PicturePath = "C:\\SFONDO.BMP";
+
+class BitmapFileTest : public ::testing::Test {
+protected:
+    HDC screen = NULL;
+
+    void SetUp() override
+    {
+        char machine[] = "/tmp/bitmap-machine-XXXXXX";
+        ASSERT_NE(mkdtemp(machine), (char*)NULL);
+        WaSetMachineDir(machine);
+        screen = GetDC(NULL);
+    }
+    void TearDown() override { ReleaseDC(NULL, screen); }
+
+    HBITMAP Load(const std::vector<BYTE>& bytes, LONG* width = NULL, LONG* height = NULL)
+    {
+        EXPECT_TRUE(WriteWindowsFile(PicturePath, bytes));
+        return LoadBitmapFile(GetModuleHandleA(NULL), "Install", NULL, PicturePath, screen, width, height);
+    }
+};
+
+struct GoodCase {
+    const char* name;
+    int bitCount;
+    int width;
+    int height;
+    std::function<void(BmpFile&)> change;
+};
+
+}  // namespace
+
+TEST_F(BitmapFileTest, GoodFilesGiveTheirPixels)
+{
+    GoodCase cases[] = {
+        {"1 bit across bytes", 1, 11, 3, [](BmpFile&) {}},
+        {"4 bits", 4, 5, 3, [](BmpFile&) {}},
+        {"8 bits", 8, 5, 3, [](BmpFile&) {}},
+        {"24 bits", 24, 5, 3, [](BmpFile&) {}},
+        {"bytes after the pixels", 24, 5, 3, [](BmpFile& f) { f.bytes.insert(f.bytes.end(), 7, 0x55); }},
+        {"not BM", 8, 5, 3, [](BmpFile& f) { f.bytes[0] = 'X'; f.bytes[1] = 'Y'; }},
+        {"no pixel size", 24, 5, 3, [](BmpFile& f) { f.SetSizeImage(0); }},
+        {"no pixel size, 1 bit", 1, 11, 3, [](BmpFile& f) { f.SetSizeImage(0); }},
+        {"pixel size beyond the rows", 8, 5, 3, [](BmpFile& f) {
+             f.SetSizeImage(f.SizeImage() + 4);
+             f.bytes.insert(f.bytes.end(), 4, 0x77);
+         }},
+    };
+    for (GoodCase& c : cases) {
+        BmpFile file = MakeBmp(c.bitCount, c.width, c.height);
+        c.change(file);
+        LONG width = 0, height = 0;
+        HBITMAP bitmap = Load(file.bytes, &width, &height);
+        ASSERT_NE(bitmap, (HBITMAP)NULL) << c.name;
+        EXPECT_EQ(width, c.width) << c.name;
+        EXPECT_EQ(height, c.height) << c.name;
+        std::vector<COLORREF> pixels = BitmapPixels(bitmap, c.width, c.height);
+        for (int y = 0; y < c.height; y++)
+            for (int x = 0; x < c.width; x++)
+                EXPECT_EQ(pixels[(size_t)y * c.width + x], ExpectedPixel(c.bitCount, x, y))
+                    << c.name << " at " << x << "," << y;
+        DeleteObject(bitmap);
+    }
+}
+
+TEST_F(BitmapFileTest, AGapAfterTheColourTableIsSkipped)
+{
+    BmpFile file = MakeBmp(8, 5, 3, 10);
+    HBITMAP bitmap = Load(file.bytes);
+    ASSERT_NE(bitmap, (HBITMAP)NULL);
+    std::vector<COLORREF> pixels = BitmapPixels(bitmap, 5, 3);
+    for (int y = 0; y < 3; y++)
+        for (int x = 0; x < 5; x++)
+            EXPECT_EQ(pixels[(size_t)y * 5 + x], ExpectedPixel(8, x, y)) << x << "," << y;
+    DeleteObject(bitmap);
+}
+
+namespace {
+
+struct BadCase {
+    const char* name;
+    std::function<void(BmpFile&)> change;
+};
+
+}  // namespace
+
+// Each of these is refused, nothing is read outside the two blocks (the
+// sanitizer build watches that) and no bitmap comes back.
+TEST_F(BitmapFileTest, DamagedFilesAreRefused)
+{
+    BadCase cases[] = {
+        {"shorter than the file header", [](BmpFile& f) { f.bytes.resize(10); }},
+        {"empty", [](BmpFile& f) { f.bytes.clear(); }},
+        {"cut inside the information block", [](BmpFile& f) { f.bytes.resize(14 + 30); }},
+        {"cut inside the colour table", [](BmpFile& f) { f.bytes.resize(54 + 100); }},
+        {"cut inside the pixels", [](BmpFile& f) { f.bytes.resize(f.bytes.size() - 5); }},
+        {"header shorter than 40 bytes", [](BmpFile& f) { f.SetOffBits(14 + 30); }},
+        {"offset before the file header ends", [](BmpFile& f) { f.SetOffBits(5); }},
+        {"negative offset", [](BmpFile& f) { f.SetOffBits(0xFFFFFFF0u); }},
+        {"offset far beyond the file", [](BmpFile& f) { f.SetOffBits(0x7FFFFFF0u); }},
+        {"colour table beyond the information block", [](BmpFile& f) {
+             // A 256-colour table announced, room for 16 entries.
+             f.SetOffBits(54 + 64);
+         }},
+        {"pixel size short of the rows", [](BmpFile& f) { f.SetSizeImage(f.SizeImage() - 1); }},
+        {"negative pixel size", [](BmpFile& f) { f.SetSizeImage(0x80000010u); }},
+        {"pixel size far beyond the file", [](BmpFile& f) { f.SetSizeImage(0x7FFFFFF0u); }},
+        {"rows larger than the file", [](BmpFile& f) { f.SetHeight(0x10000000); }},
+        {"no pixel size and rows beyond the file", [](BmpFile& f) {
+             f.SetSizeImage(0);
+             f.SetWidth(4000);
+         }},
+    };
+    for (BadCase& c : cases) {
+        BmpFile file = MakeBmp(8, 5, 3);
+        c.change(file);
+        LONG width = -7, height = -7;
+        EXPECT_EQ(Load(file.bytes, &width, &height), (HBITMAP)NULL) << c.name;
+        // The outputs are only written once the file has been read whole.
+        EXPECT_EQ(width, -7) << c.name;
+        EXPECT_EQ(height, -7) << c.name;
+    }
+}
+
+TEST_F(BitmapFileTest, PicturesWithoutExtentGiveNoBitmap)
+{
+    BadCase cases[] = {
+        {"zero width", [](BmpFile& f) { f.SetWidth(0); }},
+        {"negative width", [](BmpFile& f) { f.SetWidth(-5); }},
+        {"zero height", [](BmpFile& f) { f.SetHeight(0); }},
+    };
+    for (BadCase& c : cases) {
+        BmpFile file = MakeBmp(24, 5, 3);
+        c.change(file);
+        LONG width = 0;
+        EXPECT_EQ(Load(file.bytes, &width, NULL), (HBITMAP)NULL) << c.name;
+        EXPECT_EQ(width, (LONG)file.Get(18, 4)) << c.name;
+    }
+}
+
+TEST_F(BitmapFileTest, EmptyPathOrMissingFileGiveNoBitmap)
+{
+    EXPECT_EQ(LoadBitmapFile(GetModuleHandleA(NULL), "Install", NULL, "", screen, NULL, NULL), (HBITMAP)NULL);
+    EXPECT_EQ(LoadBitmapFile(GetModuleHandleA(NULL), "Install", NULL, "C:\\NONE.BMP", screen, NULL, NULL),
+              (HBITMAP)NULL);
+}

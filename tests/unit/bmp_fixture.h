@@ -1,0 +1,132 @@
+// Small .BMP files made by the tests, and the pixels they should give.
+#ifndef TESTS_BMP_FIXTURE_H
+#define TESTS_BMP_FIXTURE_H
+
+#include <windows.h>
+#include <string.h>
+#include <string>
+#include <vector>
+
+// The colour of a picture's pixel, by place (deep pictures) or through the
+// colour table (indexed pictures).
+inline COLORREF PictureColor(int x, int y)
+{
+    return RGB((x * 7 + 11) & 0xFF, (y * 5 + 3) & 0xFF, (x * y + 40) & 0xFF);
+}
+
+inline COLORREF TableColor(int index)
+{
+    return RGB(17 * index + 4, 250 - 11 * index, 60 + 7 * index);
+}
+
+inline int TableIndex(int x, int y, int colors)
+{
+    return (x + 3 * y) % colors;
+}
+
+inline int TableColors(int bitCount)
+{
+    return bitCount <= 8 ? 1 << bitCount : 0;
+}
+
+inline COLORREF ExpectedPixel(int bitCount, int x, int y)
+{
+    return bitCount <= 8 ? TableColor(TableIndex(x, y, TableColors(bitCount))) : PictureColor(x, y);
+}
+
+struct BmpFile {
+    std::vector<BYTE> bytes;
+
+    void Put(size_t at, DWORD value, int size)
+    {
+        for (int i = 0; i < size; i++)
+            bytes[at + i] = (BYTE)(value >> (8 * i));
+    }
+    DWORD Get(size_t at, int size) const
+    {
+        DWORD value = 0;
+        for (int i = 0; i < size; i++)
+            value |= (DWORD)bytes[at + i] << (8 * i);
+        return value;
+    }
+    // Fields by their offset in the file.
+    void SetOffBits(DWORD value) { Put(10, value, 4); }
+    void SetWidth(LONG value) { Put(18, (DWORD)value, 4); }
+    void SetHeight(LONG value) { Put(22, (DWORD)value, 4); }
+    void SetSizeImage(DWORD value) { Put(34, value, 4); }
+    DWORD OffBits() const { return Get(10, 4); }
+    DWORD SizeImage() const { return Get(34, 4); }
+};
+
+// An uncompressed bottom-up picture; gap bytes (0xEE) lie between the
+// colour table and the pixels.
+inline BmpFile MakeBmp(int bitCount, int width, int height, int gap = 0)
+{
+    int colors = TableColors(bitCount);
+    int stride = ((width * bitCount + 31) / 32) * 4;
+    int offBits = 14 + 40 + 4 * colors + gap;
+    int imageSize = stride * height;
+    BmpFile file;
+    file.bytes.assign((size_t)offBits + imageSize, 0);
+    file.bytes[0] = 'B';
+    file.bytes[1] = 'M';
+    file.Put(2, (DWORD)file.bytes.size(), 4);
+    file.Put(10, (DWORD)offBits, 4);
+    file.Put(14, 40, 4);
+    file.Put(18, (DWORD)width, 4);
+    file.Put(22, (DWORD)height, 4);
+    file.Put(26, 1, 2);
+    file.Put(28, (DWORD)bitCount, 2);
+    file.Put(34, (DWORD)imageSize, 4);
+    for (int i = 0; i < colors; i++) {
+        size_t at = 54 + 4 * (size_t)i;
+        file.bytes[at] = GetBValue(TableColor(i));
+        file.bytes[at + 1] = GetGValue(TableColor(i));
+        file.bytes[at + 2] = GetRValue(TableColor(i));
+    }
+    memset(&file.bytes[54 + 4 * (size_t)colors], 0xEE, (size_t)gap);
+    for (int y = 0; y < height; y++) {
+        BYTE* row = &file.bytes[(size_t)offBits + (size_t)stride * (height - 1 - y)];
+        for (int x = 0; x < width; x++) {
+            if (bitCount <= 8) {
+                int bit = x * bitCount;
+                row[bit / 8] |= (BYTE)(TableIndex(x, y, colors) << (8 - bitCount - bit % 8));
+            } else {
+                BYTE* p = row + x * (bitCount / 8);
+                p[0] = GetBValue(PictureColor(x, y));
+                p[1] = GetGValue(PictureColor(x, y));
+                p[2] = GetRValue(PictureColor(x, y));
+            }
+        }
+    }
+    return file;
+}
+
+inline bool WriteWindowsFile(const char* path, const std::vector<BYTE>& bytes)
+{
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD written = 0;
+    BOOL ok = bytes.empty() || WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, NULL);
+    CloseHandle(file);
+    return ok && written == bytes.size();
+}
+
+// Every pixel of a bitmap, row by row, as COLORREF.
+inline std::vector<COLORREF> BitmapPixels(HBITMAP bitmap, int width, int height)
+{
+    std::vector<COLORREF> pixels;
+    HDC screen = GetDC(NULL);
+    HDC memory = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++)
+            pixels.push_back(GetPixel(memory, x, y));
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    ReleaseDC(NULL, screen);
+    return pixels;
+}
+
+#endif
