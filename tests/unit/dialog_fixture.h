@@ -1,0 +1,70 @@
+// A main window, the state the dialogs read and a fresh machine, for the
+// tests of the three dialogs.
+#ifndef TESTS_DIALOG_FIXTURE_H
+#define TESTS_DIALOG_FIXTURE_H
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <string.h>
+#include <string>
+#include "installer/state.h"
+#include "wa_standin.h"
+
+class DialogTest : public ::testing::Test {
+protected:
+    HWND mainWindow = NULL;
+
+    void SetUp() override
+    {
+        char machine[] = "/tmp/dialogs-machine-XXXXXX";
+        ASSERT_NE(mkdtemp(machine), (char*)NULL);
+        WaSetMachineDir(machine);
+
+        memset(&g_state, 0, sizeof g_state);
+        g_state.instance = GetModuleHandleA(NULL);
+        strcpy(g_state.title, "Installazione di Scrivex");
+        strcpy(g_state.applicationName, "Scrivex");
+        strcpy(g_state.directoryPrompt, "Installa Scrivex nella directory:");
+        strcpy(g_state.sizeFormat, "Questa installazione richiede %ld Kb.");
+        g_state.barBrush = CreateSolidBrush(RGB(0, 0, 255));
+        g_state.trackBrush = CreateSolidBrush(RGB(192, 192, 192));
+
+        static ATOM registered = 0;
+        if (registered == 0) {
+            WNDCLASSA windowClass;
+            memset(&windowClass, 0, sizeof windowClass);
+            windowClass.lpfnWndProc = DefWindowProcA;
+            windowClass.hInstance = g_state.instance;
+            windowClass.lpszClassName = "DialogTestMain";
+            registered = RegisterClassA(&windowClass);
+            ASSERT_NE(registered, 0);
+        }
+        mainWindow = CreateWindowExA(0, "DialogTestMain", "Installazione di Scrivex", WS_POPUP | WS_VISIBLE, 0,
+                                     0, 640, 480, NULL, NULL, g_state.instance, NULL);
+        ASSERT_NE(mainWindow, (HWND)NULL);
+        g_state.mainWindow = mainWindow;
+    }
+
+    void TearDown() override
+    {
+        DestroyWindow(mainWindow);
+        DeleteObject(g_state.barBrush);
+        DeleteObject(g_state.trackBrush);
+    }
+
+    static std::string ItemText(HWND dialog, int id)
+    {
+        char text[300];
+        GetDlgItemTextA(dialog, id, text, sizeof text);
+        return text;
+    }
+
+    static std::string WindowText(HWND window)
+    {
+        char text[300];
+        GetWindowTextA(window, text, sizeof text);
+        return text;
+    }
+};
+
+#endif
