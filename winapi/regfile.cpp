@@ -1,0 +1,322 @@
+// The registry tree as a REGEDIT4 file, the form regedit imports: read once,
+// rewritten whole after every change through a temporary file and a rename,
+// so that the file on disk is always one complete tree.
+#include "regtree.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const kHex = "0123456789abcdef";
+
+// A text that regedit shows as "..." : REG_SZ, one terminating zero at the
+// end and nothing before it that a quoted line cannot carry.
+bool IsPlainText(const RegValue& value)
+{
+    if (value.type != REG_SZ || value.data.empty() || value.data.back() != 0)
+        return false;
+    for (size_t i = 0; i + 1 < value.data.size(); i++) {
+        unsigned char c = (unsigned char)value.data[i];
+        if (c < 0x20 || c == 0x7f)
+            return false;
+    }
+    return true;
+}
+
+void AppendQuoted(std::string& out, const char* text, size_t length)
+{
+    out += '"';
+    for (size_t i = 0; i < length; i++) {
+        if (text[i] == '\\' || text[i] == '"')
+            out += '\\';
+        out += text[i];
+    }
+    out += '"';
+}
+
+void AppendValue(std::string& out, const RegValue& value)
+{
+    if (value.name.empty())
+        out += '@';
+    else
+        AppendQuoted(out, value.name.data(), value.name.size());
+    out += '=';
+    if (IsPlainText(value)) {
+        AppendQuoted(out, value.data.data(), value.data.size() - 1);
+    } else if (value.type == REG_DWORD && value.data.size() == 4) {
+        const unsigned char* b = (const unsigned char*)value.data.data();
+        char number[16];
+        snprintf(number, sizeof number, "dword:%08x", (unsigned)(b[0] | b[1] << 8 | b[2] << 16 | (unsigned)b[3] << 24));
+        out += number;
+    } else {
+        if (value.type == REG_BINARY) {
+            out += "hex:";
+        } else {
+            char prefix[24];
+            snprintf(prefix, sizeof prefix, "hex(%x):", (unsigned)value.type);
+            out += prefix;
+        }
+        for (size_t i = 0; i < value.data.size(); i++) {
+            unsigned char c = (unsigned char)value.data[i];
+            if (i > 0)
+                out += ',';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    out += "\r\n";
+}
+
+void AppendKey(std::string& out, const RegKey* key, const std::string& path, bool isRoot)
+{
+    // Every key gets its section, so that keys without values survive too.
+    if (!isRoot || !key->values.empty()) {
+        out += "\r\n[" + path + "]\r\n";
+        for (const RegValue& value : key->values)
+            AppendValue(out, value);
+    }
+    for (const auto& child : key->children)
+        AppendKey(out, child.get(), path + "\\" + child->name, false);
+}
+
+// ---- reading ---------------------------------------------------------------
+
+RegKey* RootForName(RegTree& tree, const std::string& name, bool& classes)
+{
+    classes = false;
+    if (RegNameEqual(name, "HKEY_LOCAL_MACHINE") || RegNameEqual(name, "HKLM"))
+        return tree.machine.get();
+    if (RegNameEqual(name, "HKEY_CURRENT_USER") || RegNameEqual(name, "HKCU"))
+        return tree.user.get();
+    if (RegNameEqual(name, "HKEY_USERS") || RegNameEqual(name, "HKU"))
+        return tree.users.get();
+    if (RegNameEqual(name, "HKEY_CLASSES_ROOT") || RegNameEqual(name, "HKCR")) {
+        classes = true;
+        return tree.machine.get();
+    }
+    return nullptr;
+}
+
+// The key of a section line's path, created with its parents; null for an
+// unknown root.
+RegKey* SectionKey(RegTree& tree, const std::string& path)
+{
+    size_t end = path.find('\\');
+    bool classes = false;
+    RegKey* key = RootForName(tree, path.substr(0, end), classes);
+    if (key == nullptr)
+        return nullptr;
+    if (classes)
+        key = RegMakePath(key, "Software\\Classes");
+    return end == std::string::npos ? key : RegMakePath(key, path.substr(end + 1));
+}
+
+// Reads a quoted text starting at text[pos] == '"'; pos ends after the
+// closing quote. False when the quote is not closed.
+bool ReadQuoted(const std::string& text, size_t& pos, std::string& out)
+{
+    out.clear();
+    for (pos++; pos < text.size(); pos++) {
+        char c = text[pos];
+        if (c == '"') {
+            pos++;
+            return true;
+        }
+        if (c == '\\' && pos + 1 < text.size())
+            c = text[++pos];
+        out += c;
+    }
+    return false;
+}
+
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool ReadHexBytes(const std::string& text, size_t pos, std::string& out)
+{
+    out.clear();
+    int digits = 0;
+    int byte = 0;
+    for (; pos < text.size(); pos++) {
+        char c = text[pos];
+        if (c == ',' || c == ' ' || c == '\t') {
+            if (digits > 0)
+                out += (char)byte;
+            digits = 0;
+            byte = 0;
+            continue;
+        }
+        int d = HexDigit(c);
+        if (d < 0 || digits == 2)
+            return false;
+        byte = byte * 16 + d;
+        digits++;
+    }
+    if (digits > 0)
+        out += (char)byte;
+    return true;
+}
+
+bool ReadData(const std::string& text, size_t pos, DWORD& type, std::string& data)
+{
+    if (pos < text.size() && text[pos] == '"') {
+        if (!ReadQuoted(text, pos, data))
+            return false;
+        data += '\0';
+        type = REG_SZ;
+        return true;
+    }
+    std::string rest = text.substr(pos);
+    if (rest.compare(0, 6, "dword:") == 0) {
+        unsigned long number = strtoul(rest.c_str() + 6, nullptr, 16);
+        data.assign(4, '\0');
+        for (int i = 0; i < 4; i++)
+            data[i] = (char)((number >> (8 * i)) & 0xff);
+        type = REG_DWORD;
+        return true;
+    }
+    if (rest.compare(0, 4, "hex:") == 0) {
+        type = REG_BINARY;
+        return ReadHexBytes(rest, 4, data);
+    }
+    if (rest.compare(0, 4, "hex(") == 0) {
+        size_t close = rest.find("):");
+        if (close == std::string::npos)
+            return false;
+        type = (DWORD)strtoul(rest.c_str() + 4, nullptr, 16);
+        return ReadHexBytes(rest, close + 2, data);
+    }
+    return false;
+}
+
+void ParseValueLine(const std::string& line, RegKey* key)
+{
+    size_t pos = 0;
+    std::string name;
+    if (line[0] == '@') {
+        pos = 1;
+    } else if (!ReadQuoted(line, pos, name)) {
+        return;
+    }
+    while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t'))
+        pos++;
+    if (pos >= line.size() || line[pos] != '=')
+        return;
+    pos++;
+    while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t'))
+        pos++;
+    DWORD type = REG_NONE;
+    std::string data;
+    if (ReadData(line, pos, type, data))
+        RegPutValue(key, name, type, data);
+}
+
+std::string Trimmed(const std::string& text)
+{
+    size_t start = 0;
+    size_t end = text.size();
+    while (start < end && (text[start] == ' ' || text[start] == '\t'))
+        start++;
+    while (end > start && (text[end - 1] == ' ' || text[end - 1] == '\t' || text[end - 1] == '\r'))
+        end--;
+    return text.substr(start, end - start);
+}
+
+}  // namespace
+
+std::string RegFileText(const RegTree& tree)
+{
+    std::string out = "REGEDIT4\r\n";
+    AppendKey(out, tree.machine.get(), "HKEY_LOCAL_MACHINE", true);
+    AppendKey(out, tree.user.get(), "HKEY_CURRENT_USER", true);
+    AppendKey(out, tree.users.get(), "HKEY_USERS", true);
+    out += "\r\n";
+    return out;
+}
+
+void RegParseText(const std::string& text, RegTree& tree)
+{
+    RegKey* key = nullptr;
+    size_t pos = 0;
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        pos = 3;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = Trimmed(text.substr(pos, end - pos));
+        pos = end + 1;
+        // Long hex data goes on over lines that end in a backslash.
+        while (!line.empty() && line.back() == '\\' && line.find("=hex") != std::string::npos && pos < text.size()) {
+            end = text.find('\n', pos);
+            if (end == std::string::npos)
+                end = text.size();
+            line.pop_back();
+            line += Trimmed(text.substr(pos, end - pos));
+            pos = end + 1;
+        }
+        if (line.empty() || line[0] == ';')
+            continue;
+        if (line[0] == '[') {
+            size_t close = line.rfind(']');
+            std::string path = line.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+            key = (!path.empty() && path[0] != '-') ? SectionKey(tree, path) : nullptr;
+            continue;
+        }
+        if (key != nullptr && (line[0] == '"' || line[0] == '@'))
+            ParseValueLine(line, key);
+    }
+}
+
+bool RegLoadFile(const std::string& hostPath, RegTree& tree)
+{
+    FILE* file = fopen(hostPath.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    std::string text;
+    char block[8192];
+    size_t got;
+    while ((got = fread(block, 1, sizeof block, file)) > 0)
+        text.append(block, got);
+    fclose(file);
+    RegParseText(text, tree);
+    return true;
+}
+
+bool RegSaveFile(const std::string& hostPath, const RegTree& tree)
+{
+    std::string text = RegFileText(tree);
+    std::string temporary = hostPath + ".tmp" + std::to_string((long)getpid());
+    int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    size_t done = 0;
+    while (done < text.size()) {
+        ssize_t wrote = write(fd, text.data() + done, text.size() - done);
+        if (wrote <= 0) {
+            close(fd);
+            unlink(temporary.c_str());
+            return false;
+        }
+        done += (size_t)wrote;
+    }
+    bool good = fsync(fd) == 0;
+    good = close(fd) == 0 && good;
+    if (!good || rename(temporary.c_str(), hostPath.c_str()) != 0) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,49 @@
+// The stand-in registry's key tree, shared by the API (registry.cpp) and the
+// REGEDIT4 file (regfile.cpp).
+#ifndef WA_REGTREE_H
+#define WA_REGTREE_H
+
+#include <memory>
+#include <string>
+#include <vector>
+#include "windows.h"
+
+struct RegValue {
+    std::string name;  // empty: the key's default value
+    DWORD type;
+    std::string data;  // the bytes exactly as set
+};
+
+struct RegKey {
+    std::string name;  // as first written
+    RegKey* parent;
+    std::vector<std::unique_ptr<RegKey>> children;
+    std::vector<RegValue> values;
+    bool deleted = false;  // handles still open on it see ERROR_KEY_DELETED
+};
+
+// The roots that are kept in the file; HKEY_CLASSES_ROOT is the subtree
+// HKEY_LOCAL_MACHINE\Software\Classes, as on NT.
+struct RegTree {
+    std::unique_ptr<RegKey> machine;
+    std::unique_ptr<RegKey> user;
+    std::unique_ptr<RegKey> users;
+};
+
+// Names compare as Windows compares them: without regard to case (code page 1252).
+bool RegNameEqual(const std::string& first, const std::string& second);
+RegKey* RegFindChild(RegKey* parent, const std::string& name);
+RegKey* RegAddChild(RegKey* parent, const std::string& name);
+// The key at a backslash-separated path below from, created where missing;
+// empty components are passed over.
+RegKey* RegMakePath(RegKey* from, const std::string& path);
+RegValue* RegFindValue(RegKey* key, const std::string& name);
+void RegPutValue(RegKey* key, const std::string& name, DWORD type, const std::string& data);
+
+// regfile.cpp: false when the file cannot be read (missing) or written.
+bool RegLoadFile(const std::string& hostPath, RegTree& tree);
+bool RegSaveFile(const std::string& hostPath, const RegTree& tree);
+std::string RegFileText(const RegTree& tree);
+void RegParseText(const std::string& text, RegTree& tree);
+
+#endif
