@@ -20,7 +20,9 @@ if [ -n "${DISPLAY:-}" ]; then
     wineserver -w
     exit $status
 fi
-exec xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
+# Parallel runs start their search for a free display at different numbers,
+# so that two of them rarely race for the same one.
+exec xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 1024x768x24" sh -c '
     status=0
     wine "$@" || status=$?
     wineserver -w

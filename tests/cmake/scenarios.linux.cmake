@@ -1,0 +1,67 @@
+# Scenario runs on the stand-in and, when the Windows build is known, under
+# Wine; the Windows test programs and the checks of SETUP.EXE under Wine.
+set(INSTALL_WINDOWS_BUILD "" CACHE PATH "Build directory of the mingw-w64 build, for the Wine and PE tests")
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+set(SCENARIO_RUNNER ${CMAKE_SOURCE_DIR}/tests/scenario/run_scenario.py)
+set(WINE_MACHINE ${CMAKE_SOURCE_DIR}/tests/scenario/wine_machine.py)
+set(SCENARIO_WORK ${CMAKE_BINARY_DIR}/scenario-work)
+
+file(GLOB SCENARIO_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/scenarios/*.scn)
+foreach(scn ${SCENARIO_FILES})
+    # A scenario's platforms line decides which runs exist: configure again when it changes.
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${scn})
+    get_filename_component(name ${scn} NAME_WE)
+    file(STRINGS ${scn} platforms_line REGEX "^platforms[ \t]")
+    set(platforms linux wine)
+    if(platforms_line)
+        string(REGEX REPLACE "^platforms[ \t]+" "" platforms "${platforms_line}")
+        separate_arguments(platforms)
+    endif()
+    foreach(platform linux wine)
+        if(NOT platform IN_LIST platforms)
+            continue()
+        endif()
+        if(platform STREQUAL "wine" AND NOT INSTALL_WINDOWS_BUILD)
+            continue()
+        endif()
+        set(label scenario)
+        if(platform STREQUAL "wine")
+            set(label wine)
+        endif()
+        add_test(NAME scenario.${platform}.${name}
+                 COMMAND ${Python3_EXECUTABLE} ${SCENARIO_RUNNER} --platform ${platform}
+                         --build-linux ${CMAKE_BINARY_DIR} --build-windows "${INSTALL_WINDOWS_BUILD}"
+                         --scenario ${scn} --work ${SCENARIO_WORK}/${platform}/${name})
+        set_tests_properties(scenario.${platform}.${name} PROPERTIES LABELS ${label} SKIP_RETURN_CODE 77)
+        if(platform STREQUAL "wine")
+            set_tests_properties(scenario.${platform}.${name} PROPERTIES FIXTURES_REQUIRED wine_template)
+        endif()
+    endforeach()
+endforeach()
+
+if(INSTALL_WINDOWS_BUILD)
+    # One template prefix for the Windows build, made before the Wine tests copy it.
+    add_test(NAME wine.template
+             COMMAND ${Python3_EXECUTABLE} -c
+                     "import sys; sys.path.insert(0, '${CMAKE_SOURCE_DIR}/tests/scenario'); import wine_machine; wine_machine.template_prefix('${INSTALL_WINDOWS_BUILD}')")
+    set_tests_properties(wine.template PROPERTIES LABELS wine FIXTURES_SETUP wine_template)
+
+    foreach(program winapi_tests both_tests)
+        add_test(NAME wine.${program}
+                 COMMAND ${Python3_EXECUTABLE} ${WINE_MACHINE} run ${INSTALL_WINDOWS_BUILD}
+                         ${SCENARIO_WORK}/wine/${program} ${INSTALL_WINDOWS_BUILD}/${program}.exe)
+        set_tests_properties(wine.${program} PROPERTIES LABELS wine FIXTURES_REQUIRED wine_template)
+    endforeach()
+
+    string(REPLACE "/" "\\" setup_windows_path "Z:${INSTALL_WINDOWS_BUILD}/SETUP.exe")
+    add_test(NAME wine.strings
+             COMMAND ${Python3_EXECUTABLE} ${WINE_MACHINE} run ${INSTALL_WINDOWS_BUILD}
+                     ${SCENARIO_WORK}/wine/strings ${INSTALL_WINDOWS_BUILD}/driver.exe --strings
+                     "${setup_windows_path}")
+    set_tests_properties(wine.strings PROPERTIES LABELS wine FIXTURES_REQUIRED wine_template)
+
+    add_test(NAME pe.setup COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/pe_check.py
+                                   ${INSTALL_WINDOWS_BUILD}/SETUP.exe)
+    set_tests_properties(pe.setup PROPERTIES LABELS pe)
+endif()

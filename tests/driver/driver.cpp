@@ -1,0 +1,330 @@
+// driver.exe [--timeout SECONDS] [--program PATH] SCENARIO TRANSCRIPT
+//   starts the program (D:\SETUP.EXE), plays the scenario's user and writes
+//   the transcript of what the program showed.
+// driver.exe --strings PATH
+//   checks the string table of the program file PATH.
+#include "driver.h"
+#include "actions.h"
+#include <stdio.h>
+#include <string.h>
+#include <stdlib.h>
+#include <set>
+
+namespace {
+
+const DWORD kPollMs = 5;
+const int kIdlePollsBeforeCloseMain = 4;
+
+struct Player {
+    std::vector<ScenarioAction> actions;
+    size_t next;
+    FILE* transcript;
+    PROCESS_INFORMATION process;
+    HWND mainWindow;
+    HWND dialog;       // the modal dialog the script acts in
+    HWND copyDialog;
+    std::set<HWND> reported;
+    int idlePolls;
+};
+
+void Write(Player& player, const std::string& line)
+{
+    fputs(line.c_str(), player.transcript);
+    fputc('\n', player.transcript);
+    fflush(player.transcript);
+}
+
+const ScenarioAction* NextAction(Player& player)
+{
+    return player.next < player.actions.size() ? &player.actions[player.next] : NULL;
+}
+
+bool IsDialogAction(const ScenarioAction* action)
+{
+    if (action == NULL) return false;
+    switch (action->kind) {
+    case ActionType:
+    case ActionClear:
+    case ActionPress:
+    case ActionKeyEnter:
+    case ActionKeyEsc:
+    case ActionClose:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Takes the next action: writes its line and moves on.
+const ScenarioAction& TakeAction(Player& player)
+{
+    const ScenarioAction& action = player.actions[player.next++];
+    Write(player, TranscriptAction(action));
+    return action;
+}
+
+// Lets the program handle what was posted to it before looking again.
+void Settle(Player& player)
+{
+    Sleep(20);
+    WaitForInputIdle(player.process.hProcess, 1000);
+}
+
+void ReportAndAnswerBox(Player& player, HWND box, bool copyShown)
+{
+    unsigned style = BoxButtonsStyle(box) | BoxIconStyle(box);
+    bool ownerMain = player.mainWindow != NULL && GetWindow(box, GW_OWNER) == player.mainWindow;
+    HWND text = GetDlgItem(box, 0xFFFF);
+    Write(player, TranscriptBox(WindowText1252(box), style, ownerMain, copyShown, WindowText1252(text)));
+
+    const ScenarioAction* action = NextAction(player);
+    if (action != NULL && action->kind == ActionBox) {
+        int id = TakeAction(player).id;
+        HWND button = GetDlgItem(box, id);
+        if (button != NULL && IsWindowVisible(button))
+            ClickButton(button);
+        else
+            CloseWindowBySystemMenu(box);  // the scripted button is not there
+    } else {
+        Write(player, TranscriptUnscripted());
+        ClickButton(GetDlgItem(box, BoxFirstButton(box)));
+    }
+    Settle(player);
+}
+
+void ReportDialog(Player& player, HWND dialog, WindowKind kind)
+{
+    static const char* const names[] = {"", "", "", "Directory", "Copy", "Registration"};
+    RECT rect;
+    GetWindowRect(dialog, &rect);
+    Write(player, TranscriptDialog(names[kind], WindowText1252(dialog), rect.left, rect.top, rect.right, rect.bottom));
+    if (kind == KindCopy) {
+        static const int bars[] = {257, 258};
+        for (int id : bars) {
+            HWND bar = GetDlgItem(dialog, id);
+            RECT client = {0, 0, 0, 0};
+            GetClientRect(bar, &client);
+            MapWindowPoints(bar, NULL, (POINT*) &client, 2);
+            Write(player, TranscriptBar(id, client.left, client.top, client.right, client.bottom));
+        }
+        return;
+    }
+    for (int id : ControlIds(dialog)) Write(player, TranscriptControl(id, WindowText1252(GetDlgItem(dialog, id))));
+}
+
+void MeetWindow(Player& player, const SeenWindow& seen, bool copyShown)
+{
+    switch (seen.kind) {
+    case KindBox:
+        ReportAndAnswerBox(player, seen.window, copyShown);
+        break;
+    case KindCopy:
+        ReportDialog(player, seen.window, seen.kind);
+        player.copyDialog = seen.window;
+        break;
+    case KindDirectory:
+    case KindRegistration:
+        ReportDialog(player, seen.window, seen.kind);
+        if (IsDialogAction(NextAction(player))) {
+            player.dialog = seen.window;
+        } else {
+            Write(player, TranscriptUnscripted());
+            CloseWindowBySystemMenu(seen.window);
+            Settle(player);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+bool CopyEntryShows(Player& player, const std::string& text)
+{
+    if (player.copyDialog == NULL || !IsWindow(player.copyDialog)) return false;
+    return WindowText1252(GetDlgItem(player.copyDialog, 256)) == text;
+}
+
+void DoDialogAction(Player& player)
+{
+    const ScenarioAction& action = TakeAction(player);
+    HWND dialog = player.dialog;
+    switch (action.kind) {
+    case ActionType:
+        TypeText(dialog, action.id, action.text);
+        break;
+    case ActionClear:
+        TypeText(dialog, action.id, "");
+        break;
+    case ActionPress:
+        ClickButton(GetDlgItem(dialog, action.id));
+        break;
+    case ActionKeyEnter:
+        PressKey(dialog, VK_RETURN);
+        break;
+    case ActionKeyEsc:
+        PressKey(dialog, VK_ESCAPE);
+        break;
+    case ActionClose:
+        CloseWindowBySystemMenu(dialog);
+        break;
+    default:
+        break;
+    }
+    Settle(player);
+}
+
+// Takes the next action when the thing it acts on is there.
+void TryNextAction(Player& player, bool boxOpen, bool modalOpen)
+{
+    const ScenarioAction* action = NextAction(player);
+    if (action == NULL) return;
+    if (IsDialogAction(action)) {
+        if (!boxOpen && player.dialog != NULL && IsWindow(player.dialog) && IsWindowVisible(player.dialog))
+            DoDialogAction(player);
+        return;
+    }
+    switch (action->kind) {
+    case ActionCancelAt:
+        if (CopyEntryShows(player, action->text)) {
+            TakeAction(player);
+            ClickButton(GetDlgItem(player.copyDialog, 261));
+            Settle(player);
+        }
+        break;
+    case ActionCloseMainAt:
+        if (player.mainWindow != NULL && CopyEntryShows(player, action->text)) {
+            TakeAction(player);
+            CloseWindowBySystemMenu(player.mainWindow);
+            Settle(player);
+        }
+        break;
+    case ActionCloseMain: {
+        // Only once the program has waited for input a while with nothing
+        // open in front of the main window.
+        bool waiting = player.mainWindow != NULL && IsWindow(player.mainWindow) && !boxOpen && !modalOpen &&
+                       WaitForInputIdle(player.process.hProcess, 0) == 0;
+        player.idlePolls = waiting ? player.idlePolls + 1 : 0;
+        if (player.idlePolls >= kIdlePollsBeforeCloseMain) {
+            TakeAction(player);
+            CloseWindowBySystemMenu(player.mainWindow);
+            Settle(player);
+        }
+        break;
+    }
+    default:
+        break;  // box answers are given when the box is met
+    }
+}
+
+void Poll(Player& player)
+{
+    std::vector<SeenWindow> windows = VisibleWindowsOf(player.process.dwProcessId);
+    bool copyShown = false;
+    for (const SeenWindow& seen : windows) {
+        if (seen.kind == KindMain && player.mainWindow == NULL) {
+            player.mainWindow = seen.window;
+            Write(player, TranscriptMain(WindowText1252(seen.window)));
+        }
+        if (seen.kind == KindCopy) copyShown = true;
+    }
+    // What appeared first is reported first: the Copy dialog, then a modal
+    // dialog, then a box in front of them.
+    static const WindowKind order[] = {KindCopy, KindDirectory, KindRegistration, KindBox};
+    for (WindowKind kind : order) {
+        for (const SeenWindow& seen : windows) {
+            if (seen.kind != kind || player.reported.count(seen.window)) continue;
+            player.reported.insert(seen.window);
+            MeetWindow(player, seen, copyShown);
+        }
+    }
+    bool boxOpen = false, modalOpen = false;
+    for (const SeenWindow& seen : VisibleWindowsOf(player.process.dwProcessId)) {
+        if (seen.kind == KindBox) boxOpen = true;
+        if (seen.kind == KindDirectory || seen.kind == KindRegistration) modalOpen = true;
+    }
+    TryNextAction(player, boxOpen, modalOpen);
+}
+
+std::string DirectoryOf(const std::string& path)
+{
+    size_t slash = path.find_last_of('\\');
+    return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+}
+
+int Play(const char* program, const char* scenarioPath, const char* transcriptPath, DWORD timeoutMs)
+{
+    Player player = {};
+    std::string error;
+    if (!LoadScenarioActions(scenarioPath, player.actions, error)) {
+        fprintf(stderr, "driver: %s\n", error.c_str());
+        return 2;
+    }
+    player.transcript = fopen(transcriptPath, "wb");
+    if (player.transcript == NULL) {
+        fprintf(stderr, "driver: cannot write %s\n", transcriptPath);
+        return 2;
+    }
+    std::string commandLine = std::string("\"") + program + "\"";
+    std::string directory = DirectoryOf(program);
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    if (!CreateProcessA(program, &commandLine[0], NULL, NULL, FALSE, 0, NULL, directory.c_str(), &startup,
+                        &player.process)) {
+        fprintf(stderr, "driver: cannot start %s (error %lu)\n", program, GetLastError());
+        fclose(player.transcript);
+        return 2;
+    }
+
+    DWORD start = GetTickCount();
+    int result = 0;
+    for (;;) {
+        if (WaitForSingleObject(player.process.hProcess, 0) == WAIT_OBJECT_0) {
+            DWORD code = 0;
+            GetExitCodeProcess(player.process.hProcess, &code);
+            Write(player, TranscriptExit((int) code));
+            break;
+        }
+        if (GetTickCount() - start > timeoutMs) {
+            TerminateProcess(player.process.hProcess, 1);
+            WaitForSingleObject(player.process.hProcess, 5000);
+            Write(player, "! timeout");
+            result = 1;
+            break;
+        }
+        Poll(player);
+        Sleep(kPollMs);
+    }
+    CloseHandle(player.process.hThread);
+    CloseHandle(player.process.hProcess);
+    fclose(player.transcript);
+    return result;
+}
+
+int Usage()
+{
+    fprintf(stderr,
+            "usage: driver.exe [--timeout SECONDS] [--program PATH] SCENARIO TRANSCRIPT\n"
+            "       driver.exe --strings PATH\n");
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && strcmp(argv[1], "--strings") == 0) return CheckStringTable(argv[2]);
+
+    const char* program = "D:\\SETUP.EXE";
+    DWORD timeoutMs = 60000;
+    int i = 1;
+    for (; i + 1 < argc && strncmp(argv[i], "--", 2) == 0; i += 2) {
+        if (strcmp(argv[i], "--timeout") == 0)
+            timeoutMs = (DWORD) atoi(argv[i + 1]) * 1000;
+        else if (strcmp(argv[i], "--program") == 0)
+            program = argv[i + 1];
+        else
+            return Usage();
+    }
+    if (argc - i != 2) return Usage();
+    return Play(program, argv[i], argv[i + 1], timeoutMs);
+}

@@ -1,0 +1,38 @@
+// The Wine driver: plays a scenario's user against SETUP.EXE from outside,
+// through the windows that the program shows, as a person would.
+#ifndef DRIVER_H
+#define DRIVER_H
+
+#include <windows.h>
+#include <string>
+#include <vector>
+
+enum WindowKind { KindOther, KindMain, KindBox, KindDirectory, KindCopy, KindRegistration };
+
+struct SeenWindow {
+    HWND window;
+    WindowKind kind;
+};
+
+// observe.cpp: what the program shows.
+std::vector<SeenWindow> VisibleWindowsOf(DWORD processId);
+WindowKind ClassifyWindow(HWND window);
+std::string WindowText1252(HWND window);
+std::vector<int> ControlIds(HWND dialog);
+// Buttons of a message box as MB_TYPEMASK bits, and its leftmost button.
+unsigned BoxButtonsStyle(HWND box);
+int BoxFirstButton(HWND box);
+
+// icon.cpp: which standard icon a message box shows (MB_ICON* bits, 0 for none).
+unsigned BoxIconStyle(HWND box);
+
+// act.cpp: what the user does.
+void ClickButton(HWND button);
+void TypeText(HWND dialog, int id, const std::string& text1252);
+void PressKey(HWND dialog, UINT virtualKey);
+void CloseWindowBySystemMenu(HWND window);
+
+// strings_check.cpp: checks the string table of a module loaded as data.
+int CheckStringTable(const char* path);
+
+#endif

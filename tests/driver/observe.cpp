@@ -1,0 +1,121 @@
+// Finds the program's windows and reads what they show.
+#include "driver.h"
+#include <algorithm>
+
+namespace {
+
+const int kTextControl = 0xFFFF;  // the text of a message box, and every unnamed control
+
+struct EnumContext {
+    DWORD processId;
+    std::vector<SeenWindow>* found;
+};
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM param)
+{
+    EnumContext* context = (EnumContext*) param;
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == context->processId && IsWindowVisible(window)) {
+        SeenWindow seen = {window, ClassifyWindow(window)};
+        context->found->push_back(seen);
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK CollectId(HWND child, LPARAM param)
+{
+    std::vector<int>* ids = (std::vector<int>*) param;
+    ids->push_back(GetDlgCtrlID(child) & 0xFFFF);
+    return TRUE;
+}
+
+bool HasControl(HWND dialog, int id)
+{
+    return GetDlgItem(dialog, id) != NULL;
+}
+
+bool IsVisibleButton(HWND box, int id)
+{
+    HWND button = GetDlgItem(box, id);
+    return button != NULL && IsWindowVisible(button);
+}
+
+}  // namespace
+
+std::vector<SeenWindow> VisibleWindowsOf(DWORD processId)
+{
+    std::vector<SeenWindow> found;
+    EnumContext context = {processId, &found};
+    EnumWindows(CollectWindow, (LPARAM) &context);
+    return found;
+}
+
+WindowKind ClassifyWindow(HWND window)
+{
+    char className[64] = "";
+    GetClassNameA(window, className, sizeof className);
+    if (lstrcmpA(className, "Install") == 0) return KindMain;
+    if (lstrcmpA(className, "#32770") != 0) return KindOther;
+    // The Copy dialog also has a control 259, and a Yes/No box has 6 and 7.
+    if (HasControl(window, 261)) return KindCopy;
+    if (HasControl(window, 259)) return KindDirectory;
+    if (HasControl(window, IDYES) && HasControl(window, IDNO) && HasControl(window, 257)) return KindRegistration;
+    if (HasControl(window, kTextControl)) return KindBox;
+    return KindOther;
+}
+
+std::string WindowText1252(HWND window)
+{
+    // WM_GETTEXT is sent rather than GetWindowText so that an edit control
+    // of the other process reports its content; the wide form keeps the
+    // reading independent of the code page Wine runs with.
+    WCHAR wide[4096];
+    DWORD_PTR length = 0;
+    wide[0] = 0;
+    if (!SendMessageTimeoutW(window, WM_GETTEXT, 4096, (LPARAM) wide, SMTO_ABORTIFHUNG, 2000, &length)) return "";
+    wide[4095] = 0;
+    char narrow[8192];
+    int n = WideCharToMultiByte(1252, 0, wide, -1, narrow, sizeof narrow, NULL, NULL);
+    if (n <= 0) return "";
+    return std::string(narrow);
+}
+
+std::vector<int> ControlIds(HWND dialog)
+{
+    std::vector<int> ids;
+    EnumChildWindows(dialog, CollectId, (LPARAM) &ids);
+    ids.erase(std::remove(ids.begin(), ids.end(), kTextControl), ids.end());
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+unsigned BoxButtonsStyle(HWND box)
+{
+    bool ok = IsVisibleButton(box, IDOK), cancel = IsVisibleButton(box, IDCANCEL);
+    bool yes = IsVisibleButton(box, IDYES), no = IsVisibleButton(box, IDNO);
+    bool abort = IsVisibleButton(box, IDABORT), retry = IsVisibleButton(box, IDRETRY);
+    if (yes && no) return cancel ? MB_YESNOCANCEL : MB_YESNO;
+    if (abort) return MB_ABORTRETRYIGNORE;
+    if (retry) return MB_RETRYCANCEL;
+    if (ok && cancel) return MB_OKCANCEL;
+    return MB_OK;
+}
+
+int BoxFirstButton(HWND box)
+{
+    static const int ids[] = {IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO};
+    int best = 0;
+    LONG bestLeft = 0;
+    for (int id : ids) {
+        if (!IsVisibleButton(box, id)) continue;
+        RECT rect;
+        GetWindowRect(GetDlgItem(box, id), &rect);
+        if (best == 0 || rect.left < bestLeft) {
+            best = id;
+            bestLeft = rect.left;
+        }
+    }
+    return best != 0 ? best : IDOK;
+}

@@ -1,0 +1,146 @@
+"""The dump after a run: files, times, registry values and shortcuts, read
+from the host folders of the machine that the run left behind."""
+
+import os
+import subprocess
+import sys
+import zlib
+
+TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools")
+
+
+class Machine:
+    """What a platform gives the dump: drive folders and a registry reader."""
+
+    def __init__(self, drives, read_value):
+        self.drives = drives  # letter (upper case) -> host folder
+        self.read_value = read_value  # (root, key, name) -> text or None
+
+    def host_path(self, windows_path):
+        """The host path of an existing file or folder, names matched without
+        regard to case as Windows does; None when it does not exist."""
+        drive, _, rest = windows_path.partition(":")
+        folder = self.drives.get(drive.upper())
+        if folder is None:
+            return None
+        path = folder
+        for part in [p for p in rest.split("\\") if p]:
+            if not os.path.isdir(path):
+                return None
+            names = [n for n in os.listdir(path) if n.lower() == part.lower()]
+            if not names:
+                return None
+            path = os.path.join(path, part if part in names else names[0])
+        return path if os.path.exists(path) else None
+
+
+def crc_line(windows_path, host):
+    with open(host, "rb") as handle:
+        data = handle.read()
+    return "file %s %d crc=%08X" % (windows_path, len(data), zlib.crc32(data) & 0xFFFFFFFF)
+
+
+def dump_file(machine, path):
+    host = machine.host_path(path)
+    if host is None or not os.path.isfile(host):
+        return ["file %s absent" % path]
+    return [crc_line(path, host)]
+
+
+def dump_file_partial(machine, args):
+    path, count = args.rsplit(None, 1)
+    host = machine.host_path(path)
+    if host is not None and os.path.isfile(host) and os.path.getsize(host) < int(count):
+        return ["file %s partial" % path]
+    return dump_file(machine, path)
+
+
+def dump_dir(machine, path):
+    host = machine.host_path(path)
+    if host is None or not os.path.isdir(host):
+        return ["dir %s absent" % path]
+    found = []
+    for folder, _, files in os.walk(host):
+        for name in files:
+            full = os.path.join(folder, name)
+            relative = os.path.relpath(full, host).replace(os.sep, "\\")
+            found.append((relative.upper(), path.rstrip("\\") + "\\" + relative, full))
+    return ["dir %s" % path] + [crc_line(windows, full) for _, windows, full in sorted(found)]
+
+
+def ticks(seconds_ns):
+    # FILETIME counts 100 ns: finer host digits are not kept by the platform.
+    return seconds_ns // 100
+
+
+def dump_times(machine, path, source_name):
+    host = machine.host_path(path)
+    source = machine.host_path("D:\\" + source_name) if source_name else None
+    if host is None or source is None:
+        return ["times %s absent" % path]
+    mine, theirs = os.stat(host), os.stat(source)
+    same = (ticks(mine.st_mtime_ns) == ticks(theirs.st_mtime_ns) and
+            ticks(mine.st_atime_ns) == ticks(theirs.st_atime_ns))
+    return ["times %s %s" % (path, "same-as-source" if same else "differ")]
+
+
+def dump_reg(machine, spec):
+    path, name = spec.split("|", 1)
+    root, _, key = path.partition("\\")
+    text = machine.read_value(root, key, name)
+    if text is None:
+        return ["reg %s absent" % spec]
+    return ['reg %s = "%s"' % (spec, text)]
+
+
+def dump_lnk(machine, path):
+    host = machine.host_path(path)
+    if host is None or not os.path.isfile(host):
+        return ["lnk %s absent" % path]
+    run = subprocess.run([sys.executable, os.path.join(TOOLS, "lnkdump.py"), host],
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+    if run.returncode != 0:
+        return ["lnk %s unreadable" % path]
+    return ["lnk %s %s" % (path, run.stdout.decode("utf-8", "replace").strip())]
+
+
+def source_of(scenario, path):
+    """The medium file that a target was copied from: the [File] entry whose
+    target ends in the same name, else the medium file of that name."""
+    name = path.rsplit("\\", 1)[-1].lower()
+    script = scenario.script_text()
+    if script:
+        in_files = False
+        for line in script.decode("cp1252").replace("\r\n", "\n").split("\n"):
+            if line.startswith("["):
+                in_files = line.startswith("[File")
+                continue
+            if not in_files or "=" not in line or line.startswith(";"):
+                continue
+            value = line.split("=", 1)[1].lstrip("= \t")
+            value = value[1:] if value.startswith("%") else value
+            target, _, source = value.rpartition(";")
+            target = target or source
+            if target.rsplit("\\", 1)[-1].lower() == name:
+                return source
+    return path.rsplit("\\", 1)[-1]
+
+
+def dump_lines(scenario, machine):
+    lines = []
+    for directive, args in scenario.dumps:
+        if directive == "dump-file":
+            lines += dump_file(machine, args)
+        elif directive == "dump-file-partial":
+            lines += dump_file_partial(machine, args)
+        elif directive == "dump-dir":
+            lines += dump_dir(machine, args)
+        elif directive == "dump-times":
+            lines += dump_times(machine, args, source_of(scenario, args))
+        elif directive == "dump-reg":
+            lines += dump_reg(machine, args)
+        elif directive == "dump-lnk":
+            lines += dump_lnk(machine, args)
+        else:
+            lines.append("! unknown dump directive %s" % directive)
+    return lines

@@ -1,0 +1,208 @@
+"""The registry files of both platforms: the stand-in's REGEDIT4 file and
+Wine's system.reg / user.reg. Both are read into sections of values; Wine's
+files are also edited (while wineserver is down) to lay out a machine."""
+
+import re
+import time
+
+# The fresh Windows 95 machine's values: (root, key, name, text).
+FRESH_VALUES = [
+    ("HKCU", "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "Programs",
+     "C:\\WINDOWS\\Start Menu\\Programs"),
+    ("HKLM", "Software\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir", "C:\\Program Files"),
+    ("HKCR", "txtfile\\shell\\open\\command", "", "C:\\WINDOWS\\NOTEPAD.EXE %1"),
+]
+
+# Where each root lives: HKEY_CLASSES_ROOT is HKLM\Software\Classes on both.
+REGEDIT4_ROOTS = {"HKLM": "HKEY_LOCAL_MACHINE\\", "HKCU": "HKEY_CURRENT_USER\\",
+                  "HKCR": "HKEY_LOCAL_MACHINE\\Software\\Classes\\"}
+WINE_FILES = {"HKLM": ("system.reg", ""), "HKCU": ("user.reg", ""), "HKCR": ("system.reg", "Software\\Classes\\")}
+
+
+def unescape(text):
+    """A quoted registry text without its quotes: \\\\, \\", \\n, \\r, \\t, \\0 and Wine's \\xHHHH."""
+    out = []
+    i = 0
+    while i < len(text):
+        c = text[i]
+        if c != "\\" or i + 1 == len(text):
+            out.append(c)
+            i += 1
+            continue
+        c = text[i + 1]
+        if c == "x":
+            digits = re.match(r"[0-9a-fA-F]{1,4}", text[i + 2:])
+            if digits:
+                out.append(chr(int(digits.group(0), 16)))
+                i += 2 + len(digits.group(0))
+                continue
+        out.append({"n": "\n", "r": "\r", "t": "\t", "0": "\0"}.get(c, c))
+        i += 2
+    return "".join(out)
+
+
+def escape(text, wine):
+    out = []
+    for c in text:
+        if c in "\\\"":
+            out.append("\\" + c)
+        elif wine and (ord(c) > 126 or ord(c) < 32):
+            out.append("\\x%04x" % ord(c))
+        else:
+            out.append(c)
+    return "".join(out)
+
+
+def split_quoted(line):
+    """'"name"=rest' -> (name, rest); '@=rest' -> ('', rest); None otherwise."""
+    if line.startswith("@="):
+        return "", line[2:]
+    if not line.startswith('"'):
+        return None
+    i = 1
+    while i < len(line):
+        if line[i] == "\\":
+            i += 2
+            continue
+        if line[i] == '"':
+            break
+        i += 1
+    if line[i + 1:i + 2] != "=":
+        return None
+    return unescape(line[1:i]), line[i + 2:]
+
+
+def value_text(data):
+    """The shown form of a value: a string without its quotes, else as written."""
+    m = re.match(r'^(?:str\(\d+\):)?"(.*)"$', data)
+    return unescape(m.group(1)) if m else data
+
+
+class Section:
+    def __init__(self, header, key):
+        self.header = header
+        self.key = key
+        self.lines = []
+
+    def values(self):
+        found = {}
+        for line in self.lines:
+            pair = split_quoted(line)
+            if pair is not None:
+                found[pair[0].lower()] = value_text(pair[1])
+        return found
+
+
+def parse_sections(text, wine):
+    """Leading text (kept as it is) and the sections of a registry file."""
+    head = []
+    sections = []
+    for line in text.split("\n"):
+        if line.startswith("["):
+            name = line[1:line.rfind("]")]
+            key = unescape(name) if wine else name
+            sections.append(Section(line, key))
+        elif sections:
+            sections[-1].lines.append(line)
+        else:
+            head.append(line)
+    return head, sections
+
+
+def find_value(sections, key, name):
+    """The value's text, or None; keys and names compare without regard to case."""
+    result = None
+    for section in sections:
+        if section.key.lower() == key.lower():
+            values = section.values()
+            if name.lower() in values:
+                result = values[name.lower()]
+    return result
+
+
+# ---- the stand-in's file --------------------------------------------------
+
+def regedit4_key(root, key):
+    return (REGEDIT4_ROOTS[root] + key).rstrip("\\")
+
+
+def read_regedit4(path):
+    with open(path, "rb") as handle:
+        return parse_sections(handle.read().decode("cp1252").replace("\r\n", "\n"), wine=False)[1]
+
+
+def write_regedit4(path, values):
+    """A registry file holding exactly these values (root, key, name, text)."""
+    by_key = {}
+    for root, key, name, text in values:
+        by_key.setdefault(regedit4_key(root, key), []).append((name, text))
+    lines = ["REGEDIT4", ""]
+    for key, pairs in by_key.items():
+        lines.append("[%s]" % key)
+        for name, text in pairs:
+            lines.append("%s=\"%s\"" % ("@" if name == "" else '"%s"' % escape(name, False), escape(text, False)))
+        lines.append("")
+    with open(path, "wb") as handle:
+        handle.write("\r\n".join(lines).encode("cp1252"))
+
+
+def starting_values(scenario):
+    """The fresh values with the scenario's set and deleted ones."""
+    deleted = {(r, k.lower(), n.lower()) for r, k, n in scenario.machine_reg_deletes}
+    values = []
+    for value in FRESH_VALUES + scenario.machine_regs:
+        root, key, name, _ = value
+        values = [v for v in values if (v[0], v[1].lower(), v[2].lower()) != (root, key.lower(), name.lower())]
+        if (root, key.lower(), name.lower()) not in deleted:
+            values.append(value)
+    return values
+
+
+# ---- Wine's files ---------------------------------------------------------
+
+def wine_location(root, key):
+    file_name, prefix = WINE_FILES[root]
+    return file_name, (prefix + key).rstrip("\\")
+
+
+def read_wine(prefix_dir, file_name):
+    with open("%s/%s" % (prefix_dir, file_name), "rb") as handle:
+        return parse_sections(handle.read().decode("latin-1"), wine=True)[1]
+
+
+def lay_out_wine_registry(prefix_dir, scenario):
+    """Makes the prefix's registry look like the scenario's starting machine.
+    The txtfile type starts with only its open command, as on a fresh system."""
+    values = starting_values(scenario)
+    deleted = scenario.machine_reg_deletes
+    for file_name in ("system.reg", "user.reg"):
+        path = "%s/%s" % (prefix_dir, file_name)
+        with open(path, "rb") as handle:
+            head, sections = parse_sections(handle.read().decode("latin-1"), wine=True)
+        if file_name == "system.reg":
+            sections = [s for s in sections
+                        if not (s.key.lower() + "\\").startswith("software\\classes\\txtfile\\")]
+        for root, key, name in deleted:
+            where, full = wine_location(root, key)
+            if where != file_name:
+                continue
+            for section in sections:
+                if section.key.lower() == full.lower():
+                    section.lines = [l for l in section.lines
+                                     if (split_quoted(l) or (None,))[0] is None
+                                     or split_quoted(l)[0].lower() != name.lower()]
+        stamp = int(time.time())
+        for root, key, name, text in values:
+            where, full = wine_location(root, key)
+            if where != file_name:
+                continue
+            section = Section("[%s] %d" % (escape(full, True), stamp), full)
+            name_part = "@" if name == "" else '"%s"' % escape(name, True)
+            section.lines = ['%s="%s"' % (name_part, escape(text, True)), ""]
+            sections.append(section)
+        out = list(head)
+        for section in sections:
+            out.append(section.header)
+            out.extend(section.lines)
+        with open(path, "wb") as handle:
+            handle.write("\n".join(out).encode("latin-1"))

@@ -1,0 +1,202 @@
+#!/usr/bin/env python3
+"""Runs one scenario on one platform and compares its transcript.
+
+  run_scenario.py --platform linux|wine --build-linux DIR --build-windows DIR
+                  --scenario FILE --work DIR [--update]
+
+Lays out the medium and the machine in the work folder, runs the program
+(the Linux SETUP.EXE with the stand-in's scripted user, or the Windows
+SETUP.EXE under Wine through the driver), appends the dump and compares the
+whole with tests/scenarios/NAME.expected. Exit 0 when equal, 1 with a diff
+when not, 77 when the scenario does not run on the platform, 2 on errors.
+"""
+
+import argparse
+import difflib
+import os
+import shutil
+import stat
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import dump  # noqa: E402
+import regfiles  # noqa: E402
+import scenario_file  # noqa: E402
+import wine_machine  # noqa: E402
+
+RUN_SECONDS = 60
+
+
+def windows_relative(path):
+    return [p for p in path.partition(":")[2].split("\\") if p]
+
+
+def lay_out_medium(scenario, medium, builds, program):
+    if scenario.medium == "sample":
+        sample = None
+        for build in builds:
+            candidate = os.path.join(build, "medium")
+            if build and os.path.isdir(candidate):
+                sample = candidate
+                break
+        if sample is None:
+            raise scenario_file.ScenarioError("no sample medium in %s" % ", ".join(b for b in builds if b))
+        shutil.copytree(sample, medium)
+    else:
+        os.makedirs(medium)
+    for step in scenario.medium_steps:
+        host = os.path.join(medium, *step[1].split("\\"))
+        if step[0] == "remove":
+            if os.path.exists(host):
+                os.remove(host)
+            continue
+        os.makedirs(os.path.dirname(host), exist_ok=True)
+        with open(host, "wb") as handle:
+            handle.write(step[2])
+    shutil.copyfile(program, os.path.join(medium, "SETUP.EXE"))
+    os.chmod(os.path.join(medium, "SETUP.EXE"), 0o755)
+
+
+def lay_out_drive_c(scenario, drive_c, windows_name):
+    """The scenario's folders and files on C:, below drive_c (Wine names its
+    Windows folder in lower case)."""
+    def host(path):
+        parts = windows_relative(path)
+        if parts and parts[0].upper() == "WINDOWS":
+            parts[0] = windows_name
+        return os.path.join(drive_c, *parts)
+
+    for path in scenario.machine_dirs:
+        os.makedirs(host(path), exist_ok=True)
+    for path, size, readonly in scenario.machine_files:
+        target = host(path)
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        if os.path.exists(target):
+            os.remove(target)  # never write through a link shared with the template
+        with open(target, "wb") as handle:
+            handle.write(scenario_file.generated_bytes(size))
+        if readonly:
+            os.chmod(target, stat.S_IRUSR | stat.S_IRGRP | stat.S_IROTH)
+
+
+def run_linux(scenario, args, work):
+    medium = os.path.join(work, "medium")
+    machine = os.path.join(work, "machine")
+    program = os.path.join(args.build_linux, "SETUP.EXE")
+    lay_out_medium(scenario, medium, [args.build_linux, args.build_windows], program)
+    os.makedirs(machine)
+    if scenario.machine_dirs or scenario.machine_files:
+        # No longer an empty machine: lay out the fresh system's folders too.
+        os.makedirs(os.path.join(machine, "C", "WINDOWS", "Start Menu", "Programs"))
+        os.makedirs(os.path.join(machine, "C", "Program Files"))
+        lay_out_drive_c(scenario, os.path.join(machine, "C"), "WINDOWS")
+    if scenario.machine_regs or scenario.machine_reg_deletes:
+        regfiles.write_regedit4(os.path.join(machine, "registry.reg"), regfiles.starting_values(scenario))
+
+    transcript = os.path.join(work, "transcript.txt")
+    env = dict(os.environ, WINAPI_MACHINE=machine, WINAPI_SCENARIO=os.path.abspath(args.scenario),
+               WINAPI_TRANSCRIPT=transcript)
+    lines = []
+    try:
+        run = subprocess.run([os.path.join(medium, "SETUP.EXE")], cwd=medium, env=env, timeout=RUN_SECONDS,
+                             stdin=subprocess.DEVNULL)
+        code = run.returncode
+    except subprocess.TimeoutExpired:
+        code = None
+    if os.path.exists(transcript):
+        with open(transcript, "rb") as handle:
+            lines = handle.read().decode("utf-8", "replace").splitlines()
+    if code is None:
+        lines.append("! timeout")
+    elif not lines or not lines[-1].startswith("exit "):
+        lines.append("exit %d" % code)
+
+    def read_value(root, key, name):
+        path = os.path.join(machine, "registry.reg")
+        if not os.path.exists(path):
+            return None
+        return regfiles.find_value(regfiles.read_regedit4(path), regfiles.regedit4_key(root, key), name)
+
+    machine_view = dump.Machine({"C": os.path.join(machine, "C"), "D": medium}, read_value)
+    return lines + dump.dump_lines(scenario, machine_view)
+
+
+def run_wine(scenario, args, work):
+    medium = os.path.join(work, "medium")
+    build = args.build_windows
+    lay_out_medium(scenario, medium, [build, args.build_linux], os.path.join(build, "SETUP.exe"))
+    prefix = os.path.join(work, "prefix")
+    wine_machine.copy_prefix(wine_machine.template_prefix(build), prefix)
+    wine_machine.map_drive(prefix, "d", medium)
+    drive_c = os.path.join(prefix, "drive_c")
+    os.makedirs(os.path.join(drive_c, "windows", "Start Menu", "Programs"), exist_ok=True)
+    lay_out_drive_c(scenario, drive_c, "windows")
+    regfiles.lay_out_wine_registry(prefix, scenario)
+
+    transcript = os.path.join(work, "transcript.txt")
+    lines = wine_machine.run_driver(prefix, os.path.join(build, "driver.exe"), os.path.abspath(args.scenario),
+                                    transcript, RUN_SECONDS)
+
+    def read_value(root, key, name):
+        file_name, full = regfiles.wine_location(root, key)
+        return regfiles.find_value(regfiles.read_wine(prefix, file_name), full, name)
+
+    machine_view = dump.Machine({"C": drive_c, "D": medium}, read_value)
+    lines += dump.dump_lines(scenario, machine_view)
+    return [wine_machine.windows_folder_as_fresh(line) for line in lines]
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--platform", choices=["linux", "wine"], required=True)
+    parser.add_argument("--build-linux", default="")
+    parser.add_argument("--build-windows", default="")
+    parser.add_argument("--scenario", required=True)
+    parser.add_argument("--work", required=True)
+    parser.add_argument("--update", action="store_true")
+    args = parser.parse_args()
+
+    try:
+        scenario = scenario_file.parse(args.scenario)
+    except (scenario_file.ScenarioError, ValueError, IndexError) as error:
+        print("%s: %s" % (args.scenario, error))
+        return 2
+    if args.platform not in scenario.platforms:
+        print("%s does not run on %s" % (args.scenario, args.platform))
+        return 77
+
+    if os.path.exists(args.work):
+        shutil.rmtree(args.work)
+    os.makedirs(args.work)
+    try:
+        lines = (run_linux if args.platform == "linux" else run_wine)(scenario, args, args.work)
+    except (scenario_file.ScenarioError, OSError, subprocess.SubprocessError) as error:
+        print("%s: %s" % (args.scenario, error))
+        return 2
+
+    got = "".join(line + "\n" for line in lines)
+    expected_path = os.path.splitext(args.scenario)[0] + ".expected"
+    with open(os.path.join(args.work, "result.txt"), "w", encoding="utf-8") as handle:
+        handle.write(got)
+    if args.update:
+        with open(expected_path, "w", encoding="utf-8") as handle:
+            handle.write(got)
+        print("wrote %s" % expected_path)
+        return 0
+    if not os.path.exists(expected_path):
+        print("no %s; the run gave:\n%s" % (expected_path, got))
+        return 1
+    with open(expected_path, encoding="utf-8") as handle:
+        expected = handle.read()
+    if expected == got:
+        if args.platform == "wine":
+            shutil.rmtree(os.path.join(args.work, "prefix"), ignore_errors=True)
+        return 0
+    sys.stdout.writelines(difflib.unified_diff(expected.splitlines(True), got.splitlines(True),
+                                               expected_path, args.platform + " run"))
+    return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,131 @@
+"""Reads the directives of a scenario file that the harness acts on: the
+medium, the machine's starting state and the dump. The user's actions are
+read by the program side (the stand-in's scripted user, the Wine driver)."""
+
+ROOTS = ("HKLM", "HKCU", "HKCR")
+
+
+class ScenarioError(Exception):
+    pass
+
+
+def expand_keys(text):
+    return text.replace("{TAB}", "\t").replace("{CR}", "\r")
+
+
+def generated_bytes(size):
+    return bytes((i * 7 + size) % 251 for i in range(size))
+
+
+def split_reg_path(spec, line_number):
+    """ROOT\\KEY\\PATH|NAME -> (root, key, name)."""
+    if "|" not in spec:
+        raise ScenarioError("line %d: registry path without '|': %s" % (line_number, spec))
+    path, name = spec.split("|", 1)
+    root, _, key = path.partition("\\")
+    if root not in ROOTS:
+        raise ScenarioError("line %d: unknown root %s" % (line_number, root))
+    return root, key, name
+
+
+class Scenario:
+    def __init__(self):
+        self.platforms = ["linux", "wine"]
+        self.medium = "empty"
+        # Medium changes in the order written: ("file", name, bytes) or ("remove", name).
+        self.medium_steps = []
+        self.machine_dirs = []
+        self.machine_files = []  # (path, size, readonly)
+        self.machine_regs = []  # (root, key, name, text)
+        self.machine_reg_deletes = []  # (root, key, name)
+        self.dumps = []  # (directive, args...)
+
+    def script_text(self):
+        """The SETUP.INF the scenario writes, or None."""
+        text = None
+        for step in self.medium_steps:
+            if step[1].upper() == "SETUP.INF":
+                text = step[2] if step[0] == "file" else None
+        return text
+
+
+def rest_after(line, words):
+    """The TEXT argument: what follows the first `words` words and one blank each."""
+    rest = line.lstrip(" \t")
+    for _ in range(words):
+        end = 0
+        while end < len(rest) and rest[end] not in " \t":
+            end += 1
+        rest = rest[end + 1:]
+    return rest
+
+
+def parse(path):
+    scenario = Scenario()
+    with open(path, "rb") as handle:
+        lines = handle.read().decode("utf-8").split("\n")
+    script_lines = None
+    script_break = True
+    for number, line in enumerate(lines, 1):
+        if line.endswith("\r"):
+            line = line[:-1]
+        words = line.split()
+        if script_lines is not None:
+            if words == ["end"]:
+                body = "\r\n".join(script_lines)
+                if script_break and script_lines:
+                    body += "\r\n"
+                scenario.medium_steps.append(("file", "SETUP.INF", body.encode("cp1252")))
+                script_lines = None
+            else:
+                script_lines.append(expand_keys(line))
+            continue
+        if not words or words[0].startswith("#"):
+            continue
+        directive, args = words[0], words[1:]
+        if directive == "platforms":
+            scenario.platforms = args
+        elif directive == "medium":
+            if args not in (["sample"], ["empty"]):
+                raise ScenarioError("line %d: medium sample|empty" % number)
+            scenario.medium = args[0]
+        elif directive in ("script", "script-nobreak"):
+            script_lines = []
+            script_break = directive == "script"
+        elif directive == "no-script":
+            scenario.medium_steps.append(("remove", "SETUP.INF"))
+        elif directive == "source":
+            name, size = rest_after(line, 1).rsplit(None, 1)
+            scenario.medium_steps.append(("file", name, generated_bytes(int(size))))
+        elif directive == "source-text":
+            text = expand_keys(rest_after(line, 2))
+            scenario.medium_steps.append(("file", args[0], text.encode("cp1252")))
+        elif directive == "remove":
+            scenario.medium_steps.append(("remove", rest_after(line, 1)))
+        elif directive == "machine-dir":
+            scenario.machine_dirs.append(rest_after(line, 1))
+        elif directive == "machine-file":
+            # Paths may hold blanks (C:\Program Files): the numbers are read from the right.
+            parts = rest_after(line, 1).rsplit(None, 2)
+            readonly = parts[-1] == "readonly"
+            if readonly:
+                parts = rest_after(line, 1).rsplit(None, 1)[0].rsplit(None, 1)
+            else:
+                parts = rest_after(line, 1).rsplit(None, 1)
+            scenario.machine_files.append((parts[0], int(parts[1]), readonly))
+        elif directive == "machine-reg":
+            spec = rest_after(line, 1)
+            if "=" not in spec.partition("|")[2]:
+                raise ScenarioError("line %d: machine-reg needs NAME=TEXT" % number)
+            head, text = spec.split("|", 1)[0], spec.split("|", 1)[1]
+            name, _, value = text.partition("=")
+            root, key, _ = split_reg_path(head + "|", number)
+            scenario.machine_regs.append((root, key, name, expand_keys(value)))
+        elif directive == "machine-reg-delete":
+            scenario.machine_reg_deletes.append(split_reg_path(rest_after(line, 1), number))
+        elif directive.startswith("dump-"):
+            scenario.dumps.append((directive, rest_after(line, 1)))
+        # fault lines and the user's actions are read by the program side.
+    if script_lines is not None:
+        raise ScenarioError("script block without end")
+    return scenario

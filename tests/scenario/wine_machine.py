@@ -1,0 +1,106 @@
+"""Wine prefixes for the runs: one template per Windows build, made once
+with tools/wine-prefix.sh, and a copy of it for every run, so that runs can
+go in parallel (each also gets its own Xvfb from tools/wine-run.sh)."""
+
+import fcntl
+import os
+import re
+import shutil
+import subprocess
+
+TOOLS = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+# The big folders of the prefix are never written by a run: linked, not copied.
+SHARED_FOLDERS = ("drive_c/windows/system32", "drive_c/windows/winsxs")
+
+
+def template_prefix(build):
+    """The build's template prefix, made on first use; parallel callers wait."""
+    template = os.path.join(build, "wine-template")
+    done = os.path.join(build, "wine-template.done")
+    with open(os.path.join(build, "wine-template.lock"), "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        if not os.path.exists(done):
+            if os.path.exists(template):
+                shutil.rmtree(template)
+            subprocess.run([os.path.join(TOOLS, "wine-prefix.sh"), template], check=True,
+                           stdout=subprocess.DEVNULL)
+            open(done, "w").close()
+    return template
+
+
+def copy_prefix(template, prefix):
+    def skip_shared(folder, names):
+        relative = os.path.relpath(folder, template)
+        return [n for n in names if os.path.join(relative, n).replace(os.sep, "/") in SHARED_FOLDERS]
+
+    shutil.copytree(template, prefix, symlinks=True, ignore=skip_shared)
+    for folder in SHARED_FOLDERS:
+        subprocess.run(["cp", "-al", os.path.join(template, folder), os.path.join(prefix, folder)], check=True)
+
+
+def map_drive(prefix, letter, folder):
+    link = os.path.join(prefix, "dosdevices", letter + ":")
+    if os.path.lexists(link):
+        os.remove(link)
+    os.symlink(os.path.abspath(folder), link)
+
+
+def windows_path(host_path):
+    return "Z:" + os.path.abspath(host_path).replace("/", "\\")
+
+
+def run_in_prefix(prefix, program_args, seconds):
+    """Runs a Windows program in the prefix; returns its exit code, None on a timeout."""
+    command = [os.path.join(TOOLS, "wine-run.sh"), prefix] + program_args
+    process = subprocess.Popen(command, stdin=subprocess.DEVNULL, start_new_session=True)
+    try:
+        return process.wait(timeout=seconds)
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, 9)
+        process.wait()
+        subprocess.run(["wineserver", "-k"], env=dict(os.environ, WINEPREFIX=prefix))
+        return None
+
+
+def run_driver(prefix, driver, scenario, transcript, seconds):
+    """The driver's transcript lines; the driver keeps its own time limit."""
+    code = run_in_prefix(prefix, [driver, "--timeout", str(seconds), windows_path(scenario),
+                                  windows_path(transcript)], seconds + 60)
+    lines = []
+    if os.path.exists(transcript):
+        with open(transcript, "rb") as handle:
+            lines = handle.read().decode("utf-8", "replace").splitlines()
+    if code is None:
+        lines.append("! timeout")
+    elif code not in (0, 1):
+        lines.append("! driver failed with %d" % code)
+    return lines
+
+
+def windows_folder_as_fresh(line):
+    """Wine's Windows folder is C:\\windows; a fresh Windows 95 calls it C:\\WINDOWS."""
+    return re.sub(r"C:\\windows(?=\\|\"|$| )", r"C:\\WINDOWS", line)
+
+
+def main(argv):
+    """wine_machine.py run BUILD WORK PROGRAM [ARGS...]: runs a Windows test
+    program of the build in a fresh copy of the template prefix at WORK."""
+    if len(argv) < 4 or argv[0] != "run":
+        print(main.__doc__)
+        return 2
+    build, work, program = argv[1], argv[2], argv[3]
+    if os.path.exists(work):
+        shutil.rmtree(work)
+    copy_prefix(template_prefix(build), work)
+    code = run_in_prefix(work, [program] + argv[4:], 600)
+    if code is None:
+        print("%s did not end within 600 s" % program)
+        return 1
+    if code == 0:
+        shutil.rmtree(work, ignore_errors=True)
+    return code
+
+
+if __name__ == "__main__":
+    import sys
+    sys.exit(main(sys.argv[1:]))
