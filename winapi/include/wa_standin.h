@@ -58,6 +58,11 @@ const uint32_t* WaWindowPixels(HWND window, int* width, int* height);
 // 24-bit BMP file on the host.
 int WaSaveWindowPixels(HWND window, const char* hostPath);
 
+// ---- the user (window area) -------------------------------------------------
+// Reads WINAPI_SCENARIO and WINAPI_TRANSCRIPT again: the transcript file is
+// started afresh and the scenario's actions are played from the first.
+void WaUserRestart(void);
+
 #ifdef __cplusplus
 }
 #endif

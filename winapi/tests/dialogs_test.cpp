@@ -1,0 +1,229 @@
+// Dialogs from the program's own templates: geometry in pixels, initial
+// visibility and focus, Enter/Esc/close box, the edit limit, the modal loop,
+// and the string table.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <string>
+
+#include "resource.h"
+#include "window_log.h"
+
+namespace {
+
+std::vector<int>& Commands()
+{
+    static std::vector<int> commands;
+    return commands;
+}
+
+INT_PTR CALLBACK RecordingDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG) return TRUE;
+    if (message == WM_COMMAND) {
+        Commands().push_back(LOWORD(wParam));
+        return TRUE;
+    }
+    return FALSE;
+}
+
+struct DialogFixture : ::testing::Test {
+    HWND main = NULL;
+    void SetUp() override
+    {
+        main = CreateFullScreen();
+        ShowWindow(main, SW_SHOW);
+        DrainQueue();
+        Commands().clear();
+    }
+    void TearDown() override
+    {
+        DestroyWindow(main);
+        DrainQueue();
+    }
+    HWND Open(const char* name)
+    {
+        return CreateDialogParamA(GetModuleHandleA(NULL), name, main, RecordingDlgProc, 0);
+    }
+    // Hands the dialog its waiting messages, as the program's loop does.
+    void Pump(HWND dialog)
+    {
+        MSG message;
+        while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) {
+            if (!IsDialogMessageA(dialog, &message)) DispatchMessageA(&message);
+        }
+    }
+    bool Key(HWND dialog, HWND target, WPARAM key)
+    {
+        MSG message = {};
+        message.hwnd = target;
+        message.message = WM_KEYDOWN;
+        message.wParam = key;
+        BOOL taken = IsDialogMessageA(dialog, &message);
+        Pump(dialog);
+        return taken != FALSE;
+    }
+};
+
+struct Rect {
+    long left, top, right, bottom;
+};
+
+void ExpectWindowRect(HWND window, Rect expected)
+{
+    RECT r;
+    ASSERT_TRUE(GetWindowRect(window, &r));
+    EXPECT_EQ(r.left, expected.left);
+    EXPECT_EQ(r.top, expected.top);
+    EXPECT_EQ(r.right, expected.right);
+    EXPECT_EQ(r.bottom, expected.bottom);
+}
+
+void ExpectClientSize(HWND window, long width, long height)
+{
+    RECT r;
+    ASSERT_TRUE(GetClientRect(window, &r));
+    EXPECT_EQ(r.right, width);
+    EXPECT_EQ(r.bottom, height);
+}
+
+TEST_F(DialogFixture, CopyDialogGeometryInPixels)
+{
+    HWND dialog = Open("Copy");
+    ASSERT_NE(dialog, (HWND)NULL);
+    EXPECT_EQ(GetParent(dialog), main);
+    ExpectWindowRect(dialog, {33, 30, 405, 289});
+    ExpectClientSize(dialog, 366, 234);
+    // The bars are bordered statics: the border lies outside the client area.
+    ExpectWindowRect(GetDlgItem(dialog, IDC_COPY_TOTAL_BAR), {41, 120, 356, 140});
+    ExpectClientSize(GetDlgItem(dialog, IDC_COPY_TOTAL_BAR), 311, 16);
+    ExpectWindowRect(GetDlgItem(dialog, IDC_COPY_FILE_BAR), {41, 172, 356, 192});
+    ExpectClientSize(GetDlgItem(dialog, IDC_COPY_FILE_BAR), 311, 16);
+    ExpectWindowRect(GetDlgItem(dialog, IDC_COPY_CANCEL), {169, 244, 281, 270});
+    ExpectWindowRect(GetDlgItem(dialog, IDC_COPY_TOTAL_PCT), {362, 124, 397, 137});
+    DestroyWindow(dialog);
+}
+
+TEST_F(DialogFixture, DirectoryDialogGeometryInPixels)
+{
+    HWND dialog = Open("Directory");
+    ASSERT_NE(dialog, (HWND)NULL);
+    ExpectWindowRect(dialog, {33, 30, 405, 214});
+    ExpectWindowRect(GetDlgItem(dialog, IDC_DIR_EDIT), {41, 104, 398, 124});
+    ExpectClientSize(GetDlgItem(dialog, IDC_DIR_EDIT), 353, 16);
+    ExpectWindowRect(GetDlgItem(dialog, IDC_DIR_INSTALL), {57, 166, 206, 195});
+    DestroyWindow(dialog);
+}
+
+TEST_F(DialogFixture, VisibilityFocusAndTextsFromTheTemplates)
+{
+    struct Case {
+        const char* name;
+        bool visible;
+        int focus;
+        int item;
+        const char* itemText;
+    } cases[] = {
+        {"Directory", false, IDC_DIR_EDIT, IDC_DIR_INSTALL, "&Installa"},
+        {"copy", true, IDC_COPY_CANCEL, IDC_COPY_CANCEL, "Annulla"},
+        {"REGISTRATION", true, IDC_REG_TYPES, IDNO, "&No"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND dialog = Open(c.name);
+        ASSERT_NE(dialog, (HWND)NULL);
+        EXPECT_EQ(IsWindowVisible(dialog) != FALSE, c.visible);
+        EXPECT_EQ(GetDlgCtrlID(GetFocus()), c.focus);
+        char text[64];
+        EXPECT_EQ(GetDlgItemTextA(dialog, c.item, text, sizeof text), strlen(c.itemText));
+        EXPECT_STREQ(text, c.itemText);
+        DestroyWindow(dialog);
+    }
+    HWND registration = Open("Registration");
+    char caption[64];
+    GetWindowTextA(registration, caption, sizeof caption);
+    EXPECT_STREQ(caption, "Registrazione tipi di file");
+    DestroyWindow(registration);
+}
+
+TEST_F(DialogFixture, EnterPressesDefaultButtonEscCancels)
+{
+    HWND dialog = Open("Directory");
+    HWND edit = GetDlgItem(dialog, IDC_DIR_EDIT);
+    EXPECT_TRUE(Key(dialog, edit, VK_RETURN));
+    EXPECT_TRUE(Key(dialog, edit, VK_ESCAPE));
+    // A push button with the focus is the one that Enter presses.
+    SetFocus(GetDlgItem(dialog, IDC_DIR_CANCEL));
+    EXPECT_TRUE(Key(dialog, GetDlgItem(dialog, IDC_DIR_CANCEL), VK_RETURN));
+    EXPECT_EQ(Commands(), std::vector<int>({IDC_DIR_INSTALL, IDCANCEL, IDC_DIR_CANCEL}));
+
+    // Messages of other windows are not the dialog's business.
+    MSG message = {};
+    message.hwnd = main;
+    message.message = WM_KEYDOWN;
+    message.wParam = VK_RETURN;
+    EXPECT_FALSE(IsDialogMessageA(dialog, &message));
+    DestroyWindow(dialog);
+}
+
+TEST_F(DialogFixture, CloseBoxAndButtonClickBecomeCommands)
+{
+    HWND dialog = Open("Registration");
+    SendMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    Pump(dialog);
+    EXPECT_TRUE(IsWindow(dialog));
+    SendDlgItemMessageA(dialog, IDYES, BM_CLICK, 0, 0);
+    Pump(dialog);
+    EXPECT_EQ(Commands(), std::vector<int>({IDCANCEL, IDYES}));
+    DestroyWindow(dialog);
+}
+
+TEST_F(DialogFixture, EditLimitHoldsForTypingNotForSetText)
+{
+    HWND dialog = Open("Registration");
+    HWND edit = GetDlgItem(dialog, IDC_REG_TYPES);
+    SendMessageA(edit, EM_LIMITTEXT, 5, 0);
+    SetWindowTextA(edit, "");
+    for (const char* c = "txtlogini"; *c != 0; ++c) SendMessageA(edit, WM_CHAR, (WPARAM)*c, 0);
+    char text[64];
+    GetWindowTextA(edit, text, sizeof text);
+    EXPECT_STREQ(text, "txtlo");
+    SetDlgItemTextA(dialog, IDC_REG_TYPES, "txt log ini");
+    GetDlgItemTextA(dialog, IDC_REG_TYPES, text, sizeof text);
+    EXPECT_STREQ(text, "txt log ini");
+    DestroyWindow(dialog);
+}
+
+INT_PTR CALLBACK EndingDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG) {
+        PostMessageA(dialog, WM_USER + 9, 0, lParam);
+        return TRUE;
+    }
+    if (message == WM_USER + 9) {
+        // Shown by now, though its template is not visible.
+        EndDialog(dialog, IsWindowVisible(dialog) ? lParam : -5);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+TEST_F(DialogFixture, ModalDialogReturnsTheEndDialogValue)
+{
+    INT_PTR result = DialogBoxParamA(GetModuleHandleA(NULL), "Directory", main, EndingDlgProc, 259);
+    EXPECT_EQ(result, 259);
+}
+
+TEST(Resources, StringsInCodePage1252CutToTheBuffer)
+{
+    char text[256];
+    EXPECT_EQ(LoadStringA(GetModuleHandleA(NULL), IDS_ERR_WRITE, text, sizeof text), 24);
+    EXPECT_STREQ(text, "Non  pu\xf2 scrivere \"%s\" !");
+    EXPECT_EQ(LoadStringA(GetModuleHandleA(NULL), IDS_DONE_WITH_ERRORS, text, 8), 7);
+    EXPECT_STREQ(text, "L'insta");
+    text[0] = 'x';
+    EXPECT_EQ(LoadStringA(GetModuleHandleA(NULL), 8, text, sizeof text), 0);
+    EXPECT_STREQ(text, "");
+    EXPECT_NE(LoadIconA(GetModuleHandleA(NULL), "Install"), (HICON)NULL);
+}
+
+}  // namespace
