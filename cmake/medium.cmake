@@ -44,4 +44,4 @@ add_custom_target(medium ALL
             "-DPROGRAMS=${MEDIUM_PROGRAMS}" -DBACKGROUND=${BACKGROUND_BMP}
             -P ${CMAKE_SOURCE_DIR}/cmake/assemble_medium.cmake
     DEPENDS ${MEDIUM_DEPENDS} ${BACKGROUND_BMP} ${CMAKE_SOURCE_DIR}/cmake/assemble_medium.cmake
-    COMMENT "Assembling the sample medium in ${MEDIUM_DIR}")
+    COMMENT "Assembling the sample medium in ${MEDIUM_DIR}" VERBATIM)
