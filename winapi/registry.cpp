@@ -188,9 +188,10 @@ void LogWalk(const char* call, HKEY parent, const char* subKey, REGSAM access)
 
 // Goes from a key through the components of subKey, opening them or, with
 // create, making the missing ones. Faults are looked up on every key passed.
-LONG Walk(OpenKey& at, const char* subKey, bool create, bool& created)
+LONG WalkComponents(OpenKey& at, const char* subKey, bool create, bool& created, bool& anyCreated)
 {
     created = false;
+    anyCreated = false;
     if (subKey[0] == '\\')
         return kBadPathname;
     const char* cursor = subKey;
@@ -218,12 +219,22 @@ LONG Walk(OpenKey& at, const char* subKey, bool create, bool& created)
                 return ERROR_FILE_NOT_FOUND;
             child = RegAddChild(at.key, name);
             created = true;
-            Save();
+            anyCreated = true;
         }
         at.key = child;
         at.path = path;
     }
     return ERROR_SUCCESS;
+}
+
+// The keys made on the way are kept (and saved) also when a later one fails.
+LONG Walk(OpenKey& at, const char* subKey, bool create, bool& created)
+{
+    bool anyCreated;
+    LONG error = WalkComponents(at, subKey, create, created, anyCreated);
+    if (anyCreated)
+        Save();
+    return error;
 }
 
 bool IsStringType(DWORD type) { return type == REG_SZ || type == REG_EXPAND_SZ || type == 7; }

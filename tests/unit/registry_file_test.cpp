@@ -1,0 +1,175 @@
+// The stand-in's registry file: what a fresh machine holds, how values look
+// in the REGEDIT4 text, and a file edited by hand read back.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <windows.h>
+#include "wa_standin.h"
+
+namespace {
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+// Type and bytes of a value, or false when it cannot be read.
+bool Value(HKEY root, const char* path, const char* name, DWORD& type, std::string& bytes)
+{
+    HKEY key;
+    if (RegOpenKeyExA(root, path, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS)
+        return false;
+    char data[256];
+    DWORD size = sizeof data;
+    LONG result = RegQueryValueExA(key, name, NULL, &type, (LPBYTE)data, &size);
+    RegCloseKey(key);
+    bytes.assign(data, result == ERROR_SUCCESS ? size : 0);
+    return result == ERROR_SUCCESS;
+}
+
+class RegistryFileTest : public ::testing::Test {
+protected:
+    void SetUp() override { UseNewMachine(); }
+    void TearDown() override
+    {
+        for (const std::string& dir : machines_) {
+            std::string command = "rm -rf '" + dir + "'";
+            if (system(command.c_str()) != 0)
+                ADD_FAILURE() << command;
+        }
+    }
+    // A machine directory of its own; the registry is read again from it.
+    std::string UseNewMachine()
+    {
+        char machine[] = "/tmp/regfile-machine-XXXXXX";
+        if (mkdtemp(machine) == NULL)
+            ADD_FAILURE() << "mkdtemp";
+        machines_.push_back(machine);
+        WaSetMachineDir(machine);
+        return machine;
+    }
+    std::string File() const { return machines_.back() + "/registry.reg"; }
+
+    std::vector<std::string> machines_;
+};
+
+TEST_F(RegistryFileTest, FreshMachineIsWrittenAtFirstUse)
+{
+    HKEY key;
+    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CLASSES_ROOT, "txtfile\\shell\\open\\command", 0, KEY_QUERY_VALUE, &key));
+    RegCloseKey(key);
+    EXPECT_EQ("REGEDIT4\r\n"
+              "\r\n[HKEY_LOCAL_MACHINE\\Software]\r\n"
+              "\r\n[HKEY_LOCAL_MACHINE\\Software\\Classes]\r\n"
+              "\r\n[HKEY_LOCAL_MACHINE\\Software\\Classes\\txtfile]\r\n"
+              "\r\n[HKEY_LOCAL_MACHINE\\Software\\Classes\\txtfile\\shell]\r\n"
+              "\r\n[HKEY_LOCAL_MACHINE\\Software\\Classes\\txtfile\\shell\\open]\r\n"
+              "\r\n[HKEY_LOCAL_MACHINE\\Software\\Classes\\txtfile\\shell\\open\\command]\r\n"
+              "@=\"C:\\\\WINDOWS\\\\NOTEPAD.EXE %1\"\r\n"
+              "\r\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft]\r\n"
+              "\r\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows]\r\n"
+              "\r\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion]\r\n"
+              "\"ProgramFilesDir\"=\"C:\\\\Program Files\"\r\n"
+              "\r\n[HKEY_CURRENT_USER\\Software]\r\n"
+              "\r\n[HKEY_CURRENT_USER\\Software\\Microsoft]\r\n"
+              "\r\n[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows]\r\n"
+              "\r\n[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion]\r\n"
+              "\r\n[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer]\r\n"
+              "\r\n[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders]\r\n"
+              "\"Programs\"=\"C:\\\\WINDOWS\\\\Start Menu\\\\Programs\"\r\n"
+              "\r\n",
+              ReadFile(File()));
+}
+
+TEST_F(RegistryFileTest, ValuesInTheFileAndBackAgain)
+{
+    HKEY key;
+    DWORD disposition;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\MiXed", 0, (LPSTR) "", 0, KEY_SET_VALUE,
+                                             NULL, &key, &disposition));
+    const BYTE dword[4] = {42, 0, 0, 0};
+    const BYTE binary[2] = {1, 255};
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, "quote \"q\"", 0, REG_SZ, (const BYTE*)"say \"hi\" \\ bye", 15));
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, "raw", 0, REG_SZ, (const BYTE*)"abc", 3));
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, "line", 0, REG_SZ, (const BYTE*)"a\nb", 4));
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, "number", 0, REG_DWORD, dword, 4));
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, "bytes", 0, REG_BINARY, binary, 2));
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, "expand", 0, REG_EXPAND_SZ, (const BYTE*)"%x%", 4));
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, NULL, 0, REG_SZ, (const BYTE*)"\xe8 qui", 6));
+    RegCloseKey(key);
+
+    std::string text = ReadFile(File());
+    EXPECT_NE(std::string::npos, text.find("\r\n[HKEY_CURRENT_USER\\Software\\MiXed]\r\n"
+                                           "\"quote \\\"q\\\"\"=\"say \\\"hi\\\" \\\\ bye\"\r\n"
+                                           "\"raw\"=hex(1):61,62,63\r\n"
+                                           "\"line\"=hex(1):61,0a,62,00\r\n"
+                                           "\"number\"=dword:0000002a\r\n"
+                                           "\"bytes\"=hex:01,ff\r\n"
+                                           "\"expand\"=hex(2):25,78,25,00\r\n"
+                                           "@=\"\xe8 qui\"\r\n"))
+        << text;
+
+    // The same file on another machine gives the same values and, written
+    // again, the same text.
+    UseNewMachine();
+    WriteFile(File(), text);
+    DWORD type;
+    std::string bytes;
+    ASSERT_TRUE(Value(HKEY_CURRENT_USER, "SOFTWARE\\mixed", "QUOTE \"Q\"", type, bytes));
+    EXPECT_EQ(DWORD(REG_SZ), type);
+    EXPECT_EQ(std::string("say \"hi\" \\ bye", 15), bytes);
+    ASSERT_TRUE(Value(HKEY_CURRENT_USER, "Software\\MiXed", "number", type, bytes));
+    EXPECT_EQ(DWORD(REG_DWORD), type);
+    EXPECT_EQ(std::string("\x2a\0\0\0", 4), bytes);
+    ASSERT_TRUE(Value(HKEY_CURRENT_USER, "Software\\MiXed", "raw", type, bytes));
+    EXPECT_EQ(std::string("abc", 4), bytes);
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\MiXed", 0, (LPSTR) "", 0, KEY_SET_VALUE,
+                                             NULL, &key, &disposition));
+    EXPECT_EQ(DWORD(REG_OPENED_EXISTING_KEY), disposition);
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, "raw", 0, REG_SZ, (const BYTE*)"abc", 3));
+    RegCloseKey(key);
+    EXPECT_EQ(text, ReadFile(File()));
+}
+
+TEST_F(RegistryFileTest, FileEditedByHand)
+{
+    WriteFile(File(), "REGEDIT4\n"
+                      "; set up by hand\n"
+                      "\n"
+                      "[HKEY_CLASSES_ROOT\\.txt]\n"
+                      "@=\"txtfile\"\n"
+                      "[HKEY_CLASSES_ROOT\\txtfile\\shell\\open\\command]  \n"
+                      "@=\"C:\\\\EDIT.EXE \\\"%1\\\"\"\n"
+                      "[HKEY_LOCAL_MACHINE\\Software\\Long]\n"
+                      "\"data\"=hex:01,02,\\\n"
+                      "  03,04\n");
+    DWORD type;
+    std::string bytes;
+    ASSERT_TRUE(Value(HKEY_CLASSES_ROOT, ".txt", "", type, bytes));
+    EXPECT_EQ(std::string("txtfile", 8), bytes);
+    ASSERT_TRUE(Value(HKEY_LOCAL_MACHINE, "Software\\Classes\\.TXT", "", type, bytes));
+    EXPECT_EQ(std::string("txtfile", 8), bytes);
+    ASSERT_TRUE(Value(HKEY_CLASSES_ROOT, "txtfile\\shell\\open\\command", NULL, type, bytes));
+    EXPECT_EQ(std::string("C:\\EDIT.EXE \"%1\"", 17), bytes);
+    ASSERT_TRUE(Value(HKEY_LOCAL_MACHINE, "Software\\Long", "data", type, bytes));
+    EXPECT_EQ(DWORD(REG_BINARY), type);
+    EXPECT_EQ(std::string("\1\2\3\4", 4), bytes);
+    // Nothing of the fresh machine was added to a file that exists.
+    EXPECT_FALSE(Value(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir", type,
+                       bytes));
+}
+
+}  // namespace
