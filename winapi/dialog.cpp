@@ -120,11 +120,28 @@ HWND NextTabStop(HWND dialog, HWND from)
     return stops[0];
 }
 
+bool IsPushButton(WaWindow* w)
+{
+    return w != NULL && w->kind == WaKindButton && (w->style & WA_BS_TYPEMASK) <= WA_BS_DEFPUSHBUTTON;
+}
+
+// The dialog manager moves the focus: a push button that gets it becomes the
+// default one; any other control gives the default back to the template's.
 void FocusControl(HWND control)
 {
+    WaWindow* target = WaWindowFrom(control);
+    if (target == NULL) return;
+    WaWindow* dialog = WaWindowFrom(target->parent);
+    HWND windows[512];
+    int count = WaWindowList(windows, 512);
+    for (int i = 0; i < count && i < 512 && dialog != NULL; ++i) {
+        WaWindow* w = WaWindowFrom(windows[i]);
+        if (w == NULL || w->parent != dialog->handle || !IsPushButton(w)) continue;
+        bool isDefault = IsPushButton(target) ? w == target : w->id == dialog->defaultId;
+        w->style = (w->style & ~WA_BS_TYPEMASK) | (isDefault ? WA_BS_DEFPUSHBUTTON : 0);
+    }
     SetFocus(control);
-    WaWindow* w = WaWindowFrom(control);
-    if (w != NULL && w->kind == WaKindEdit) SendMessageA(control, EM_SETSEL, 0, -1);
+    if (target->kind == WaKindEdit) SendMessageA(control, EM_SETSEL, 0, -1);
 }
 
 HWND CreateFromTemplate(const char* templateName, HWND owner, DLGPROC procedure, LPARAM param, bool modal)
@@ -199,6 +216,9 @@ HWND CreateFromTemplate(const char* templateName, HWND owner, DLGPROC procedure,
             DestroyWindow(dialog);
             return NULL;
         }
+        if (d->defaultId == 0 && strcasecmp(controlClass, "Button") == 0 &&
+            (itemStyle & WA_BS_TYPEMASK) == WA_BS_DEFPUSHBUTTON)
+            d->defaultId = id;
     }
 
     HWND first = FirstTabStop(dialog);
@@ -228,16 +248,11 @@ void PressButton(HWND dialog, int id)
 
 HWND WaDefaultButton(HWND dialog)
 {
-    WaWindow* focus = WaWindowFrom(GetFocus());
-    if (focus != NULL && focus->parent == dialog && focus->kind == WaKindButton &&
-        (focus->style & WA_BS_TYPEMASK) <= WA_BS_DEFPUSHBUTTON)
-        return focus->handle;
     HWND windows[512];
     int count = WaWindowList(windows, 512);
     for (int i = 0; i < count && i < 512; ++i) {
         WaWindow* w = WaWindowFrom(windows[i]);
-        if (w != NULL && w->parent == dialog && w->kind == WaKindButton &&
-            (w->style & WA_BS_TYPEMASK) == WA_BS_DEFPUSHBUTTON)
+        if (w != NULL && w->parent == dialog && IsPushButton(w) && (w->style & WA_BS_TYPEMASK) == WA_BS_DEFPUSHBUTTON)
             return w->handle;
     }
     return NULL;
@@ -274,10 +289,7 @@ extern "C" INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateNam
     HWND dialog = CreateFromTemplate(templateName, owner, procedure, param, true);
     if (dialog == NULL) return -1;
     WaWindow* d = WaWindowFrom(dialog);
-    if (!d->ended) {
-        ShowWindow(dialog, SW_SHOW);
-        WaUserDialogShown(dialog);
-    }
+    if (d->everShown) WaUserDialogShown(dialog);
     bool ownerWasEnabled = owner != NULL && WaWindowFrom(owner) != NULL && WaWindowFrom(owner)->enabled;
     if (ownerWasEnabled) WaSetEnabled(owner, false);
     WaModalLoop(dialog, DialogEnded, dialog, false);

@@ -93,6 +93,14 @@ void WaModalLoop(HWND dialog, bool (*ended)(void* context), void* context, bool 
             continue;
         }
         if (isBox) return;  // the box's caller asks the user now
+        // A dialog whose template is not visible appears once its loop
+        // first runs dry, after the messages of its initialisation.
+        WaWindow* d = WaWindowFrom(dialog);
+        if (d != NULL && !d->everShown) {
+            ShowWindow(dialog, SW_SHOW);
+            WaUserDialogShown(dialog);
+            continue;
+        }
         if (!WaUserDialogIdle(dialog)) WaUserStuck();
     }
 }

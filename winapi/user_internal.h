@@ -39,6 +39,7 @@ struct WaWindow {
     bool modal;
     bool ended;
     INT_PTR result;
+    int defaultId;      // the template's default push button
     // controls
     int limit;          // edit: most characters the user may type
     int selStart;       // edit: selection, caret at selEnd

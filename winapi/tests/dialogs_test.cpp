@@ -19,7 +19,8 @@ std::vector<int>& Commands()
 INT_PTR CALLBACK RecordingDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG) return TRUE;
-    if (message == WM_COMMAND) {
+    // Edit boxes also notify focus changes; only the clicks count here.
+    if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
         Commands().push_back(LOWORD(wParam));
         return TRUE;
     }
@@ -151,9 +152,13 @@ TEST_F(DialogFixture, EnterPressesDefaultButtonEscCancels)
     HWND edit = GetDlgItem(dialog, IDC_DIR_EDIT);
     EXPECT_TRUE(Key(dialog, edit, VK_RETURN));
     EXPECT_TRUE(Key(dialog, edit, VK_ESCAPE));
-    // A push button with the focus is the one that Enter presses.
-    SetFocus(GetDlgItem(dialog, IDC_DIR_CANCEL));
-    EXPECT_TRUE(Key(dialog, GetDlgItem(dialog, IDC_DIR_CANCEL), VK_RETURN));
+    // Tab moves the focus from the edit box over the two buttons; the push
+    // button that has it is the one that Enter presses.
+    EXPECT_TRUE(Key(dialog, edit, VK_TAB));
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_DIR_INSTALL);
+    EXPECT_TRUE(Key(dialog, GetFocus(), VK_TAB));
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), IDC_DIR_CANCEL);
+    EXPECT_TRUE(Key(dialog, GetFocus(), VK_RETURN));
     EXPECT_EQ(Commands(), std::vector<int>({IDC_DIR_INSTALL, IDCANCEL, IDC_DIR_CANCEL}));
 
     // Messages of other windows are not the dialog's business.
@@ -193,23 +198,33 @@ TEST_F(DialogFixture, EditLimitHoldsForTypingNotForSetText)
     DestroyWindow(dialog);
 }
 
+// Records whether the dialog was visible when its own posted message came,
+// and ends it once it has been shown.
 INT_PTR CALLBACK EndingDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    static bool visibleAtPosted;
     if (message == WM_INITDIALOG) {
-        PostMessageA(dialog, WM_USER + 9, 0, lParam);
+        visibleAtPosted = true;
+        PostMessageA(dialog, WM_USER + 9, 0, 0);
         return TRUE;
     }
     if (message == WM_USER + 9) {
-        // Shown by now, though its template is not visible.
-        EndDialog(dialog, IsWindowVisible(dialog) ? lParam : -5);
+        visibleAtPosted = IsWindowVisible(dialog) != FALSE;
+        return TRUE;
+    }
+    if (message == WM_SHOWWINDOW && wParam) PostMessageA(dialog, WM_USER + 10, 0, 0);
+    if (message == WM_USER + 10) {
+        EndDialog(dialog, visibleAtPosted ? -5 : 259);
         return TRUE;
     }
     return FALSE;
 }
 
-TEST_F(DialogFixture, ModalDialogReturnsTheEndDialogValue)
+// A template without WS_VISIBLE is shown when the modal loop first runs dry,
+// after the messages posted during its initialisation.
+TEST_F(DialogFixture, ModalDialogShownWhenIdleReturnsTheEndDialogValue)
 {
-    INT_PTR result = DialogBoxParamA(GetModuleHandleA(NULL), "Directory", main, EndingDlgProc, 259);
+    INT_PTR result = DialogBoxParamA(GetModuleHandleA(NULL), "Directory", main, EndingDlgProc, 0);
     EXPECT_EQ(result, 259);
 }
 
