@@ -1,0 +1,213 @@
+// The stand-in's scripted user: it answers boxes and dialogs from a small
+// scenario file and leaves the transcript lines of what it saw and did.
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include "resource.h"
+#include "wa_standin.h"
+
+namespace {
+
+class ScriptedUserTest : public ::testing::Test {
+protected:
+    std::string dir;
+    HWND mainWindow = NULL;
+
+    void SetUp() override
+    {
+        char path[] = "/tmp/standin-user-XXXXXX";
+        ASSERT_NE(mkdtemp(path), (char*)NULL);
+        dir = path;
+        static ATOM registered = 0;
+        if (registered == 0) {
+            WNDCLASSA windowClass = {};
+            windowClass.lpfnWndProc = DefWindowProcA;
+            windowClass.lpszClassName = "ScriptedUserMain";
+            registered = RegisterClassA(&windowClass);
+        }
+    }
+
+    void TearDown() override
+    {
+        if (IsWindow(mainWindow)) DestroyWindow(mainWindow);
+        MSG message;
+        while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) {
+        }
+        unsetenv("WINAPI_SCENARIO");
+        unsetenv("WINAPI_TRANSCRIPT");
+        WaUserRestart();
+        std::string command = "rm -rf " + dir;
+        (void)system(command.c_str());
+    }
+
+    void Play(const std::string& actions)
+    {
+        std::ofstream(dir + "/test.scn") << "medium empty\n" << actions;
+        setenv("WINAPI_SCENARIO", (dir + "/test.scn").c_str(), 1);
+        setenv("WINAPI_TRANSCRIPT", (dir + "/transcript.txt").c_str(), 1);
+        WaUserRestart();
+    }
+
+    std::string Transcript()
+    {
+        std::ifstream file(dir + "/transcript.txt");
+        std::stringstream text;
+        text << file.rdbuf();
+        return text.str();
+    }
+
+    void ShowMain()
+    {
+        mainWindow = CreateWindowExA(0, "ScriptedUserMain", "Installazione", WS_OVERLAPPEDWINDOW, 0, 0,
+                                     GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), NULL, NULL,
+                                     NULL, NULL);
+        ShowWindow(mainWindow, SW_SHOW);
+    }
+};
+
+TEST_F(ScriptedUserTest, AnswersBoxesInOrderAndMarksTheUnscriptedOne)
+{
+    Play("box Yes\n# a comment between actions\nbox OK\n");
+    ShowMain();
+    EXPECT_EQ(MessageBoxA(mainWindow, "Desidera configurare Scrivex ?", "Prova", MB_YESNO | MB_ICONQUESTION), IDYES);
+    EXPECT_EQ(MessageBoxA(NULL, "Non pu\xf2 aprire \"X\" !", NULL, MB_ICONERROR), IDOK);
+    // The script has no answer left: the first button is taken.
+    EXPECT_EQ(MessageBoxA(mainWindow, "Fine", "Prova", MB_YESNOCANCEL | MB_ICONWARNING), IDYES);
+    EXPECT_EQ(Transcript(),
+              "main \"Installazione\"\n"
+              "box \"Prova\" question Yes+No owner=main \"Desidera configurare Scrivex ?\"\n"
+              "> box Yes\n"
+              "box \"Error\" error OK owner=none \"Non pu\xc3\xb2 aprire \"X\" !\"\n"
+              "> box OK\n"
+              "box \"Prova\" warning Yes+No+Cancel owner=main \"Fine\"\n"
+              "! unscripted\n");
+}
+
+struct DirectoryResult {
+    char text[260];
+};
+
+INT_PTR CALLBACK DirectoryProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    static DirectoryResult* result;
+    switch (message) {
+    case WM_INITDIALOG:
+        result = (DirectoryResult*)lParam;
+        SetWindowTextA(dialog, "Prova");
+        SendDlgItemMessageA(dialog, IDC_DIR_EDIT, EM_LIMITTEXT, 12, 0);
+        SetDlgItemTextA(dialog, IDC_DIR_EDIT, "C:\\Programmi");
+        return TRUE;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDC_DIR_INSTALL) {
+            GetDlgItemTextA(dialog, IDC_DIR_EDIT, result->text, sizeof result->text);
+            EndDialog(dialog, IDC_DIR_INSTALL);
+            return TRUE;
+        }
+        if (LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == IDC_DIR_CANCEL) {
+            EndDialog(dialog, IDC_DIR_CANCEL);
+            return TRUE;
+        }
+    }
+    return FALSE;
+}
+
+TEST_F(ScriptedUserTest, TypesIntoTheModalDialogWithinItsLimitAndPressesEnter)
+{
+    Play("type 257 D:\\Altra\\cartella\nkey enter\n");
+    ShowMain();
+    DirectoryResult result = {};
+    EXPECT_EQ(DialogBoxParamA(NULL, "Directory", mainWindow, DirectoryProc, (LPARAM)&result), IDC_DIR_INSTALL);
+    EXPECT_STREQ(result.text, "D:\\Altra\\car");
+    EXPECT_EQ(Transcript(),
+              "main \"Installazione\"\n"
+              "dialog Directory \"Prova\" rect=33,30,405,214\n"
+              "  256 \"\"\n"
+              "  257 \"C:\\Programmi\"\n"
+              "  258 \"Questa installazione richiede %ld Kb.\"\n"
+              "  259 \"&Installa\"\n"
+              "  260 \"Annulla\"\n"
+              "> type 257 D:\\Altra\\cartella\n"
+              "> key enter\n");
+}
+
+TEST_F(ScriptedUserTest, ClearAndPressEndTheDialog)
+{
+    Play("clear 257\npress 259\n");
+    ShowMain();
+    DirectoryResult result = {};
+    EXPECT_EQ(DialogBoxParamA(NULL, "Directory", mainWindow, DirectoryProc, (LPARAM)&result), IDC_DIR_INSTALL);
+    EXPECT_STREQ(result.text, "");
+}
+
+TEST_F(ScriptedUserTest, UnscriptedDialogIsClosedByItsCloseBox)
+{
+    Play("box OK\n");
+    ShowMain();
+    DirectoryResult result = {};
+    EXPECT_EQ(DialogBoxParamA(NULL, "Directory", mainWindow, DirectoryProc, (LPARAM)&result), IDC_DIR_CANCEL);
+    std::string transcript = Transcript();
+    EXPECT_NE(transcript.find("  260 \"Annulla\"\n! unscripted\n"), std::string::npos) << transcript;
+    // The box answer is still there for the box that comes next.
+    EXPECT_EQ(MessageBoxA(mainWindow, "Fine", "Prova", MB_OKCANCEL), IDOK);
+    EXPECT_NE(Transcript().find("> box OK\n"), std::string::npos);
+}
+
+int g_cancelClicks = 0;
+
+INT_PTR CALLBACK CopyProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG) return TRUE;
+    if (message == WM_COMMAND && LOWORD(wParam) == IDC_COPY_CANCEL) {
+        ++g_cancelClicks;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+TEST_F(ScriptedUserTest, CancelAtClicksAnnullaThroughTheQueueWhenTheLineShowsTheText)
+{
+    Play("cancel-at DUE.BIN : Due\n");
+    ShowMain();
+    g_cancelClicks = 0;
+    HWND copy = CreateDialogParamA(NULL, "Copy", mainWindow, CopyProc, 0);
+    ASSERT_NE(copy, (HWND)NULL);
+    SetDlgItemTextA(copy, IDC_COPY_FILE, "UNO.TXT : Uno");
+    SetDlgItemTextA(copy, IDC_COPY_FILE, "DUE.BIN : Due");
+    EXPECT_EQ(g_cancelClicks, 0);  // a person's click arrives through the queue
+    MSG message;
+    while (PeekMessageA(&message, copy, 0, 0, PM_REMOVE)) IsDialogMessageA(copy, &message);
+    EXPECT_EQ(g_cancelClicks, 1);
+    EXPECT_NE(Transcript().find("  bar 257 rect=43,122,354,138\n  bar 258 rect=43,174,354,190\n> cancel-at DUE.BIN : Due\n"),
+              std::string::npos)
+        << Transcript();
+    DestroyWindow(copy);
+}
+
+TEST_F(ScriptedUserTest, CloseMainWhenTheProgramWaits)
+{
+    Play("close-main\n");
+    ShowMain();
+    MSG message;
+    while (IsWindow(mainWindow) && GetMessageA(&message, NULL, 0, 0)) DispatchMessageA(&message);
+    EXPECT_FALSE(IsWindow(mainWindow));
+    EXPECT_EQ(Transcript(), "main \"Installazione\"\n> close-main\n");
+}
+
+TEST_F(ScriptedUserTest, WaitingWithNothingToDoEndsTheProcessStuck)
+{
+    Play("box OK\n");
+    ShowMain();
+    EXPECT_EXIT(
+        {
+            MSG message;
+            while (GetMessageA(&message, NULL, 0, 0)) DispatchMessageA(&message);
+        },
+        ::testing::ExitedWithCode(3), "");
+    EXPECT_EQ(Transcript(), "main \"Installazione\"\n! stuck\nexit 3\n");
+}
+
+}  // namespace
