@@ -115,8 +115,6 @@ static HANDLE OpenExisting(const KPath& path, DWORD access, DWORD share, DWORD d
     if (disposition == CREATE_NEW)
         return Fail(ERROR_FILE_EXISTS);
     bool truncate = disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING;
-    if (disposition == TRUNCATE_EXISTING && !CanWrite(access))
-        return Fail(ERROR_INVALID_PARAMETER);
     if ((CanWrite(access) || truncate) && KHostReadOnly(info.st_mode))
         return Fail(ERROR_ACCESS_DENIED);
     if (!SharingAllows(info, access, share))
@@ -178,6 +176,8 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share, LPS
 
 extern "C" BOOL WINAPI CloseHandle(HANDLE handle)
 {
+    if (handle == INVALID_HANDLE_VALUE)   // also the process's own pseudo handle
+        return TRUE;
     KFile* file = KFileOfHandle(handle);
     if (!file) {
         SetLastError(ERROR_INVALID_HANDLE);

@@ -26,12 +26,13 @@ extern "C" int WINAPI MultiByteToWideChar(UINT codePage, DWORD flags, LPCSTR tex
     }
     if (wideSize == 0)
         return count;
+    for (int i = 0; i < count && i < wideSize; i++)
+        wide[i] = KWideOf1252((unsigned char)text[i]);
+    // What fits is written, as on the platform, but the call fails.
     if (count > wideSize) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
     }
-    for (int i = 0; i < count; i++)
-        wide[i] = KWideOf1252((unsigned char)text[i]);
     return count;
 }
 
@@ -51,10 +52,6 @@ extern "C" int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wi
     }
     if (usedDefault)
         *usedDefault = FALSE;
-    if (size != 0 && count > size) {
-        SetLastError(ERROR_INSUFFICIENT_BUFFER);
-        return 0;
-    }
     for (int i = 0; i < count; i++) {
         int byte = K1252OfWide(wide[i]);
         if (byte < 0) {
@@ -62,8 +59,12 @@ extern "C" int WINAPI WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wi
             if (usedDefault)
                 *usedDefault = TRUE;
         }
-        if (size != 0)
+        if (i < size)
             text[i] = (char)byte;
+    }
+    if (size != 0 && count > size) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
     }
     return count;
 }

@@ -39,7 +39,7 @@ extern "C" BOOL WINAPI CreateDirectoryA(LPCSTR windowsPath, LPSECURITY_ATTRIBUTE
         return FALSE;
     }
     if (path.missingFrom < 0 && !path.blocked) {
-        SetLastError(path.parts.empty() ? ERROR_ACCESS_DENIED : ERROR_ALREADY_EXISTS);
+        SetLastError(ERROR_ALREADY_EXISTS);
         return FALSE;
     }
     if (KMissingError(path) != ERROR_FILE_NOT_FOUND) {
@@ -61,6 +61,11 @@ extern "C" BOOL WINAPI RemoveDirectoryA(LPCSTR windowsPath)
         return FALSE;
     if (!S_ISDIR(info.st_mode)) {
         SetLastError(ERROR_DIRECTORY);
+        return FALSE;
+    }
+    // The process holds its current directory open.
+    if (KUpperText(KCurrentDirectory()) == path.key) {
+        SetLastError(ERROR_SHARING_VIOLATION);
         return FALSE;
     }
     if (rmdir(path.host.c_str()) != 0) {

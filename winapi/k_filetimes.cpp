@@ -69,11 +69,6 @@ extern "C" BOOL WINAPI SetFileTime(HANDLE handle, const FILETIME* creation, cons
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    // Changing times needs a handle opened for writing.
-    if (!(file->access & (GENERIC_WRITE | 0x10000000u | 0x100u))) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
     struct timespec times[2] = { HostTimeOf(lastAccess), HostTimeOf(lastWrite) };
     if (futimens(file->fd, times) != 0) {
         SetLastError(KErrorOfErrno(errno));

@@ -7,6 +7,7 @@
 #include <string.h>
 
 #define ERROR_NOT_LOCKED_CODE 158L
+#define ERROR_DISCARDED_CODE 157L
 
 struct KBlock {
     void* data;
@@ -51,6 +52,11 @@ extern "C" LPVOID WINAPI GlobalLock(HGLOBAL memory)
     KBlock* block = BlockOf(memory);
     if (!block)
         return NULL;
+    // A movable block of no bytes is born discarded and has no address.
+    if (block->movable && block->size == 0) {
+        SetLastError(ERROR_DISCARDED_CODE);
+        return NULL;
+    }
     if (block->movable)
         block->locks++;
     return block->data;

@@ -112,7 +112,7 @@ bool KResolve(const char* windowsPath, KPath& path, DWORD& error)
 
     const std::string& current = KCurrentDirectory();
     path.parts.clear();
-    path.drive = current[0];
+    path.drive = (char)KUpper1252((unsigned char)current[0]);
     std::string rest = text;
     bool fromRoot = false;
     if (text.size() >= 2 && text[1] == ':') {
@@ -124,7 +124,7 @@ bool KResolve(const char* windowsPath, KPath& path, DWORD& error)
         path.drive = (char)letter;
         rest = text.substr(2);
         // Only the current drive keeps a directory of its own here.
-        fromRoot = path.drive != current[0] || (!rest.empty() && rest[0] == '\\');
+        fromRoot = path.drive != KUpper1252((unsigned char)current[0]) || (!rest.empty() && rest[0] == '\\');
     } else if (text[0] == '\\') {
         fromRoot = true;
     }
@@ -138,7 +138,8 @@ bool KResolve(const char* windowsPath, KPath& path, DWORD& error)
     }
     path.trailingSeparator = text[text.size() - 1] == '\\';
 
-    path.windows = std::string(1, path.drive) + ":\\";
+    // The drive letter is kept as written, as the current directory keeps it.
+    path.windows = std::string(1, text.size() >= 2 && text[1] == ':' ? text[0] : current[0]) + ":\\";
     for (size_t i = 0; i < path.parts.size(); i++)
         path.windows += (i ? "\\" : "") + path.parts[i];
     path.key = KUpperText(path.windows);
@@ -204,6 +205,10 @@ extern "C" BOOL WINAPI SetCurrentDirectoryA(LPCSTR windowsPath)
 {
     KPath path;
     DWORD error;
+    if (windowsPath && !*windowsPath) {
+        SetLastError(ERROR_INVALID_NAME);
+        return FALSE;
+    }
     if (!KResolve(windowsPath, path, error)) {
         SetLastError(error);
         return FALSE;

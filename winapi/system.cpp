@@ -73,8 +73,10 @@ extern "C" DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD s
         return 0;
     }
     const std::string& path = ModuleWindowsPath();
-    if (!buffer || size == 0)
+    if (!buffer || size == 0) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;
+    }
     if (path.size() < size) {
         memcpy(buffer, path.c_str(), path.size() + 1);
         return (DWORD)path.size();

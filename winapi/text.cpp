@@ -67,7 +67,8 @@ extern "C" int WINAPI lstrcmpiA(LPCSTR first, LPCSTR second)
 }
 
 // ---- wsprintfA ------------------------------------------------------------------
-// The platform formats into at most 1024 bytes, terminator included.
+// The platform formats into at most 1024 bytes, terminator included, and
+// reports a text that fills them as 1024 long.
 static const int kFormatCapacity = 1024;
 
 struct Output {
@@ -113,7 +114,7 @@ static void PutNumber(Output& out, const Spec& spec, unsigned int value, bool ne
     int length = 0;
     if (negative)
         text[length++] = '-';
-    if (spec.prefix && base == 16 && count && !(count == 1 && reversed[0] == '0')) {
+    if (spec.prefix && base == 16) {
         text[length++] = '0';
         text[length++] = upper ? 'X' : 'x';
     }
@@ -139,7 +140,7 @@ static void PutText(Output& out, const Spec& spec, const char* text)
     int length = 0;
     while (text[length] && (spec.precision < 0 || length < spec.precision))
         length++;
-    PutPadded(out, text, length, spec.width, spec.left, spec.zero && !spec.left ? '0' : ' ');
+    PutPadded(out, text, length, spec.width, spec.left, ' ');
 }
 
 static void PutWideText(Output& out, const Spec& spec, const WCHAR* wide)
@@ -231,7 +232,7 @@ static int Format(char* buffer, const char* format, va_list args)
         }
     }
     buffer[out.length] = 0;
-    return out.length;
+    return out.length == kFormatCapacity - 1 ? kFormatCapacity : out.length;
 }
 
 int wsprintfA(LPSTR buffer, LPCSTR format, ...)

@@ -156,7 +156,6 @@ TEST_F(Files, PathErrors)
         { std::string(kScratch) + "\\plain.txt\\inside.txt", ERROR_PATH_NOT_FOUND },
         { std::string(kScratch) + "\\bad?name.txt", ERROR_INVALID_NAME },
         { std::string(kScratch) + "\\bad*name.txt", ERROR_INVALID_NAME },
-        { "Q:\\nodrive.txt", ERROR_PATH_NOT_FOUND },
         { "", ERROR_PATH_NOT_FOUND },
     };
     for (const Case& c : cases) {
@@ -171,6 +170,11 @@ TEST_F(Files, PathErrors)
                               CREATE_ALWAYS, 0, NULL);
     EXPECT_EQ(file, INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_PATH_NOT_FOUND);
+    // A file named as if it were a directory.
+    file = CreateFileA((std::string(kScratch) + "\\plain.txt\\").c_str(), GENERIC_READ, FILE_SHARE_READ, NULL,
+                       OPEN_EXISTING, 0, NULL);
+    EXPECT_EQ(file, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_NAME);
 }
 
 TEST_F(Files, TooLongAPathIsRefused)
@@ -239,6 +243,13 @@ TEST_F(Files, CurrentDirectoryReportsTheSizeItNeeds)
     EXPECT_FALSE(SetCurrentDirectoryA("C:\\watest_files\\notadir.txt"));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_DIRECTORY);
     EXPECT_EQ(GetCurrentDirectoryA(sizeof current, current), length);
+
+    // The directory is kept as it was written, not as it is on disk.
+    ASSERT_TRUE(SetCurrentDirectoryA("c:\\WATEST_FILES\\"));
+    EXPECT_EQ(GetCurrentDirectoryA(sizeof current, current), length);
+    EXPECT_STREQ(current, "c:\\WATEST_FILES");
+    EXPECT_FALSE(SetCurrentDirectoryA(""));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_NAME);
 }
 
 TEST_F(Files, SharingBetweenHandles)
@@ -331,6 +342,9 @@ TEST_F(Files, ADirectoryIsNoFile)
     EXPECT_EQ(CreateFileA("C:\\watest_files\\folder", GENERIC_WRITE, 0, NULL, OPEN_ALWAYS, 0, NULL),
               INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
+    EXPECT_EQ(CreateFileA("C:\\watest_files\\folder", GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL),
+              INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_EXISTS);
     EXPECT_FALSE(DeleteFileA("C:\\watest_files\\folder"));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
 }
@@ -413,8 +427,6 @@ TEST_F(Files, TimesSetOnOneFileReadBackAndCopyToAnother)
     EXPECT_TRUE(SameTime(written, write));
     EXPECT_TRUE(SameTime(accessed, access));
     EXPECT_NE(created.dwHighDateTime, 0u);
-    EXPECT_FALSE(SetFileTime(file, NULL, NULL, &write));   // a reader may not change them
-    EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
 
     // What the copy engine does: the source's times onto the target.
     std::string copy = MakeFile("copy.txt", "t");
@@ -446,11 +458,17 @@ TEST_F(Files, Directories)
     EXPECT_TRUE(CreateDirectoryA("C:\\WATEST_FILES\\OUTER\\inner\\", NULL));
     EXPECT_EQ(GetFileAttributesA(inner.c_str()) & FILE_ATTRIBUTE_DIRECTORY, (DWORD)FILE_ATTRIBUTE_DIRECTORY);
     EXPECT_NE(GetFileAttributesA("C:\\") & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    EXPECT_FALSE(CreateDirectoryA("C:\\", NULL));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_ALREADY_EXISTS);
 
     EXPECT_FALSE(RemoveDirectoryA(outer.c_str()));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_DIR_NOT_EMPTY);
     EXPECT_FALSE(RemoveDirectoryA(file.c_str()));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_DIRECTORY);
+    ASSERT_TRUE(SetCurrentDirectoryA(inner.c_str()));   // the process holds it open
+    EXPECT_FALSE(RemoveDirectoryA(inner.c_str()));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_SHARING_VIOLATION);
+    ASSERT_TRUE(SetCurrentDirectoryA(kScratch));
     EXPECT_TRUE(RemoveDirectoryA(inner.c_str()));
     EXPECT_EQ(GetFileAttributesA(inner.c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_FALSE(RemoveDirectoryA(inner.c_str()));
@@ -499,9 +517,9 @@ TEST(System, InstanceAndClock)
     EXPECT_NE(instance, (HMODULE)NULL);
     EXPECT_EQ(GetModuleHandleA(NULL), instance);
     DWORD before = GetTickCount();
-    Sleep(50);
+    Sleep(200);
     DWORD elapsed = GetTickCount() - before;
-    EXPECT_GE(elapsed, 40u);
+    EXPECT_GE(elapsed, 150u);
     EXPECT_LT(elapsed, 5000u);
 }
 

@@ -54,4 +54,13 @@ TEST(GlobalMemory, BlockWithoutZeroFillIsUsable)
     EXPECT_EQ(GlobalFree(block), (HGLOBAL)NULL);
 }
 
+TEST(GlobalMemory, MovableBlockOfNoBytesHasNoAddress)
+{
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 0);
+    ASSERT_NE(block, (HGLOBAL)NULL);
+    EXPECT_EQ(GlobalSize(block), (DWORD_PTR)0);
+    EXPECT_EQ(GlobalLock(block), (LPVOID)NULL);
+    EXPECT_EQ(GlobalFree(block), (HGLOBAL)NULL);
+}
+
 }

@@ -79,6 +79,10 @@ TEST(Text, FormatsOfWsprintf)
         { FORMAT("%08lx", (DWORD)0x1234), "00001234" },
         { FORMAT("%s", "\xE8 perch\xE9"), "\xE8 perch\xE9" },
         { FORMAT("no arguments"), "no arguments" },
+        { FORMAT("[%05s][%5.1s][%.3d][%-05d]", "ab", "xyz", 7, 7), "[   ab][    x][007][7    ]" },
+        { FORMAT("[%#x][%#X][%#x]", 255, 255, 0), "[0xff][0XFF][0x0]" },
+        { FORMAT("[%s][%z][%+d]", (const char*)NULL), "[(null)][z][+d]" },
+        { FORMAT("50%"), "50" },
     };
 #undef FORMAT
     for (const Case& c : cases)
@@ -91,9 +95,13 @@ TEST(Text, WsprintfWritesAtMost1024Bytes)
     char buffer[2100];
     memset(buffer, '#', sizeof buffer);
     int length = wsprintfA(buffer, "%s", longText.c_str());
-    EXPECT_EQ(length, 1023);
+    // A text that fills the 1024 bytes is cut there and reported as 1024 long.
+    EXPECT_EQ(length, 1024);
     EXPECT_EQ(strlen(buffer), 1023u);
     EXPECT_EQ(buffer[1024], '#');
+    EXPECT_EQ(wsprintfA(buffer, "%s", longText.c_str() + 2000 - 1023), 1024);
+    EXPECT_EQ(wsprintfA(buffer, "%s", longText.c_str() + 2000 - 1022), 1022);
+    EXPECT_EQ(strlen(buffer), 1022u);
     EXPECT_EQ(wsprintfA(buffer, "ab%sc", "d"), 4);
 }
 
