@@ -55,20 +55,26 @@ static uint32_t DibPixel(const BYTE* row, long long x, int bitCount, const RGBQU
     return ((uint32_t)p[2] << 16) | ((uint32_t)p[1] << 8) | p[0];
 }
 
-// Fills the bitmap from uncompressed DIB rows. Reads no more than the rows
-// the header calls for, and no more than biSizeImage when that is given.
-static bool FillFromDib(GdiSurface& surface, const BYTE* bits, const BITMAPINFO* info)
+// The DIBs the stand-in can read: uncompressed, of a usual depth.
+static bool DibReadable(const BITMAPINFOHEADER& header)
 {
-    const BITMAPINFOHEADER& header = info->bmiHeader;
     int bitCount = header.biBitCount;
     if (header.biSize < sizeof(BITMAPINFOHEADER) || header.biCompression != BI_RGB)
         return false;
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
         return false;
+    long long height = header.biHeight < 0 ? -(long long)header.biHeight : header.biHeight;
+    return SizeAcceptable(header.biWidth, height);
+}
+
+// Fills the bitmap from uncompressed DIB rows. Reads no more than the rows
+// the header calls for, and no more than biSizeImage when that is given.
+static void FillFromDib(GdiSurface& surface, const BYTE* bits, const BITMAPINFO* info)
+{
+    const BITMAPINFOHEADER& header = info->bmiHeader;
+    int bitCount = header.biBitCount;
     long long width = header.biWidth;
     long long height = header.biHeight < 0 ? -(long long)header.biHeight : header.biHeight;
-    if (!SizeAcceptable(width, height))
-        return false;
     int tableSize = 0;
     if (bitCount <= 8) {
         tableSize = 1 << bitCount;
@@ -90,7 +96,6 @@ static bool FillFromDib(GdiSurface& surface, const BYTE* bits, const BITMAPINFO*
         for (long long x = 0; x < columns; x++)
             surface.pixels[(size_t)(y * surface.width + x)] = DibPixel(row, x, bitCount, table, tableSize);
     }
-    return true;
 }
 
 extern "C" HBITMAP WINAPI CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, LPCVOID bits,
@@ -104,13 +109,11 @@ extern "C" HBITMAP WINAPI CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header,
     long long height = header->biHeight < 0 ? -(long long)header->biHeight : header->biHeight;
     if (!SizeAcceptable(width, height))
         return NULL;
-    HBITMAP bitmap = NewBitmap((int)width, (int)height);
-    if ((init & CBM_INIT) == 0)
-        return bitmap;
-    if (bits == NULL || info == NULL || usage != DIB_RGB_COLORS ||
-        !FillFromDib(GdiFindObject(bitmap)->surface, (const BYTE*)bits, info)) {
-        DeleteObject(bitmap);
+    bool fill = (init & CBM_INIT) != 0;
+    if (fill && (bits == NULL || info == NULL || usage != DIB_RGB_COLORS || !DibReadable(info->bmiHeader)))
         return NULL;
-    }
+    HBITMAP bitmap = NewBitmap((int)width, (int)height);
+    if (fill)
+        FillFromDib(GdiFindObject(bitmap)->surface, (const BYTE*)bits, info);
     return bitmap;
 }

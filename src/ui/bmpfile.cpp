@@ -65,9 +65,11 @@ static int PixelBlockSize(const BITMAPINFOHEADER* header, int infoSize)
         return size > 0 ? (int)size : -1;
     long long rows = header->biHeight < 0 ? -(long long)header->biHeight : header->biHeight;
     long long stride = ((header->biWidth * (long long)header->biBitCount + 31) / 32) * 4;
-    long long needed = header->biWidth > 0 ? stride * rows : 0;
-    if (needed > 0x7FFFFFFF)
+    if (header->biWidth <= 0)
+        stride = 0;
+    if (rows != 0 && stride > 0x7FFFFFFF / rows)
         return -1;
+    long long needed = stride * rows;
     if (size == 0)
         size = needed;
     return size >= needed ? (int)size : -1;

@@ -1,0 +1,62 @@
+// Feeds arbitrary bytes to the background picture reader as a .BMP file:
+// whatever the file holds, the reader must neither crash nor read outside
+// its blocks, and a bitmap it makes must be usable.
+#include <stdint.h>
+#include <stdlib.h>
+#include <string>
+#include <windows.h>
+#include "ui/background.h"
+#include "wa_standin.h"
+
+static const char* const PicturePath = "C:\\SFONDO.BMP";
+
+static void PrepareMachine()
+{
+    static bool prepared = false;
+    if (prepared)
+        return;
+    prepared = true;
+    std::string machine = "/tmp/bitmap-fuzz-XXXXXX";
+    if (mkdtemp(&machine[0]) == NULL)
+        abort();
+    WaSetMachineDir(machine.c_str());
+    // Boxes are answered without a terminal: an empty scenario's user
+    // takes the first button.
+    std::string scenario = machine + "/empty.scn";
+    FILE* file = fopen(scenario.c_str(), "w");
+    if (file == NULL)
+        abort();
+    fclose(file);
+    setenv("WINAPI_SCENARIO", scenario.c_str(), 1);
+    setenv("WINAPI_TRANSCRIPT", "/dev/null", 1);
+    WaUserRestart();
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    PrepareMachine();
+    HANDLE file = CreateFileA(PicturePath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        abort();
+    DWORD written = 0;
+    if (size > 0 && (!WriteFile(file, data, (DWORD)size, &written, NULL) || written != size))
+        abort();
+    CloseHandle(file);
+
+    HDC screen = GetDC(NULL);
+    LONG width = 0, height = 0;
+    HBITMAP bitmap = LoadBitmapFile(GetModuleHandleA(NULL), "Install", NULL, PicturePath, screen, &width, &height);
+    if (bitmap != NULL) {
+        BITMAP info;
+        if (GetObjectA(bitmap, sizeof info, &info) != (int)sizeof info || info.bmWidth != width)
+            abort();
+        HDC memory = CreateCompatibleDC(screen);
+        HGDIOBJ previous = SelectObject(memory, bitmap);
+        GetPixel(memory, info.bmWidth - 1, info.bmHeight - 1);
+        SelectObject(memory, previous);
+        DeleteDC(memory);
+        DeleteObject(bitmap);
+    }
+    ReleaseDC(NULL, screen);
+    return 0;
+}
