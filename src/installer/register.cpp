@@ -1,0 +1,122 @@
+// The registration step: the editor's application path and uninstall entry,
+// then either the "txtfile" type with its extensions or, when the user does
+// not want the editor as default, the quoting of the existing commands.
+#include "installer/state.h"
+#include "installer/steps.h"
+#include "platform/regpath.h"
+#include "script/script.h"
+#include "script/text.h"
+#include "ui/dialogs.h"
+#include "ui/message.h"
+#include "resource.h"
+
+#define COMMAND_SIZE 260
+
+static const char kAppPathKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Scrivex.exe";
+static const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Scrivex";
+static const char kOpenCommandKey[] = "txtfile\\shell\\open\\command";
+static const char kPrintCommandKey[] = "txtfile\\shell\\print\\command";
+static const char kProgramFile[] = "\\Scrivex.exe";
+static const char kUninstaller[] = "\\Purgex.exe /";
+// The program path is quoted too: the default directory has a blank in it.
+static const char kOpenArguments[] = "\" \"%1\"";
+static const char kPrintArguments[] = "\" /p \"%1\"";
+static const char kFileType[] = "txtfile";
+
+// Failed writes are neither shown nor counted.
+static void WriteText(HKEY root, const char* path, const char* valueName, const char* text)
+{
+    RegWriteValue(root, path, valueName, REG_SZ, (const BYTE*)text, lstrlenA(text) + 1);
+}
+
+static void WriteProgramEntries()
+{
+    char command[COMMAND_SIZE];
+    int length = CopyBounded(command, COMMAND_SIZE, g_state.installDir, lstrlenA(g_state.installDir));
+    AppendBounded(command, COMMAND_SIZE, length, kProgramFile, lstrlenA(kProgramFile));
+    WriteText(HKEY_LOCAL_MACHINE, kAppPathKey, "", command);
+
+    WriteText(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName", "Scrivex");
+    GetWindowsDirectoryA(command, COMMAND_SIZE);
+    length = AppendBounded(command, COMMAND_SIZE, lstrlenA(command), kUninstaller, lstrlenA(kUninstaller));
+    AppendBounded(command, COMMAND_SIZE, length, g_state.installDir, lstrlenA(g_state.installDir));
+    WriteText(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString", command);
+}
+
+static void WriteCommand(const char* path, const char* arguments)
+{
+    char command[COMMAND_SIZE];
+    int length = CopyBounded(command, COMMAND_SIZE, "\"", 1);
+    length = AppendBounded(command, COMMAND_SIZE, length, g_state.installDir, lstrlenA(g_state.installDir));
+    length = AppendBounded(command, COMMAND_SIZE, length, kProgramFile, lstrlenA(kProgramFile));
+    AppendBounded(command, COMMAND_SIZE, length, arguments, lstrlenA(arguments));
+    WriteText(HKEY_CLASSES_ROOT, path, "", command);
+}
+
+// The script's Suffissi line, the last one if there are several.
+static void TakeSuffixesFromScript()
+{
+    int keySize = lstrlenA(g_state.suffixesKey);
+    for (;;) {
+        const char* line = g_state.scriptText + g_state.scanOffset;
+        g_state.entryLength = NextEntry(line, g_state.keyLength, g_state.valuePtr, g_state.valueLength);
+        if (g_state.entryLength == 0)
+            return;
+        if (CompareBounded(line, g_state.suffixesKey, keySize) == 0)
+            CopyBounded(g_state.suffixes, sizeof g_state.suffixes, g_state.valuePtr, g_state.valueLength);
+        g_state.scanOffset += g_state.entryLength;
+    }
+}
+
+// One key ".word" per word of the list, words separated by blanks or tabs.
+static void AssociateExtensions()
+{
+    const char* cursor = g_state.suffixes;
+    g_state.ioBuffer[0] = '.';
+    for (;;) {
+        while (*cursor == ' ' || *cursor == '\t')
+            cursor++;
+        if (*cursor == 0)
+            return;
+        const char* word = cursor;
+        while (*cursor != 0 && *cursor != ' ' && *cursor != '\t')
+            cursor++;
+        CopyBounded(g_state.ioBuffer + 1, sizeof g_state.ioBuffer - 1, word, (int)(cursor - word));
+        WriteText(HKEY_CLASSES_ROOT, g_state.ioBuffer, "", kFileType);
+    }
+}
+
+// Puts a final %1 in double quotes, so that names with blanks reach the handler whole.
+static void QuotePlaceholder(const char* path)
+{
+    char command[COMMAND_SIZE];
+    if (RegReadValue(HKEY_CLASSES_ROOT, path, "", command, COMMAND_SIZE) != 0)
+        return;
+    int length = lstrlenA(command);
+    // The two quotes must fit in the buffer: a longer command stays as it is.
+    if (length < 2 || length + 2 > COMMAND_SIZE - 1 || lstrcmpA(command + length - 2, "%1") != 0)
+        return;
+    lstrcpyA(command + length - 2, "\"%1\"");
+    WriteText(HKEY_CLASSES_ROOT, path, "", command);
+}
+
+void OnRegister(HWND window)
+{
+    WriteProgramEntries();
+    if (ShowMessage(g_state.instance, g_state.title, g_state.mainWindow, IDS_ASK_DEFAULT_EDITOR,
+                    MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        WriteCommand(kOpenCommandKey, kOpenArguments);
+        WriteCommand(kPrintCommandKey, kPrintArguments);
+        if (FindSection(g_state.instance, g_state.appName, window, g_state.registerSection, 0, g_state.scriptText,
+                        g_state.scanOffset) == 0) {
+            TakeSuffixesFromScript();
+            if (DialogBoxParamA(g_state.instance, "Registration", window, RegistrationDlgProc, 0) == IDYES &&
+                g_state.suffixes[0] != 0)
+                AssociateExtensions();
+        }
+    } else {
+        QuotePlaceholder(kOpenCommandKey);
+        QuotePlaceholder(kPrintCommandKey);
+    }
+    OnFinish(window);
+}
