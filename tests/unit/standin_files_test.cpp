@@ -1,0 +1,332 @@
+// The stand-in's own side of files: the machine directory and its drives,
+// names found without regard to case, and the faults on demand.
+#include <windows.h>
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+#include "wa_standin.h"
+
+extern char** environ;
+
+namespace {
+
+bool HostExists(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+bool HostIsDirectory(const std::string& path)
+{
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string HostText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteHost(const std::string& path, const std::string& content)
+{
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string HostPath(const char* windowsPath)
+{
+    char host[4096];
+    return WaHostPath(windowsPath, host, sizeof host) ? host : "<unmapped>";
+}
+
+class StandinFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved = WaMachineDir();
+        GetCurrentDirectoryA(sizeof savedDirectory, savedDirectory);
+        char name[] = "/tmp/standin-files-XXXXXX";
+        ASSERT_NE(mkdtemp(name), (char*)NULL);
+        machine = name;
+        WaSetMachineDir(name);
+        WaFaultReset();
+    }
+
+    void TearDown() override
+    {
+        WaFaultReset();
+        WaSetMachineDir(saved.c_str());
+        SetCurrentDirectoryA(savedDirectory);
+        std::error_code ignored;
+        std::filesystem::remove_all(machine, ignored);
+    }
+
+    // Reads the whole file in chunks of `chunk` bytes, noting each call's outcome.
+    static std::string ReadInChunks(const char* path, DWORD chunk, std::vector<DWORD>& errors)
+    {
+        HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+        EXPECT_NE(file, INVALID_HANDLE_VALUE) << path;
+        std::string result;
+        for (int call = 0; call < 20; call++) {
+            char buffer[64];
+            DWORD got = 99;
+            BOOL ok = ReadFile(file, buffer, chunk, &got, NULL);
+            errors.push_back(ok ? 0 : GetLastError());
+            if (!ok) {
+                EXPECT_EQ(got, 0u);
+                continue;
+            }
+            if (got == 0)
+                break;
+            result.append(buffer, got);
+        }
+        CloseHandle(file);
+        return result;
+    }
+
+    std::string saved;
+    std::string machine;
+    char savedDirectory[MAX_PATH];
+};
+
+TEST_F(StandinFiles, AnEmptyMachineIsLaidOutAsAFreshWindows95)
+{
+    EXPECT_EQ(std::string(WaMachineDir()), machine);
+    EXPECT_TRUE(HostIsDirectory(machine + "/C/WINDOWS"));
+    EXPECT_TRUE(HostIsDirectory(machine + "/C/WINDOWS/Start Menu/Programs"));
+    EXPECT_TRUE(HostIsDirectory(machine + "/C/Program Files"));
+    EXPECT_NE(GetFileAttributesA("C:\\WINDOWS\\Start Menu\\Programs") & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    char windows[MAX_PATH];
+    EXPECT_EQ(GetWindowsDirectoryA(windows, sizeof windows), 10u);
+    EXPECT_STREQ(windows, "C:\\WINDOWS");
+}
+
+TEST_F(StandinFiles, AMachineInUseIsLeftAsItIs)
+{
+    std::string used = machine + "/used";
+    mkdir(used.c_str(), 0755);
+    mkdir((used + "/C").c_str(), 0755);
+    WriteHost(used + "/C/AUTOEXEC.BAT", "rem");
+    WaSetMachineDir(used.c_str());
+    EXPECT_FALSE(HostExists(used + "/C/WINDOWS"));
+    EXPECT_EQ(GetFileAttributesA("C:\\WINDOWS"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(GetFileAttributesA("C:\\autoexec.bat"), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(StandinFiles, MissingMachineDirectoryIsCreatedAndLaidOut)
+{
+    std::string fresh = machine + "/not/yet";
+    WaSetMachineDir(fresh.c_str());
+    EXPECT_TRUE(HostIsDirectory(fresh + "/C/WINDOWS/Start Menu/Programs"));
+}
+
+TEST_F(StandinFiles, DrivesAreLetterFoldersAndTheProgramsFolderIsD)
+{
+    EXPECT_EQ(HostPath("C:\\WINDOWS"), machine + "/C/WINDOWS");
+    EXPECT_EQ(HostPath("E:\\DATA.TXT"), "<unmapped>");
+    HANDLE file = CreateFileA("E:\\DATA.TXT", GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    EXPECT_EQ(file, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_PATH_NOT_FOUND);
+    mkdir((machine + "/E").c_str(), 0755);
+    EXPECT_EQ(HostPath("e:\\data.txt"), machine + "/E/data.txt");
+
+    std::string program = std::filesystem::canonical("/proc/self/exe").string();
+    std::string folder = program.substr(0, program.rfind('/'));
+    EXPECT_EQ(HostPath("D:\\"), folder);
+    char module[MAX_PATH];
+    ASSERT_GT(GetModuleFileNameA(NULL, module, sizeof module), 3u);
+    EXPECT_EQ(std::string(module), "D:\\" + program.substr(program.rfind('/') + 1));
+    EXPECT_EQ(HostPath(module), program);
+}
+
+TEST_F(StandinFiles, WindowsDirectoryCanBeMovedToADriveRoot)
+{
+    setenv("WINAPI_WINDIR", "C:\\", 1);
+    char windows[MAX_PATH];
+    UINT length = GetWindowsDirectoryA(windows, sizeof windows);
+    unsetenv("WINAPI_WINDIR");
+    EXPECT_EQ(length, 3u);
+    EXPECT_STREQ(windows, "C:\\");
+}
+
+TEST_F(StandinFiles, ExistingNamesAreFoundWithoutRegardToCaseAndNewOnesKeptAsWritten)
+{
+    mkdir((machine + "/C/Programmi").c_str(), 0755);
+    WriteHost(machine + "/C/Programmi/Scrivex.exe", "editor");
+    EXPECT_EQ(HostPath("c:\\PROGRAMMI\\SCRIVEX.EXE"), machine + "/C/Programmi/Scrivex.exe");
+    EXPECT_EQ(HostPath("C:/programmi/NUOVO/Leggimi.txt"), machine + "/C/Programmi/NUOVO/Leggimi.txt");
+
+    HANDLE file = CreateFileA("C:\\PROGRAMMI\\Leggimi.TXT", GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    WriteFile(file, "ciao", 4, &written, NULL);
+    CloseHandle(file);
+    EXPECT_EQ(HostText(machine + "/C/Programmi/Leggimi.TXT"), "ciao");
+
+    // Windows names are code page 1252; host names are UTF-8.
+    file = CreateFileA("C:\\Perch\xE9.txt", GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    CloseHandle(file);
+    EXPECT_TRUE(HostExists(machine + "/C/Perch\xC3\xA9.txt"));
+    EXPECT_NE(GetFileAttributesA("C:\\PERCH\xC9.TXT"), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(StandinFiles, ReadOnlyIsTheHostFileWithoutWriteBits)
+{
+    WriteHost(machine + "/C/FIXED.TXT", "x");
+    ASSERT_TRUE(SetFileAttributesA("C:\\fixed.txt", FILE_ATTRIBUTE_READONLY));
+    struct stat info;
+    ASSERT_EQ(stat((machine + "/C/FIXED.TXT").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0222, 0u);
+    chmod((machine + "/C/FIXED.TXT").c_str(), 0644);
+    EXPECT_EQ(GetFileAttributesA("C:\\fixed.txt") & FILE_ATTRIBUTE_READONLY, 0u);
+}
+
+TEST_F(StandinFiles, TimesLandInTheHostsTimestamps)
+{
+    HANDLE file = CreateFileA("C:\\TIMED.TXT", GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    // 1 January 2000 00:00:00 UTC and one second later
+    unsigned long long ticks = 125911584000000000ull;
+    FILETIME write = { (DWORD)ticks, (DWORD)(ticks >> 32) };
+    ticks += 10000000ull;
+    FILETIME access = { (DWORD)ticks, (DWORD)(ticks >> 32) };
+    EXPECT_TRUE(SetFileTime(file, &write, &access, &write));
+    CloseHandle(file);
+    struct stat info;
+    ASSERT_EQ(stat((machine + "/C/TIMED.TXT").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mtim.tv_sec, 946684800);
+    EXPECT_EQ(info.st_atim.tv_sec, 946684801);
+}
+
+TEST_F(StandinFiles, ReadFaultHitsTheChosenCallOfEveryHandleOnThatPath)
+{
+    WriteHost(machine + "/C/SOURCE.BIN", "aaaabbbbcc");
+    WaFaultReadAt("c:/source.bin", 2, ERROR_CRC);
+    std::vector<DWORD> errors;
+    // The failed call moves nothing: the next one reads what it would have.
+    EXPECT_EQ(ReadInChunks("C:\\SOURCE.BIN", 4, errors), "aaaabbbbcc");
+    EXPECT_EQ(errors, (std::vector<DWORD>{ 0, (DWORD)ERROR_CRC, 0, 0, 0 }));
+    errors.clear();
+    EXPECT_EQ(ReadInChunks("C:\\WINDOWS\\..\\Source.bin", 4, errors), "aaaabbbbcc");
+    EXPECT_EQ(errors[1], (DWORD)ERROR_CRC);
+    WaFaultReset();
+    errors.clear();
+    ReadInChunks("C:\\SOURCE.BIN", 4, errors);
+    EXPECT_EQ(errors, (std::vector<DWORD>{ 0, 0, 0, 0 }));
+}
+
+TEST_F(StandinFiles, WriteFaultLeavesNothingOnDisk)
+{
+    WaFaultWriteAt("C:\\TARGET.BIN", 2, ERROR_DISK_FULL);
+    HANDLE file = CreateFileA("C:\\target.bin", GENERIC_WRITE, 0, NULL, OPEN_ALWAYS, 0, NULL);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(file, "1234", 4, &written, NULL));
+    written = 99;
+    EXPECT_FALSE(WriteFile(file, "5678", 4, &written, NULL));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_DISK_FULL);
+    EXPECT_EQ(written, 0u);
+    EXPECT_TRUE(WriteFile(file, "9", 1, &written, NULL));
+    CloseHandle(file);
+    EXPECT_EQ(HostText(machine + "/C/target.bin"), "12349");
+}
+
+TEST_F(StandinFiles, CreateDirectoryFaultFailsThatDirectoryOnly)
+{
+    WaFaultCreateDirectory("C:\\Programmi\\Scrivex", ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(CreateDirectoryA("C:\\Programmi", NULL));
+    EXPECT_FALSE(CreateDirectoryA("C:\\PROGRAMMI\\SCRIVEX", NULL));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(HostExists(machine + "/C/Programmi/SCRIVEX"));
+    EXPECT_TRUE(CreateDirectoryA("C:\\Programmi\\Altro", NULL));
+    WaFaultReset();
+    EXPECT_TRUE(CreateDirectoryA("C:\\PROGRAMMI\\SCRIVEX", NULL));
+}
+
+TEST_F(StandinFiles, OpenFaultFailsTheNextOpensOnly)
+{
+    struct Case {
+        int times;
+        std::vector<bool> opens;
+    } cases[] = {
+        { 1, { false, true, true } },
+        { 2, { false, false, true } },
+    };
+    for (const Case& c : cases) {
+        WaFaultOpen("C:\\WINDOWS\\SCRIVEX.INI", c.times, ERROR_SHARING_VIOLATION);
+        for (size_t i = 0; i < c.opens.size(); i++) {
+            HANDLE file = CreateFileA("c:\\windows\\scrivex.ini", GENERIC_WRITE, 0, NULL, OPEN_ALWAYS, 0, NULL);
+            EXPECT_EQ(file != INVALID_HANDLE_VALUE, c.opens[i]) << c.times << " " << i;
+            if (file == INVALID_HANDLE_VALUE)
+                EXPECT_EQ(GetLastError(), (DWORD)ERROR_SHARING_VIOLATION);
+            else
+                CloseHandle(file);
+        }
+        // Nothing is created by a failed open.
+        EXPECT_TRUE(DeleteFileA("C:\\WINDOWS\\SCRIVEX.INI"));
+        EXPECT_FALSE(HostExists(machine + "/C/WINDOWS/SCRIVEX.INI"));
+    }
+}
+
+// The test starts itself twice as a child process, which reports the
+// machine it was given, having named none.
+TEST(StandinMachine, EachProcessGetsAFreshMachineOfItsOwn)
+{
+    if (const char* report = getenv("WA_TEST_MACHINE_REPORT")) {
+        std::string machine = WaMachineDir();
+        EXPECT_TRUE(HostIsDirectory(machine + "/C/WINDOWS/Start Menu/Programs"));
+        std::ofstream(report) << machine;
+        return;
+    }
+    char folder[] = "/tmp/standin-reports-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), (char*)NULL);
+    std::vector<std::string> machines;
+    for (int child = 0; child < 2; child++) {
+        std::string report = std::string(folder) + "/report" + std::to_string(child);
+        std::vector<std::string> environment;
+        for (char** e = environ; *e; e++)
+            if (strncmp(*e, "WINAPI_MACHINE=", 15) != 0 && strncmp(*e, "WINAPI_KEEP_MACHINE=", 20) != 0)
+                environment.push_back(*e);
+        environment.push_back("WA_TEST_MACHINE_REPORT=" + report);
+        std::vector<char*> envp;
+        for (std::string& e : environment)
+            envp.push_back(&e[0]);
+        envp.push_back(NULL);
+        std::string filter = "--gtest_filter=StandinMachine.EachProcessGetsAFreshMachineOfItsOwn";
+        char* argv[] = { (char*)"/proc/self/exe", &filter[0], NULL };
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+        pid_t pid;
+        ASSERT_EQ(posix_spawn(&pid, "/proc/self/exe", &quiet, NULL, argv, envp.data()), 0);
+        posix_spawn_file_actions_destroy(&quiet);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        machines.push_back(HostText(report));
+    }
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    ASSERT_EQ(machines.size(), 2u);
+    EXPECT_FALSE(machines[0].empty());
+    EXPECT_NE(machines[0], machines[1]);
+    // Each was removed when its process ended.
+    EXPECT_FALSE(HostExists(machines[0]));
+    EXPECT_FALSE(HostExists(machines[1]));
+}
+
+}
