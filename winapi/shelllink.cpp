@@ -33,10 +33,13 @@ static void PutDword(std::string& out, DWORD value) {
 }
 
 static void PutCountedString(std::string& out, const std::string& text) {
+    // As Wine does, the terminator is written and counted: readers such as
+    // lnkinfo reject a string of count 0, and an empty description is common.
     // The count is 16 bits wide; longer texts are cut.
-    size_t count = text.size() > 0xFFFF ? 0xFFFF : text.size();
-    PutWord(out, (WORD)count);
+    size_t count = text.size() > 0xFFFE ? 0xFFFE : text.size();
+    PutWord(out, (WORD)(count + 1));
     out.append(text, 0, count);
+    out += '\0';
 }
 
 static std::string EncodeLinkInfo(const std::string& path) {

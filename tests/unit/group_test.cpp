@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <string.h>
+#include <memory>
 #include <set>
 #include <string>
 #include "installer/state.h"
 #include "installer/steps.h"
 #include "lnk_reader.h"
 #include "resource.h"
+#include "scripted_user.h"
 #include "wa_standin.h"
 
 namespace {
@@ -33,6 +35,11 @@ protected:
         ASSERT_NE(mkdtemp(machine), (char*)NULL);
         WaSetMachineDir(machine);
         WaFaultReset();
+        char userFolder[] = "/tmp/group-user-XXXXXX";
+        ASSERT_NE(mkdtemp(userFolder), (char*)NULL);
+        user.reset(new ScriptedUser(userFolder));
+        // Without actions every box would show as unscripted.
+        user->Play("");
 
         memset(&g_state, 0, sizeof g_state);
         g_state.instance = GetModuleHandleA(NULL);
@@ -58,9 +65,11 @@ protected:
         g_state.mainWindow = window;
     }
     void TearDown() override {
+        EXPECT_FALSE(user->Saw("! unscripted"));
         ReleaseCapture();
         DestroyWindow(window);
         WaFaultReset();
+        user.reset();
     }
 
     // Runs the step on a script and returns the step messages it posted.
@@ -71,12 +80,10 @@ protected:
         OnMakeGroup(window);
         std::string posted;
         MSG message;
-        while (PeekMessageA(&message, window, 0, 0, PM_REMOVE)) {
-            if (message.message == IM_REGISTER)
-                posted += "IM_REGISTER;";
-            else if (message.message >= WM_USER)
-                posted += "WM_USER+" + std::to_string(message.message - WM_USER) + ";";
-        }
+        // Only the step messages: a pending WM_PAINT would come back forever.
+        while (PeekMessageA(&message, window, WM_USER, WM_USER + 0x100, PM_REMOVE))
+            posted += message.message == IM_REGISTER ? std::string("IM_REGISTER;")
+                                                     : "WM_USER+" + std::to_string(message.message - WM_USER) + ";";
         return posted;
     }
 
@@ -98,6 +105,7 @@ protected:
 
     std::string text;
     HWND window = NULL;
+    std::unique_ptr<ScriptedUser> user;
 };
 
 typedef std::set<std::string> Names_;
@@ -138,7 +146,12 @@ TEST_F(GroupTest, ExistingGroupFolderIsUsed) {
 TEST_F(GroupTest, GroupFolderThatCannotBeCreatedIsCounted) {
     g_state.errorCount = 2;
     WaFaultCreateDirectory(kGroup, ERROR_ACCESS_DENIED);
+    user->Play("box OK");
     EXPECT_EQ("IM_REGISTER;", Run(kExampleGroup));
+    EXPECT_TRUE(user->Saw("box \"Scrivex\" error OK owner=main \"Non pu\xC3\xB2 creare \"" + std::string(kGroup) +
+                          "\" !\""))
+        << user->Lines().back();
+    EXPECT_TRUE(user->Saw("> box OK"));
     EXPECT_EQ(Names_(), Names(kPrograms)) << "no folder and no shortcut";
     EXPECT_EQ(3, g_state.errorCount);
     EXPECT_EQ((HWND)NULL, GetCapture());
@@ -167,9 +180,9 @@ const EntryCase kEntryCases[] = {
      {{"A.lnk", LinkLine(InDir("A.exe"), "a", "", 2)}},
      {"Scrivex", "A.lnk"}},
     {"entry_without_equals",
-     "[Gruppo]\r\nScrivex\r\n",
-     {{"Scrivex", LinkLine(InDir(""), "", "", 0)}},
-     {"Scrivex"}},
+     "[Gruppo]\r\nLeggimi\r\n",
+     {{"Leggimi", LinkLine(InDir(""), "", "", 0)}},
+     {"Scrivex", "Leggimi"}},
     {"missing_icon_field",
      "[Gruppo]\r\nA.lnk=A.exe,Desc\r\n",
      {{"A.lnk", LinkLine(InDir("A.exe"), "Desc", "", 0)}},
