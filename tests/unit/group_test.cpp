@@ -157,6 +157,19 @@ TEST_F(GroupTest, GroupFolderThatCannotBeCreatedIsCounted) {
     EXPECT_EQ((HWND)NULL, GetCapture());
 }
 
+TEST_F(GroupTest, UnreadableProgramsFolderGoesOnWithRegistrationAtOnce) {
+    WaFaultRegOpen("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+                   ERROR_FILE_NOT_FOUND);
+    strcpy(g_state.title, "Installazione di Scrivex");
+    // The default-editor question and the final report come within the step.
+    user->Play("box No\nbox OK");
+    EXPECT_EQ("", Run(kExampleGroup));
+    EXPECT_TRUE(user->Saw("> box No"));
+    EXPECT_TRUE(user->Saw("> box OK"));
+    EXPECT_EQ(Names_(), Names(kPrograms));
+    EXPECT_EQ(0, g_state.errorCount);
+}
+
 // One [Gruppo] section each; the shortcuts it leaves in the group folder and
 // in the Programs folder, with what each one says.
 struct EntryCase {
