@@ -4,16 +4,17 @@
 #include "gdi_objects.h"
 #include "internal.h"
 
+// Never destroyed, so that drawing from exit handlers still finds them.
 static std::set<GdiObject*>& LiveObjects()
 {
-    static std::set<GdiObject*> objects;
-    return objects;
+    static std::set<GdiObject*>* objects = new std::set<GdiObject*>();
+    return *objects;
 }
 
 static std::set<GdiDc*>& LiveDcs()
 {
-    static std::set<GdiDc*> dcs;
-    return dcs;
+    static std::set<GdiDc*>* dcs = new std::set<GdiDc*>();
+    return *dcs;
 }
 
 GdiObject* GdiFindObject(HGDIOBJ handle)

@@ -9,6 +9,8 @@
 #include "gdi_objects.h"
 #include "internal.h"
 
+// The records below are never destroyed: the screenshot is saved from an
+// exit handler, after static destructors may already have run.
 namespace {
 
 struct WindowSurface {
@@ -19,21 +21,21 @@ struct WindowSurface {
 
 std::map<HWND, WindowSurface>& WindowSurfaces()
 {
-    static std::map<HWND, WindowSurface> surfaces;
-    return surfaces;
+    static std::map<HWND, WindowSurface>* surfaces = new std::map<HWND, WindowSurface>();
+    return *surfaces;
 }
 
 GdiSurface& ScreenSurface()
 {
-    static GdiSurface screen;
-    return screen;
+    static GdiSurface* screen = new GdiSurface();
+    return *screen;
 }
 
 // The main window's last pixels, kept for the screenshot at exit.
 GdiSurface& LastMainPixels()
 {
-    static GdiSurface pixels;
-    return pixels;
+    static GdiSurface* pixels = new GdiSurface();
+    return *pixels;
 }
 
 }  // namespace
