@@ -148,6 +148,13 @@ struct Dib {
 const int DibWidth = 5;
 const int DibHeight = 3;
 
+// A colour as 5 bits a channel keeps it, widened back to 8 bits.
+COLORREF Through555(COLORREF c)
+{
+    int r = GetRValue(c) >> 3, g = GetGValue(c) >> 3, b = GetBValue(c) >> 3;
+    return RGB((r << 3) | (r >> 2), (g << 3) | (g >> 2), (b << 3) | (b >> 2));
+}
+
 COLORREF PaletteColor(int index)
 {
     return RGB(20 * index + 3, 255 - 9 * index, 40 + 13 * index);
@@ -185,6 +192,12 @@ Dib MakeDib(int bitCount, bool topDown, int clrUsed)
             if (bitCount <= 8) {
                 int bit = x * bitCount;
                 row[bit / 8] |= (BYTE)(DibIndex(x, y, colors) << (8 - bitCount - bit % 8));
+            } else if (bitCount == 16) {
+                // 5 bits each of red, green and blue.
+                COLORREF c = Marker(x, y);
+                WORD v = (WORD)(((GetRValue(c) >> 3) << 10) | ((GetGValue(c) >> 3) << 5) | (GetBValue(c) >> 3));
+                row[x * 2] = (BYTE)v;
+                row[x * 2 + 1] = (BYTE)(v >> 8);
             } else {
                 BYTE* p = row + x * (bitCount / 8);
                 COLORREF c = Marker(x, y);
@@ -208,7 +221,7 @@ TEST(Gdi, CreateDIBitmapReadsEachDepthAndRowOrder)
         int clrUsed;
     } cases[] = {
         {1, false, 0}, {1, true, 0}, {4, false, 0}, {4, true, 0}, {4, false, 5},
-        {8, false, 0}, {8, true, 0}, {8, false, 3}, {24, false, 0}, {24, true, 0},
+        {8, false, 0}, {8, true, 0}, {8, false, 3}, {16, false, 0}, {16, true, 0}, {24, false, 0}, {24, true, 0},
         {32, false, 0}, {32, true, 0},
     };
     HDC screen = GetDC(NULL);
@@ -222,7 +235,9 @@ TEST(Gdi, CreateDIBitmapReadsEachDepthAndRowOrder)
         int colors = c.clrUsed != 0 ? c.clrUsed : 1 << (c.bitCount <= 8 ? c.bitCount : 0);
         for (int y = 0; y < DibHeight; y++)
             for (int x = 0; x < DibWidth; x++) {
-                COLORREF expected = c.bitCount <= 8 ? PaletteColor(DibIndex(x, y, colors)) : Marker(x, y);
+                COLORREF expected = c.bitCount <= 8    ? PaletteColor(DibIndex(x, y, colors))
+                                    : c.bitCount == 16 ? Through555(Marker(x, y))
+                                                       : Marker(x, y);
                 EXPECT_EQ(GetPixel(memory, x, y), expected)
                     << c.bitCount << " bits, " << (c.topDown ? "top-down" : "bottom-up") << ", at " << x << "," << y;
             }
