@@ -17,6 +17,15 @@ static bool WideToAnsi(LPCOLESTR wide, std::string& text) {
     return true;
 }
 
+// Windows drops blanks and dots at the end of a path's last name when it
+// makes the path full; "." and ".." are left alone.
+static std::string WithoutTrailingBlanks(const std::string& path) {
+    size_t nameStart = path.find_last_of('\\') + 1;
+    if (path.find_first_not_of(". ", nameStart) == std::string::npos) return path;
+    size_t end = path.find_last_not_of(". ");
+    return path.substr(0, end + 1);
+}
+
 static HRESULT LastErrorResult() {
     DWORD error = GetLastError();
     return error == 0 ? E_FAIL : HRESULT_FROM_WIN32(error);
@@ -122,10 +131,10 @@ public:
     HRESULT STDMETHODCALLTYPE Resolve(HWND window, DWORD flags) override { return S_OK; }
     HRESULT STDMETHODCALLTYPE SetPath(LPCSTR file) override {
         if (file == NULL) return E_INVALIDARG;
-        link_.path = file;
+        link_.path = WithoutTrailingBlanks(file);
         dirty_ = true;
         // As on Windows: a target that does not exist (yet) is kept, with S_FALSE.
-        return GetFileAttributesA(file) == INVALID_FILE_ATTRIBUTES ? S_FALSE : S_OK;
+        return GetFileAttributesA(link_.path.c_str()) == INVALID_FILE_ATTRIBUTES ? S_FALSE : S_OK;
     }
 
     // IPersistFile

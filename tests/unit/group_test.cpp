@@ -202,7 +202,8 @@ const EntryCase kEntryCases[] = {
      {"Scrivex", "A.lnk"}},
     {"fields_keep_their_blanks",
      "[Gruppo]\r\nA.lnk=  A.exe , Note di installazione,%Scrivex.exe,1\r\nB.lnk=B.exe,b,% x.ico,\t-2x\r\n",
-     {{"A.lnk", LinkLine(InDir("A.exe "), " Note di installazione", InDir("Scrivex.exe"), 1)},
+     // The trailing blank of the target reaches the link object, which drops it as Windows does.
+     {{"A.lnk", LinkLine(InDir("A.exe"), " Note di installazione", InDir("Scrivex.exe"), 1)},
       {"B.lnk", LinkLine(InDir("B.exe"), "b", InDir(" x.ico"), -2)}},
      {"Scrivex", "A.lnk"}},
     {"icon_without_percent_is_kept",

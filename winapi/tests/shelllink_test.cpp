@@ -166,6 +166,24 @@ TEST_F(ShellLinkTest, NameWithoutExtensionIsKept) {
     DeleteFileA("C:\\LinkTest\\Leggimi");
 }
 
+TEST_F(ShellLinkTest, PathLosesTrailingBlanksAndDotsOfItsLastName) {
+    const struct {
+        const char* set;
+        const char* saved;
+    } cases[] = {
+        {"C:\\LinkTest\\A.exe ", "C:\\LinkTest\\A.exe"},
+        {"C:\\LinkTest\\A.exe. .", "C:\\LinkTest\\A.exe"},
+        {"C:\\LinkTest \\ A b .exe", "C:\\LinkTest \\ A b .exe"},
+        {"C:\\LinkTest\\", "C:\\LinkTest\\"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(SUCCEEDED(link->SetPath(c.set)));
+        ASSERT_EQ(S_OK, SaveAs("C:\\LinkTest\\Blanks.lnk"));
+        EXPECT_EQ(c.saved, Parse(ReadBytes("C:\\LinkTest\\Blanks.lnk")).localPath) << c.set;
+    }
+    DeleteFileA("C:\\LinkTest\\Blanks.lnk");
+}
+
 TEST_F(ShellLinkTest, SaveIntoMissingFolderFails) {
     ASSERT_TRUE(SUCCEEDED(link->SetPath("C:\\LinkTest\\Scrivex.exe")));
     EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND), SaveAs("C:\\LinkTest\\Missing\\Scrivex.lnk"));
