@@ -6,6 +6,7 @@
 #include "bmp_fixture.h"
 #include "installer/state.h"
 #include "installer/steps.h"
+#include "scripted_user.h"
 #include "script/text.h"
 #include "ui/background.h"
 #include "ui/tiling.h"
@@ -16,6 +17,12 @@ namespace {
 // The classic scheme's application-workspace colour, the class background.
 const uint32_t WorkspaceColor = 0x00808080u;
 
+std::string TemporaryFolder(const char* pattern)
+{
+    std::string folder = pattern;
+    return mkdtemp(&folder[0]) != NULL ? folder : std::string();
+}
+
 uint32_t Rgb(COLORREF color)
 {
     return ((uint32_t)GetRValue(color) << 16) | ((uint32_t)GetGValue(color) << 8) | GetBValue(color);
@@ -24,12 +31,12 @@ uint32_t Rgb(COLORREF color)
 class BackgroundTest : public ::testing::Test {
 protected:
     HWND window = NULL;
+    ScriptedUser user{TemporaryFolder("/tmp/background-user-XXXXXX")};
 
     void SetUp() override
     {
-        char machine[] = "/tmp/background-machine-XXXXXX";
-        ASSERT_NE(mkdtemp(machine), (char*)NULL);
-        WaSetMachineDir(machine);
+        WaSetMachineDir(TemporaryFolder("/tmp/background-machine-XXXXXX").c_str());
+        user.Play("");
         memset(&g_state, 0, sizeof g_state);
         g_state.instance = GetModuleHandleA(NULL);
         strcpy(g_state.appName, "Install");
@@ -75,6 +82,15 @@ protected:
         UpdateWindow(window);
     }
 
+    std::vector<std::string> Boxes() const
+    {
+        std::vector<std::string> boxes;
+        for (const std::string& line : user.Lines())
+            if (line.compare(0, 4, "box ") == 0)
+                boxes.push_back(line);
+        return boxes;
+    }
+
     // Every client pixel must be what expected() says.
     template <typename Expected>
     void ExpectPixels(int width, int height, Expected expected)
@@ -102,6 +118,7 @@ TEST_F(BackgroundTest, PictureIsTiledFromTheTopLeftCorner)
     strcpy(g_state.bitmapFile, "TILE.BMP");
     ShowWindowOf(1024, 768);
     ASSERT_NE(g_state.backgroundBitmap, (HBITMAP)NULL);
+    EXPECT_EQ(Boxes(), std::vector<std::string>());
     EXPECT_EQ(std::string(g_state.bitmapPath), ProgramDirectory() + "TILE.BMP");
     EXPECT_EQ(g_state.clientWidth, 1024);
     EXPECT_EQ(g_state.clientHeight, 768);
@@ -132,6 +149,7 @@ TEST_F(BackgroundTest, WithoutPictureTheClassBackgroundShows)
     ShowWindowOf(50, 40);
     EXPECT_EQ(g_state.backgroundBitmap, (HBITMAP)NULL);
     EXPECT_EQ(g_state.bitmapPath[0], 0);
+    EXPECT_EQ(Boxes(), std::vector<std::string>());
     ExpectPixels(50, 40, [](int, int) { return WorkspaceColor; });
 }
 
@@ -143,6 +161,18 @@ TEST_F(BackgroundTest, UnreadablePictureLeavesTheClassBackground)
     strcpy(g_state.bitmapFile, "CUT.BMP");
     ShowWindowOf(50, 40);
     EXPECT_EQ(g_state.backgroundBitmap, (HBITMAP)NULL);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"box \"Install\" error OK owner=main \"Non può leggere \"" +
+                                                ProgramDirectory() + "CUT.BMP\" !\""});
+    ExpectPixels(50, 40, [](int, int) { return WorkspaceColor; });
+}
+
+TEST_F(BackgroundTest, MissingPictureIsNamedWithItsFullPath)
+{
+    strcpy(g_state.bitmapFile, "MANCA.BMP");
+    ShowWindowOf(50, 40);
+    EXPECT_EQ(g_state.backgroundBitmap, (HBITMAP)NULL);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"box \"Install\" error OK owner=main \"Non può aprire \"" +
+                                                ProgramDirectory() + "MANCA.BMP\" !\""});
     ExpectPixels(50, 40, [](int, int) { return WorkspaceColor; });
 }
 
@@ -154,6 +184,8 @@ TEST_F(BackgroundTest, LongPictureNameIsCutAt127Characters)
     std::string expected = (ProgramDirectory() + name).substr(0, 127);
     EXPECT_EQ(std::string(g_state.bitmapPath), expected);
     EXPECT_EQ(g_state.backgroundBitmap, (HBITMAP)NULL);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"box \"Install\" error OK owner=main \"Non può aprire \"" +
+                                                expected + "\" !\""});
 }
 
 namespace {

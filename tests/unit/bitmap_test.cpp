@@ -5,30 +5,60 @@
 #include "bmp_fixture.h"
 #include "installer/state.h"
 #include "resource.h"
+#include "scripted_user.h"
 #include "ui/background.h"
 #include "wa_standin.h"
 
 namespace {
 
 const char* const PicturePath = "C:\\SFONDO.BMP";
+const char* const ReadFailure = "box \"Install\" error OK owner=none \"Non può leggere \"C:\\SFONDO.BMP\" !\"";
+const char* const BitmapFailure =
+    "box \"Install\" information OK owner=none \"C:\\SFONDO.BMP: creazione di bitmap impossibile !\"";
+
+std::string TemporaryFolder(const char* pattern)
+{
+    std::string folder = pattern;
+    return mkdtemp(&folder[0]) != NULL ? folder : std::string();
+}
 
 class BitmapFileTest : public ::testing::Test {
 protected:
     HDC screen = NULL;
+    ScriptedUser user{TemporaryFolder("/tmp/bitmap-user-XXXXXX")};
 
     void SetUp() override
     {
-        char machine[] = "/tmp/bitmap-machine-XXXXXX";
-        ASSERT_NE(mkdtemp(machine), (char*)NULL);
-        WaSetMachineDir(machine);
+        WaSetMachineDir(TemporaryFolder("/tmp/bitmap-machine-XXXXXX").c_str());
+        WaFaultReset();
         screen = GetDC(NULL);
     }
-    void TearDown() override { ReleaseDC(NULL, screen); }
+    void TearDown() override
+    {
+        ReleaseDC(NULL, screen);
+        WaFaultReset();
+    }
+
+    HBITMAP LoadPath(const char* path, LONG* width = NULL, LONG* height = NULL)
+    {
+        user.Play("");
+        return LoadBitmapFile(GetModuleHandleA(NULL), "Install", NULL, path, screen, width, height);
+    }
 
     HBITMAP Load(const std::vector<BYTE>& bytes, LONG* width = NULL, LONG* height = NULL)
     {
         EXPECT_TRUE(WriteWindowsFile(PicturePath, bytes));
-        return LoadBitmapFile(GetModuleHandleA(NULL), "Install", NULL, PicturePath, screen, width, height);
+        return LoadPath(PicturePath, width, height);
+    }
+
+    // The message boxes the user saw during the last load.
+    std::vector<std::string> Boxes() const
+    {
+        std::vector<std::string> boxes;
+        for (const std::string& line : user.Lines())
+            if (line.compare(0, 4, "box ") == 0)
+                boxes.push_back(line);
+        return boxes;
     }
 };
 
@@ -64,6 +94,7 @@ TEST_F(BitmapFileTest, GoodFilesGiveTheirPixels)
         LONG width = 0, height = 0;
         HBITMAP bitmap = Load(file.bytes, &width, &height);
         ASSERT_NE(bitmap, (HBITMAP)NULL) << c.name;
+        EXPECT_EQ(Boxes(), std::vector<std::string>()) << c.name;
         EXPECT_EQ(width, c.width) << c.name;
         EXPECT_EQ(height, c.height) << c.name;
         std::vector<COLORREF> pixels = BitmapPixels(bitmap, c.width, c.height);
@@ -118,6 +149,14 @@ TEST_F(BitmapFileTest, DamagedFilesAreRefused)
         {"negative pixel size", [](BmpFile& f) { f.SetSizeImage(0x80000010u); }},
         {"pixel size far beyond the file", [](BmpFile& f) { f.SetSizeImage(0x7FFFFFF0u); }},
         {"rows larger than the file", [](BmpFile& f) { f.SetHeight(0x10000000); }},
+        {"compressed without a pixel size", [](BmpFile& f) {
+             f.Put(30, BI_RLE8, 4);
+             f.SetSizeImage(0);
+         }},
+        {"rows too large to count", [](BmpFile& f) {
+             f.SetWidth(0x7FFFFF00);
+             f.SetHeight(-0x7FFFFF00);
+         }},
         {"no pixel size and rows beyond the file", [](BmpFile& f) {
              f.SetSizeImage(0);
              f.SetWidth(4000);
@@ -128,6 +167,7 @@ TEST_F(BitmapFileTest, DamagedFilesAreRefused)
         c.change(file);
         LONG width = -7, height = -7;
         EXPECT_EQ(Load(file.bytes, &width, &height), (HBITMAP)NULL) << c.name;
+        EXPECT_EQ(Boxes(), std::vector<std::string>{ReadFailure}) << c.name;
         // The outputs are only written once the file has been read whole.
         EXPECT_EQ(width, -7) << c.name;
         EXPECT_EQ(height, -7) << c.name;
@@ -146,13 +186,32 @@ TEST_F(BitmapFileTest, PicturesWithoutExtentGiveNoBitmap)
         c.change(file);
         LONG width = 0;
         EXPECT_EQ(Load(file.bytes, &width, NULL), (HBITMAP)NULL) << c.name;
+        EXPECT_EQ(Boxes(), std::vector<std::string>{BitmapFailure}) << c.name;
         EXPECT_EQ(width, (LONG)file.Get(18, 4)) << c.name;
     }
 }
 
-TEST_F(BitmapFileTest, EmptyPathOrMissingFileGiveNoBitmap)
+TEST_F(BitmapFileTest, EmptyPathGivesNoBitmapAndNoMessage)
 {
-    EXPECT_EQ(LoadBitmapFile(GetModuleHandleA(NULL), "Install", NULL, "", screen, NULL, NULL), (HBITMAP)NULL);
-    EXPECT_EQ(LoadBitmapFile(GetModuleHandleA(NULL), "Install", NULL, "C:\\NONE.BMP", screen, NULL, NULL),
-              (HBITMAP)NULL);
+    EXPECT_EQ(LoadPath(""), (HBITMAP)NULL);
+    EXPECT_EQ(Boxes(), std::vector<std::string>());
+}
+
+TEST_F(BitmapFileTest, MissingFileIsReportedWithItsPath)
+{
+    EXPECT_EQ(LoadPath("C:\\NONE.BMP"), (HBITMAP)NULL);
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"box \"Install\" error OK owner=none \"Non può aprire \"C:\\NONE.BMP\" !\""});
+}
+
+// The file header, the information block and the pixels come in three
+// reads; whichever of them fails, the user is told the file cannot be read.
+TEST_F(BitmapFileTest, AFailedReadIsReported)
+{
+    for (int read = 1; read <= 3; read++) {
+        ASSERT_TRUE(WriteWindowsFile(PicturePath, MakeBmp(8, 5, 3).bytes));
+        WaFaultReset();
+        WaFaultReadAt(PicturePath, read, ERROR_ACCESS_DENIED);
+        EXPECT_EQ(LoadPath(PicturePath), (HBITMAP)NULL) << "read " << read;
+        EXPECT_EQ(Boxes(), std::vector<std::string>{ReadFailure}) << "read " << read;
+    }
 }
