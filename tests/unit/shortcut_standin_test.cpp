@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <string>
 #include <objbase.h>
+#include <shlobj.h>
+#include <stdio.h>
 #include "lnk_reader.h"
 #include "platform/shortcut.h"
 #include "wa_standin.h"
@@ -105,6 +107,50 @@ TEST_F(ShortcutTest, CallerApartmentIsLeftAsItWas) {
     EXPECT_EQ(S_OK, CreateShortcut("C:\\Scrivex\\Scrivex.exe", link.c_str(), "d", "", 0));
     EXPECT_EQ(1, WaComInitDepth());
     CoUninitialize();
+}
+
+// A damaged shortcut file must not take the link object with it: every cut
+// of a good file either fails to load or loads the fields it still holds.
+TEST_F(ShortcutTest, TruncatedLinkFailsToLoadCleanly) {
+    std::string link = InPrograms("Scrivex.lnk");
+    ASSERT_EQ(S_OK, CreateShortcut("C:\\Scrivex\\Scrivex.exe", link.c_str(), "Editore di testo",
+                                   "C:\\Scrivex\\Scrivex.exe", 3));
+    char host[1024];
+    ASSERT_TRUE(WaHostPath(link.c_str(), host, sizeof host));
+    FILE* file = fopen(host, "rb");
+    ASSERT_NE((FILE*)NULL, file);
+    std::string bytes;
+    for (int c; (c = fgetc(file)) != EOF;) bytes += (char)c;
+    fclose(file);
+
+    CoInitialize(NULL);
+    std::string cutPath = InPrograms("Cut.lnk");
+    WCHAR wide[MAX_PATH];
+    MultiByteToWideChar(CP_ACP, 0, cutPath.c_str(), -1, wide, MAX_PATH);
+    ASSERT_TRUE(WaHostPath(cutPath.c_str(), host, sizeof host));
+    int loadedCount = 0;
+    for (size_t length = 0; length < bytes.size(); length++) {
+        FILE* cut = fopen(host, "wb");
+        fwrite(bytes.data(), 1, length, cut);
+        fclose(cut);
+        IPersistFile* persist = NULL;
+        ASSERT_EQ(S_OK, CoCreateInstance(CLSID_ShellLink, NULL, CLSCTX_INPROC_SERVER, IID_IPersistFile,
+                                         (void**)&persist));
+        if (SUCCEEDED(persist->Load(wide, 0))) {
+            loadedCount++;
+            IShellLinkA* loaded = NULL;
+            ASSERT_EQ(S_OK, persist->QueryInterface(IID_IShellLinkA, (void**)&loaded));
+            char text[MAX_PATH];
+            int index = 0;
+            loaded->GetIconLocation(text, MAX_PATH, &index);
+            EXPECT_STREQ("C:\\Scrivex\\Scrivex.exe", text) << length;
+            loaded->Release();
+        }
+        persist->Release();
+    }
+    CoUninitialize();
+    // Only the cut of the closing empty block still holds every field.
+    EXPECT_GE(4, loadedCount);
 }
 
 }  // namespace
