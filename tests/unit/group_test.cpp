@@ -12,6 +12,7 @@
 #include "lnk_reader.h"
 #include "resource.h"
 #include "scripted_user.h"
+#include "temp_tree.h"
 #include "wa_standin.h"
 
 namespace {
@@ -31,13 +32,11 @@ const char kExampleGroup[] =
 class GroupTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char machine[] = "/tmp/group-machine-XXXXXX";
-        ASSERT_NE(mkdtemp(machine), (char*)NULL);
-        WaSetMachineDir(machine);
+        ASSERT_FALSE(machine.path().empty());
+        WaSetMachineDir(machine.path().c_str());
         WaFaultReset();
-        char userFolder[] = "/tmp/group-user-XXXXXX";
-        ASSERT_NE(mkdtemp(userFolder), (char*)NULL);
-        user.reset(new ScriptedUser(userFolder));
+        ASSERT_FALSE(userFolder.path().empty());
+        user.reset(new ScriptedUser(userFolder.path()));
         // Without actions every box would show as unscripted.
         user->Play("");
 
@@ -103,6 +102,8 @@ protected:
     static std::string In(const char* folder, const std::string& name) { return std::string(folder) + "\\" + name; }
     static std::string Installed(const std::string& name) { return In(kInstallDir, name); }
 
+    TemporaryTree machine{"group-machine"};
+    TemporaryTree userFolder{"group-user"};
     std::string text;
     HWND window = NULL;
     std::unique_ptr<ScriptedUser> user;

@@ -8,6 +8,7 @@
 #include <stdio.h>
 #include "lnk_reader.h"
 #include "platform/shortcut.h"
+#include "temp_tree.h"
 #include "wa_standin.h"
 
 namespace {
@@ -17,9 +18,8 @@ const char kPrograms[] = "C:\\WINDOWS\\Start Menu\\Programs";
 class ShortcutTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char machine[] = "/tmp/shortcut-machine-XXXXXX";
-        ASSERT_NE(mkdtemp(machine), (char*)NULL);
-        WaSetMachineDir(machine);
+        ASSERT_FALSE(machine.path().empty());
+        WaSetMachineDir(machine.path().c_str());
         WaFaultReset();
     }
     void TearDown() override {
@@ -28,6 +28,7 @@ protected:
         WaFaultReset();
     }
     static std::string InPrograms(const std::string& name) { return std::string(kPrograms) + "\\" + name; }
+    TemporaryTree machine{"shortcut-machine"};
 };
 
 TEST_F(ShortcutTest, LinkCarriesTheFieldsSet) {

@@ -1,0 +1,32 @@
+// A host folder made for one test and removed with everything in it after.
+#ifndef TESTS_TEMP_TREE_H
+#define TESTS_TEMP_TREE_H
+
+#include <ftw.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string>
+
+class TemporaryTree {
+public:
+    explicit TemporaryTree(const char* prefix) {
+        std::string pattern = std::string("/tmp/") + prefix + "-XXXXXX";
+        char name[256];
+        snprintf(name, sizeof name, "%s", pattern.c_str());
+        if (mkdtemp(name) != NULL) path_ = name;
+    }
+    ~TemporaryTree() {
+        if (!path_.empty() && getenv("KEEP_TEST_FILES") == NULL)
+            nftw(path_.c_str(), Remove, 16, FTW_DEPTH | FTW_PHYS);
+    }
+    TemporaryTree(const TemporaryTree&) = delete;
+    TemporaryTree& operator=(const TemporaryTree&) = delete;
+
+    const std::string& path() const { return path_; }
+
+private:
+    static int Remove(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
+    std::string path_;
+};
+
+#endif
