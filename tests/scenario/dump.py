@@ -79,8 +79,9 @@ def dump_times(machine, path, source_name):
     if host is None or source is None:
         return ["times %s absent" % path]
     mine, theirs = os.stat(host), os.stat(source)
-    same = (ticks(mine.st_mtime_ns) == ticks(theirs.st_mtime_ns) and
-            ticks(mine.st_atime_ns) == ticks(theirs.st_atime_ns))
+    # Last-write time only: reading a file (the copy, this dump) moves its
+    # last-access time on the host, and no Linux host keeps a creation time.
+    same = ticks(mine.st_mtime_ns) == ticks(theirs.st_mtime_ns)
     return ["times %s %s" % (path, "same-as-source" if same else "differ")]
 
 
