@@ -14,18 +14,21 @@ static int s_liveReferences;
 static HRESULT s_coCreateFault;
 static HRESULT s_saveFault;
 
-extern "C" HRESULT WINAPI CoInitialize(LPVOID reserved) {
+extern "C" HRESULT WINAPI CoInitialize(LPVOID reserved)
+{
     // The first call makes the apartment; later ones only count, as on Windows.
     s_initDepth++;
     return s_initDepth == 1 ? S_OK : S_FALSE;
 }
 
-extern "C" void WINAPI CoUninitialize(void) {
+extern "C" void WINAPI CoUninitialize(void)
+{
     if (s_initDepth > 0) s_initDepth--;
 }
 
 extern "C" HRESULT WINAPI CoCreateInstance(REFCLSID clsid, LPUNKNOWN outer, DWORD context, REFIID iid,
-                                           LPVOID* object) {
+                                           LPVOID* object)
+{
     if (object == NULL) return E_POINTER;
     *object = NULL;
     if (s_coCreateFault != S_OK) {
@@ -47,7 +50,8 @@ void WaComReferenceAdded() { s_liveReferences++; }
 
 void WaComReferenceDropped() { s_liveReferences--; }
 
-HRESULT WaComTakeSaveFault() {
+HRESULT WaComTakeSaveFault()
+{
     HRESULT fault = s_saveFault;
     s_saveFault = S_OK;
     return fault;
@@ -61,7 +65,8 @@ extern "C" int WaComInitDepth(void) { return s_initDepth; }
 
 extern "C" int WaComLiveObjects(void) { return s_liveReferences; }
 
-void WaFaultResetCom() {
+void WaFaultResetCom()
+{
     s_coCreateFault = S_OK;
     s_saveFault = S_OK;
 }

@@ -22,17 +22,20 @@ enum {
 // Any constant serves; this is what Wine reports for its C: drive here.
 static const DWORD kVolumeSerial = 0x43000000;
 
-static void PutWord(std::string& out, WORD value) {
+static void PutWord(std::string& out, WORD value)
+{
     out += (char)(value & 0xFF);
     out += (char)(value >> 8);
 }
 
-static void PutDword(std::string& out, DWORD value) {
+static void PutDword(std::string& out, DWORD value)
+{
     PutWord(out, (WORD)(value & 0xFFFF));
     PutWord(out, (WORD)(value >> 16));
 }
 
-static void PutCountedString(std::string& out, const std::string& text) {
+static void PutCountedString(std::string& out, const std::string& text)
+{
     // As Wine does, the terminator is written and counted: readers such as
     // lnkinfo reject a string of count 0, and an empty description is common.
     // The count is 16 bits wide; longer texts are cut.
@@ -42,7 +45,8 @@ static void PutCountedString(std::string& out, const std::string& text) {
     out += '\0';
 }
 
-static std::string EncodeLinkInfo(const std::string& path) {
+static std::string EncodeLinkInfo(const std::string& path)
+{
     std::string info;
     DWORD volumeSize = kVolumeIDHeaderSize + 1;
     DWORD pathOffset = kLinkInfoHeaderSize + volumeSize;
@@ -66,7 +70,8 @@ static std::string EncodeLinkInfo(const std::string& path) {
     return info;
 }
 
-std::string WaEncodeLink(const WaLinkData& link) {
+std::string WaEncodeLink(const WaLinkData& link)
+{
     DWORD flags = 0;
     if (!link.path.empty()) flags |= kHasLinkInfo;
     if (link.hasDescription) flags |= kHasName;
@@ -123,13 +128,15 @@ struct Reader {
     }
 };
 
-static std::string ZeroEnded(const std::string& bytes, size_t from, size_t end) {
+static std::string ZeroEnded(const std::string& bytes, size_t from, size_t end)
+{
     std::string text;
     while (from < end && bytes[from] != '\0') text += bytes[from++];
     return text;
 }
 
-static bool TakeCountedString(Reader& in, bool unicode, std::string& text) {
+static bool TakeCountedString(Reader& in, bool unicode, std::string& text)
+{
     size_t count = in.Take(2);
     size_t width = unicode ? 2 : 1;
     if (!in.Has(count * width)) return false;
@@ -144,7 +151,8 @@ static bool TakeCountedString(Reader& in, bool unicode, std::string& text) {
     return true;
 }
 
-bool WaDecodeLink(const std::string& bytes, WaLinkData& link) {
+bool WaDecodeLink(const std::string& bytes, WaLinkData& link)
+{
     Reader in = {bytes, 0, true};
     if (in.Take(4) != kHeaderSize || !in.Has(kHeaderSize - 4)) return false;
     if (in.Get(4, 4) != CLSID_ShellLink.Data1 || memcmp(bytes.data() + 12, CLSID_ShellLink.Data4, 8) != 0)

@@ -2,7 +2,8 @@
 // keeping the shortcut's fields and saving them as a shortcut file.
 #include "shelllink.h"
 
-static HRESULT CopyOut(const std::string& text, LPSTR buffer, int size) {
+static HRESULT CopyOut(const std::string& text, LPSTR buffer, int size)
+{
     if (buffer == NULL || size < 1) return E_INVALIDARG;
     int n = (int)text.size() < size - 1 ? (int)text.size() : size - 1;
     text.copy(buffer, n);
@@ -10,7 +11,8 @@ static HRESULT CopyOut(const std::string& text, LPSTR buffer, int size) {
     return S_OK;
 }
 
-static bool WideToAnsi(LPCOLESTR wide, std::string& text) {
+static bool WideToAnsi(LPCOLESTR wide, std::string& text)
+{
     char buffer[MAX_PATH * 2];
     if (WideCharToMultiByte(CP_ACP, 0, wide, -1, buffer, sizeof buffer, NULL, NULL) == 0) return false;
     text = buffer;
@@ -19,14 +21,16 @@ static bool WideToAnsi(LPCOLESTR wide, std::string& text) {
 
 // Windows drops blanks and dots at the end of a path's last name when it
 // makes the path full; "." and ".." are left alone.
-static std::string WithoutTrailingBlanks(const std::string& path) {
+static std::string WithoutTrailingBlanks(const std::string& path)
+{
     size_t nameStart = path.find_last_of('\\') + 1;
     if (path.find_first_not_of(". ", nameStart) == std::string::npos) return path;
     size_t end = path.find_last_not_of(". ");
     return path.substr(0, end + 1);
 }
 
-static HRESULT LastErrorResult() {
+static HRESULT LastErrorResult()
+{
     DWORD error = GetLastError();
     return error == 0 ? E_FAIL : HRESULT_FROM_WIN32(error);
 }
@@ -221,7 +225,8 @@ private:
     std::string currentFile_;
 };
 
-HRESULT WaNewShellLink(REFIID iid, void** object) {
+HRESULT WaNewShellLink(REFIID iid, void** object)
+{
     ShellLink* link = new ShellLink();
     HRESULT result = link->QueryInterface(iid, object);
     link->Release();

@@ -16,7 +16,8 @@ static const char kShellFoldersKey[] = "Software\\Microsoft\\Windows\\CurrentVer
 
 // Decimal text to int as atoi reads it, but an out-of-range number saturates
 // instead of being undefined.
-static int ReadIconIndex(const char* text) {
+static int ReadIconIndex(const char* text)
+{
     long value = strtol(text, NULL, 10);
     if (value > INT_MAX) return INT_MAX;
     if (value < INT_MIN) return INT_MIN;
@@ -24,7 +25,8 @@ static int ReadIconIndex(const char* text) {
 }
 
 // folder, a backslash and name, cut to the buffer.
-static void JoinPath(char* buffer, int size, const char* folder, const char* name) {
+static void JoinPath(char* buffer, int size, const char* folder, const char* name)
+{
     int length = CopyBounded(buffer, size, folder, lstrlenA(folder));
     length = AppendBounded(buffer, size, length, "\\", 1);
     AppendBounded(buffer, size, length, name, lstrlenA(name));
@@ -32,7 +34,8 @@ static void JoinPath(char* buffer, int size, const char* folder, const char* nam
 
 // Splits entryValue into target, description, icon file and index, and writes
 // the entry's shortcut (and, for the first entry, its twin in Programs).
-static void MakeEntryShortcuts(int firstEntry) {
+static void MakeEntryShortcuts(int firstEntry)
+{
     char target[260];
     char linkPath[260];
     char description[260];
@@ -67,7 +70,8 @@ static void MakeEntryShortcuts(int firstEntry) {
     }
 }
 
-static void MakeShortcuts(HWND window) {
+static void MakeShortcuts(HWND window)
+{
     FindSection(g_state.instance, g_state.appName, window, g_state.groupSection, 1, g_state.scriptText,
                 g_state.scanOffset);
     int firstEntry = 1;
@@ -84,7 +88,8 @@ static void MakeShortcuts(HWND window) {
     }
 }
 
-void OnMakeGroup(HWND window) {
+void OnMakeGroup(HWND window)
+{
     if (FindSection(g_state.instance, g_state.appName, window, g_state.groupSection, 0, g_state.scriptText,
                     g_state.scanOffset) != 0) {
         PostMessageA(window, IM_REGISTER, 0, 0);

@@ -6,7 +6,8 @@
 #include "platform/shortcut.h"
 
 static HRESULT FillAndSave(IShellLinkA* link, IPersistFile* file, const char* target, const char* linkPath,
-                           const char* description, const char* iconFile, int iconIndex) {
+                           const char* description, const char* iconFile, int iconIndex)
+{
     HRESULT result = link->SetPath(target);
     if (FAILED(result)) return result;
     result = link->SetDescription(description);
@@ -24,7 +25,8 @@ static HRESULT FillAndSave(IShellLinkA* link, IPersistFile* file, const char* ta
 }
 
 HRESULT CreateShortcut(const char* target, const char* linkPath, const char* description, const char* iconFile,
-                       int iconIndex) {
+                       int iconIndex)
+{
     CoInitialize(NULL);
     IShellLinkA* link = NULL;
     IPersistFile* file = NULL;
