@@ -60,6 +60,13 @@ TEST_F(ShortcutTest, NoIconFileSetsNoIconLocation) {
     EXPECT_EQ(0, LinkFlags(link.c_str()) & 0x40);
 }
 
+TEST_F(ShortcutTest, TextsAreInTheAnsiCodePage) {
+    std::string link = InPrograms("Novit\xE0.lnk");
+    EXPECT_EQ(S_OK, CreateShortcut("C:\\Citt\xE0\\Scrivex.exe", link.c_str(), "Novit\xE0", "C:\\Citt\xE0\\a.ico", 0));
+    EXPECT_EQ(LinkLine("C:\\Citt\xC3\xA0\\Scrivex.exe", "Novit\xC3\xA0", "C:\\Citt\xC3\xA0\\a.ico", 0),
+              DumpLink(link.c_str()));
+}
+
 TEST_F(ShortcutTest, NameIsUsedAsGiven) {
     std::string link = InPrograms("Leggimi");
     EXPECT_EQ(S_OK, CreateShortcut("C:\\Scrivex\\LEGGIMI.TXT", link.c_str(), "Note", "", 0));

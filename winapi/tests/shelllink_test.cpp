@@ -126,7 +126,7 @@ TEST_P(ShellLinkFields, SavedFileCarriesWhatWasSet) {
     const char* target = "C:\\LinkTest\\Scrivex.exe";
     std::string linkPath = std::string(kFolder) + "\\" + c.name + ".lnk";
     ASSERT_TRUE(SUCCEEDED(link->SetPath(target)));
-    ASSERT_EQ(S_OK, link->SetDescription(" Editore di testo"));
+    ASSERT_EQ(S_OK, link->SetDescription(" Editore di testo, novit\xE0"));
     if (c.iconFile) {
         ASSERT_EQ(S_OK, link->SetIconLocation(c.iconFile, c.iconIndex));
     }
@@ -149,7 +149,7 @@ TEST_P(ShellLinkFields, SavedFileCarriesWhatWasSet) {
     EXPECT_EQ(0, p.hotkey);
     EXPECT_EQ(c.iconIndex, p.iconIndex);
     EXPECT_EQ(target, p.localPath);
-    EXPECT_EQ(" Editore di testo", p.description);
+    EXPECT_EQ(" Editore di testo, novit\xE0", p.description);
     EXPECT_EQ(c.iconFile ? c.iconFile : "", p.iconLocation);
     DeleteFileA(linkPath.c_str());
 }
