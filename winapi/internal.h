@@ -20,6 +20,9 @@ void WaFaultResetCom();
 // window area: compiled resources (RT_* type, name or MAKEINTRESOURCE id)
 const unsigned char* WaFindResource(const char* type, const char* name, DWORD* size);
 
+// scenario faults: the "fault" lines of WINAPI_SCENARIO, applied at start
+void WaApplyScenarioFaults();
+
 // drawing area: a window was destroyed or resized
 void WaGdiWindowGone(HWND window);
 

@@ -3,12 +3,14 @@
 // transcript gets the exit code however the process ends.
 #include <windows.h>
 #include "../user_internal.h"
+#include "../internal.h"
 
 int main(int argc, char** argv)
 {
     (void)argc;
     (void)argv;
     WaTranscriptWatchExit();
+    WaApplyScenarioFaults();
     int code = WinMain(GetModuleHandleA(NULL), NULL, (LPSTR) "", SW_SHOWNORMAL);
     WaEndProcess(code);
     return code;
