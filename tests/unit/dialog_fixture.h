@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <string.h>
+#include <filesystem>
 #include <string>
 #include "installer/state.h"
 #include "wa_standin.h"
@@ -13,12 +14,14 @@
 class DialogTest : public ::testing::Test {
 protected:
     HWND mainWindow = NULL;
+    std::string machineDir;
 
     void SetUp() override
     {
         char machine[] = "/tmp/dialogs-machine-XXXXXX";
         ASSERT_NE(mkdtemp(machine), (char*)NULL);
         WaSetMachineDir(machine);
+        machineDir = machine;
 
         memset(&g_state, 0, sizeof g_state);
         g_state.instance = GetModuleHandleA(NULL);
@@ -50,6 +53,8 @@ protected:
         DestroyWindow(mainWindow);
         DeleteObject(g_state.barBrush);
         DeleteObject(g_state.trackBrush);
+        std::error_code ignored;
+        std::filesystem::remove_all(machineDir, ignored);
     }
 
     static std::string ItemText(HWND dialog, int id)

@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 #include <string.h>
 #include <string>
+#include "dialog_fixture.h"
+#include "scripted_user.h"
 #include "ui/dialogs.h"
+#include "resource.h"
 
 struct NormaliseCase {
     const char* typed;
@@ -71,4 +74,146 @@ TEST(NormaliseInstallDir, KeepsTheFirst127Characters)
         for (size_t i = 128; i < sizeof installDir; i++)
             ASSERT_EQ('#', installDir[i]) << "written past 128 for " << c.typed;
     }
+}
+
+class DirectoryDialogTest : public DialogTest {
+protected:
+    INT_PTR Run(ScriptedUser& user, const std::string& actions)
+    {
+        user.Play(actions);
+        return DialogBoxParamA(g_state.instance, "Directory", mainWindow, DirectoryDlgProc, 0);
+    }
+
+    static void RemoveProgramFilesDir()
+    {
+        HKEY key;
+        ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion", 0,
+                                               KEY_ALL_ACCESS, &key));
+        ASSERT_EQ(ERROR_SUCCESS, RegDeleteValueA(key, "ProgramFilesDir"));
+        RegCloseKey(key);
+    }
+};
+
+TEST_F(DirectoryDialogTest, ProposesTheSystemsProgramDirectory)
+{
+    ScriptedUser user(machineDir);
+    strcpy(g_state.installDir, "C:\\SCRIVEX");
+    EXPECT_EQ(IDC_DIR_INSTALL, Run(user, "key enter"));
+    EXPECT_STREQ("C:\\Program Files\\Scrivex", g_state.installDir);
+    EXPECT_EQ("\"Installa Scrivex nella directory:\"", user.Control(IDC_DIR_PROMPT));
+    EXPECT_EQ("\"C:\\Program Files\\Scrivex\"", user.Control(IDC_DIR_EDIT));
+    bool captioned = false;
+    for (const std::string& line : user.Lines())
+        if (line.compare(0, 44, "dialog Directory \"Installazione di Scrivex\" ") == 0)
+            captioned = true;
+    EXPECT_TRUE(captioned);
+}
+
+TEST_F(DirectoryDialogTest, WithoutTheRegistryValueTheScriptsDefaultStays)
+{
+    RemoveProgramFilesDir();
+    struct Case { const char* script; const char* shown; };
+    const Case cases[] = {{"D:\\APPS\\SCRIVEX", "\"D:\\APPS\\SCRIVEX\""}, {"", "\"\""}};
+    for (const Case& c : cases) {
+        ScriptedUser user(machineDir);
+        strcpy(g_state.installDir, c.script);
+        EXPECT_EQ(IDC_DIR_CANCEL, Run(user, "key esc"));
+        EXPECT_EQ(c.shown, user.Control(IDC_DIR_EDIT));
+        EXPECT_STREQ(c.script, g_state.installDir);
+    }
+}
+
+TEST_F(DirectoryDialogTest, SizeLineCountsEveryStartedKilobyte)
+{
+    struct Case { int bytes; const char* line; };
+    const Case cases[] = {
+        {0, "\"Questa installazione richiede 0 Kb.\""},
+        {1, "\"Questa installazione richiede 1 Kb.\""},
+        {1024, "\"Questa installazione richiede 1 Kb.\""},
+        {1025, "\"Questa installazione richiede 2 Kb.\""},
+        {0x7FFFFFFF, "\"Questa installazione richiede 2097152 Kb.\""},
+    };
+    for (const Case& c : cases) {
+        ScriptedUser user(machineDir);
+        g_state.totalSize = c.bytes;
+        EXPECT_EQ(IDC_DIR_CANCEL, Run(user, "key esc"));
+        EXPECT_EQ(c.line, user.Control(IDC_DIR_SIZE)) << c.bytes;
+    }
+}
+
+TEST_F(DirectoryDialogTest, EscCloseAndAnnullaCancelEnterAndInstallaAccept)
+{
+    struct Case { const char* actions; INT_PTR result; };
+    const Case cases[] = {
+        {"key esc", IDC_DIR_CANCEL},
+        {"close", IDC_DIR_CANCEL},
+        {"press 260", IDC_DIR_CANCEL},
+        {"type 257 E:\\Editor\nkey enter", IDC_DIR_INSTALL},
+        {"type 257 E:\\Editor\npress 259", IDC_DIR_INSTALL},
+    };
+    for (const Case& c : cases) {
+        ScriptedUser user(machineDir);
+        strcpy(g_state.installDir, "C:\\SCRIVEX");
+        EXPECT_EQ(c.result, Run(user, c.actions)) << c.actions;
+        // a cancel keeps the default that was shown; only acceptance takes the typed text
+        EXPECT_STREQ(c.result == IDC_DIR_INSTALL ? "E:\\Editor" : "C:\\Program Files\\Scrivex", g_state.installDir)
+            << c.actions;
+    }
+}
+
+TEST_F(DirectoryDialogTest, TypedTextIsCompletedFromTheCurrentDirectory)
+{
+    ASSERT_TRUE(CreateDirectoryA("C:\\Lavoro", NULL));
+    struct Case { const char* current; const char* typed; const char* result; };
+    const Case cases[] = {
+        {"C:\\Lavoro", "Scrivex", "C:\\Lavoro\\Scrivex"},
+        {"C:\\Lavoro", "\\Scrivex", "C:\\Scrivex"},
+        {"D:\\", "\\Scrivex", "D:\\Scrivex"},
+        {"C:\\", "Scrivex", "C:\\Scrivex"},
+        {"C:\\Lavoro", "d:Scrivex", "d:\\Scrivex"},
+    };
+    for (const Case& c : cases) {
+        ScriptedUser user(machineDir);
+        ASSERT_TRUE(SetCurrentDirectoryA(c.current)) << c.current;
+        EXPECT_EQ(IDC_DIR_INSTALL, Run(user, std::string("type 257 ") + c.typed + "\nkey enter"));
+        EXPECT_STREQ(c.result, g_state.installDir) << c.typed << " in " << c.current;
+    }
+}
+
+TEST_F(DirectoryDialogTest, ACurrentDirectoryTooLongToDeliverCountsAsItsDrivesRoot)
+{
+    std::string path = "C:";
+    for (int i = 0; i < 6; i++) {
+        path += "\\" + std::string(24, (char)('a' + i));
+        ASSERT_TRUE(CreateDirectoryA(path.c_str(), NULL)) << path;
+    }
+    ASSERT_GT(path.size(), 127u);
+    ASSERT_TRUE(SetCurrentDirectoryA(path.c_str()));
+    ScriptedUser user(machineDir);
+    EXPECT_EQ(IDC_DIR_INSTALL, Run(user, "type 257 Scrivex\nkey enter"));
+    EXPECT_STREQ("C:\\Scrivex", g_state.installDir);
+}
+
+// What the edit box holds when "&Installa" is pressed.
+static std::string s_boxText;
+
+static INT_PTR CALLBACK WatchingDirectoryDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND && LOWORD(wParam) == IDC_DIR_INSTALL) {
+        char text[400];
+        GetDlgItemTextA(dialog, IDC_DIR_EDIT, text, sizeof text);
+        s_boxText = text;
+    }
+    return DirectoryDlgProc(dialog, message, wParam, lParam);
+}
+
+TEST_F(DirectoryDialogTest, TheBoxTakes259CharactersAndTheDirectoryItsFirst127)
+{
+    std::string typed = "E:\\" + std::string(297, 'x');
+    ScriptedUser user(machineDir);
+    user.Play("type 257 " + typed + "\npress 259");
+    EXPECT_EQ(IDC_DIR_INSTALL,
+              DialogBoxParamA(g_state.instance, "Directory", mainWindow, WatchingDirectoryDlgProc, 0));
+    EXPECT_EQ(typed.substr(0, 259), s_boxText);
+    EXPECT_EQ(typed.substr(0, 127), std::string(g_state.installDir));
 }
