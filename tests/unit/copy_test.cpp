@@ -1,0 +1,185 @@
+// The copy engine's messages: chunk steps per file and the commands the
+// copy dialog receives, with the bytes that reach the target.
+#include <gtest/gtest.h>
+#include <string.h>
+#include <string>
+#include <vector>
+#include "installer/state.h"
+#include "installer/steps.h"
+#include "script/script.h"
+#include "resource.h"
+
+static int s_chunkSteps;
+static std::vector<int> s_dialogCommands;
+
+static LRESULT CALLBACK EngineWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case IM_NEXT_FILE:
+        OnNextFile(window);
+        return 0;
+    case IM_COPY_CHUNK:
+        s_chunkSteps++;
+        OnCopyChunk(window);
+        return 0;
+    case IM_COPY_DONE:
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// Stands in for the copy dialog: records the commands it is sent.
+static LRESULT CALLBACK RecorderWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND)
+        s_dialogCommands.push_back(LOWORD(wParam));
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+static void WriteBytes(const char* path, const std::string& bytes)
+{
+    HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    DWORD written = 0;
+    if (!bytes.empty())
+        WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, NULL);
+    CloseHandle(file);
+}
+
+static std::string ReadBytes(const char* path)
+{
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return "<absent>";
+    std::string bytes;
+    char buffer[4096];
+    DWORD count = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &count, NULL) && count > 0)
+        bytes.append(buffer, count);
+    CloseHandle(file);
+    return bytes;
+}
+
+static std::string Pattern(int size)
+{
+    std::string bytes(size, 0);
+    for (int i = 0; i < size; i++)
+        bytes[i] = (char)(i * 7 + 3);
+    return bytes;
+}
+
+// Copies the one [File] entry "F=NAME" of a script and returns the number
+// of chunk steps it took.
+static int CopyOneFile(const char* name)
+{
+    static std::string text;
+    text = std::string("[File]\r\nF=") + name + "\r\n";
+    memset(&g_state, 0, sizeof g_state);
+    g_state.instance = GetModuleHandleA(NULL);
+    LoadStringA(g_state.instance, IDS_APP_NAME, g_state.appName, sizeof g_state.appName);
+    g_state.scriptText = text.c_str();
+    FindSection(g_state.instance, g_state.appName, NULL, "File", 0, g_state.scriptText, g_state.scanOffset);
+    lstrcpyA(g_state.modulePath, "C:\\MEDIUM\\SETUP.EXE");
+    g_state.dirEnd = 10;
+    lstrcpyA(g_state.installDir, "C:\\TARGET");
+
+    WNDCLASSA windowClass;
+    memset(&windowClass, 0, sizeof windowClass);
+    windowClass.hInstance = g_state.instance;
+    windowClass.lpfnWndProc = EngineWndProc;
+    windowClass.lpszClassName = "EngineTest";
+    RegisterClassA(&windowClass);
+    windowClass.lpfnWndProc = RecorderWndProc;
+    windowClass.lpszClassName = "RecorderTest";
+    RegisterClassA(&windowClass);
+    HWND window = CreateWindowExA(0, "EngineTest", "", WS_OVERLAPPED, 0, 0, 100, 100, NULL, NULL, g_state.instance,
+                                  NULL);
+    g_state.copyDialog = CreateWindowExA(0, "RecorderTest", "", WS_OVERLAPPED, 0, 0, 100, 100, NULL, NULL,
+                                         g_state.instance, NULL);
+    s_chunkSteps = 0;
+    s_dialogCommands.clear();
+    PostMessageA(window, IM_NEXT_FILE, 0, 0);
+    MSG message;
+    while (GetMessageA(&message, NULL, 0, 0))
+        DispatchMessageA(&message);
+    DestroyWindow(g_state.copyDialog);
+    DestroyWindow(window);
+    return s_chunkSteps;
+}
+
+TEST(CopyEngine, OneChunkStepPerChunkAndAShortReadToFinish)
+{
+    struct Case { int size; int chunkSteps; int progressCommands; };
+    const Case cases[] = {
+        {0, 1, 1},      // nothing written: only the command sent at the open
+        {8192, 2, 2},   // a full chunk, then a read of 0 bytes that sends nothing
+        {20000, 3, 4},  // 8192, 8192, 3616
+    };
+    CreateDirectoryA("C:\\MEDIUM", NULL);
+    for (const Case& c : cases) {
+        std::string bytes = Pattern(c.size);
+        WriteBytes("C:\\MEDIUM\\SOURCE.BIN", bytes);
+        EXPECT_EQ(c.chunkSteps, CopyOneFile("SOURCE.BIN")) << c.size;
+        std::vector<int> expected(1, IDC_COPY_FILE);
+        expected.insert(expected.end(), c.progressCommands, IDC_COPY_FILE_PCT);
+        EXPECT_EQ(expected, s_dialogCommands) << c.size;
+        EXPECT_TRUE(ReadBytes("C:\\TARGET\\SOURCE.BIN") == bytes) << c.size;
+        EXPECT_EQ(c.size, g_state.totalDone);
+        EXPECT_EQ(0, g_state.errorCount);
+    }
+}
+
+TEST(CopyEngine, ALongerOldTargetEndsWithExactlyTheSourceBytes)
+{
+    CreateDirectoryA("C:\\MEDIUM", NULL);
+    CreateDirectoryA("C:\\TARGET", NULL);
+    WriteBytes("C:\\TARGET\\OLD.TXT", std::string(30000, 'o'));
+    WriteBytes("C:\\MEDIUM\\OLD.TXT", Pattern(10000));
+    CopyOneFile("OLD.TXT");
+    EXPECT_TRUE(ReadBytes("C:\\TARGET\\OLD.TXT") == Pattern(10000));
+}
+
+TEST(CopyEngine, TheTargetCarriesTheSourceTimes)
+{
+    CreateDirectoryA("C:\\MEDIUM", NULL);
+    WriteBytes("C:\\MEDIUM\\TIMES.TXT", Pattern(100));
+    HANDLE source = CreateFileA("C:\\MEDIUM\\TIMES.TXT", GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);
+    FILETIME access = {0x2A3B4C00, 0x01BB0000};  // 1996, whole 100 ns ticks
+    FILETIME write = {0x11223300, 0x01BA0000};
+    ASSERT_TRUE(SetFileTime(source, NULL, &access, &write));
+    CloseHandle(source);
+    CopyOneFile("TIMES.TXT");
+    // Reading the source moves its last-access time, as on Windows: the
+    // target gets the times the source had when it was finished.
+    FILETIME times[2][3];
+    const char* paths[2] = {"C:\\MEDIUM\\TIMES.TXT", "C:\\TARGET\\TIMES.TXT"};
+    for (int i = 0; i < 2; i++) {
+        HANDLE file = CreateFileA(paths[i], GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+        ASSERT_TRUE(GetFileTime(file, &times[i][0], &times[i][1], &times[i][2]));
+        CloseHandle(file);
+    }
+    EXPECT_EQ(write.dwLowDateTime, times[1][2].dwLowDateTime);
+    EXPECT_EQ(write.dwHighDateTime, times[1][2].dwHighDateTime);
+    EXPECT_EQ(times[0][1].dwLowDateTime, times[1][1].dwLowDateTime);
+    EXPECT_EQ(times[0][1].dwHighDateTime, times[1][1].dwHighDateTime);
+}
+
+TEST(CopyEngine, AWindowsTargetThatWouldNotFitIsRefused)
+{
+    // 127 characters of entry value below a 131-character Windows directory
+    // overflow the 260-character target path; nothing may be written past it.
+    std::string longName = std::string(120, 'n') + ".DLL";
+    CreateDirectoryA("C:\\MEDIUM", NULL);
+    WriteBytes((std::string("C:\\MEDIUM\\") + longName).c_str(), Pattern(10));
+    std::string windir = "C:\\" + std::string(140, 'w');
+    CreateDirectoryA(windir.c_str(), NULL);
+    setenv("WINAPI_WINDIR", windir.c_str(), 1);
+    // The refusal shows the OK/Cancel box; the scripted user is not set up
+    // here, so only the count and the untouched disk are checked.
+    CopyOneFile((std::string("%") + longName).c_str());
+    unsetenv("WINAPI_WINDIR");
+    EXPECT_EQ(1, g_state.errorCount);
+    EXPECT_EQ(0, g_state.totalDone);
+    EXPECT_EQ('\0', g_state.targetPath[259]);
+}
