@@ -8,6 +8,9 @@
 #include "installer/steps.h"
 #include "script/script.h"
 #include "resource.h"
+#include "wa_standin.h"
+#include <stdio.h>
+#include <stdlib.h>
 
 static int s_chunkSteps;
 static std::vector<int> s_dialogCommands;
@@ -175,11 +178,32 @@ TEST(CopyEngine, AWindowsTargetThatWouldNotFitIsRefused)
     std::string windir = "C:\\" + std::string(140, 'w');
     CreateDirectoryA(windir.c_str(), NULL);
     setenv("WINAPI_WINDIR", windir.c_str(), 1);
-    // The refusal shows the OK/Cancel box; the scripted user is not set up
-    // here, so only the count and the untouched disk are checked.
+    char scenario[] = "/tmp/copytestXXXXXX";
+    int fd = mkstemp(scenario);
+    ASSERT_GE(fd, 0);
+    FILE* file = fdopen(fd, "w");
+    fputs("box OK\n", file);
+    fclose(file);
+    std::string transcript = std::string(scenario) + ".transcript";
+    setenv("WINAPI_SCENARIO", scenario, 1);
+    setenv("WINAPI_TRANSCRIPT", transcript.c_str(), 1);
+    WaUserRestart();
     CopyOneFile((std::string("%") + longName).c_str());
     unsetenv("WINAPI_WINDIR");
+    unsetenv("WINAPI_SCENARIO");
+    unsetenv("WINAPI_TRANSCRIPT");
+    WaUserRestart();
+
     EXPECT_EQ(1, g_state.errorCount);
     EXPECT_EQ(0, g_state.totalDone);
     EXPECT_EQ('\0', g_state.targetPath[259]);
+    file = fopen(transcript.c_str(), "r");
+    ASSERT_TRUE(file != NULL);
+    char line[1024] = "";
+    fgets(line, sizeof line, file);
+    fclose(file);
+    EXPECT_TRUE(strstr(line, "box \"Install\" error OK+Cancel") == line) << line;
+    EXPECT_TRUE(strstr(line, "Non pu\xC3\xB2 aprire") != NULL) << line;
+    remove(scenario);
+    remove(transcript.c_str());
 }
