@@ -12,7 +12,7 @@ run() {
     echo "== $1: ctest ${*:3}"
     (cd "build/$2" && ctest -j "$jobs" --output-on-failure --timeout 600 "${@:3}") || status=1
 }
-run "Linux build, every test including Wine" linux
+run "Linux build, every test including Wine" native
 run "sanitizer build" asan -LE 'wine|pe'
 run "fuzzer" fuzz -L fuzz
 exit $status

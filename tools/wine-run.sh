@@ -14,9 +14,17 @@ esac
 export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree=;mshtml="
 
+# As root every file is writable, read-only or not; Windows refuses to write
+# a read-only file, so Wine runs without root's override of file permissions.
+asuser=
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
+    asuser="setpriv --bounding-set -dac_override,-dac_read_search"
+fi
+export asuser
+
 if [ -n "${DISPLAY:-}" ]; then
     status=0
-    wine "$@" || status=$?
+    $asuser wine "$@" || status=$?
     wineserver -w
     exit $status
 fi
@@ -24,7 +32,7 @@ fi
 # so that two of them rarely race for the same one.
 exec xvfb-run -a -n $((100 + $$ % 800)) -s "-screen 0 1024x768x24" sh -c '
     status=0
-    wine "$@" || status=$?
+    $asuser wine "$@" || status=$?
     wineserver -w
     exit $status
 ' sh "$@"
