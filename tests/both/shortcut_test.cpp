@@ -58,6 +58,17 @@ TEST(CreateShortcut, SavedLinkLoadsBackWithItsFields) {
     DeleteFileA(linkPath.c_str());
 }
 
+TEST(CreateShortcut, LinkPathOf259CharactersIsKeptWhole) {
+    CreateDirectoryA(kFolder, NULL);
+    std::string linkPath = std::string(kFolder) + "\\";
+    linkPath += std::string(259 - linkPath.size() - 4, 'n') + ".lnk";
+    ASSERT_EQ(259u, linkPath.size());
+    ASSERT_EQ(S_OK, CreateShortcut("C:\\ShortcutTest\\Scrivex.exe", linkPath.c_str(), "Lungo", "", 0));
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(linkPath.c_str()));
+    EXPECT_EQ("Lungo", Load(linkPath.c_str()).description);
+    DeleteFileA(linkPath.c_str());
+}
+
 TEST(CreateShortcut, SaveIntoMissingFolderFails) {
     HRESULT result = CreateShortcut("C:\\ShortcutTest\\Scrivex.exe", "C:\\ShortcutTest\\Assente\\Scrivex.lnk", "d",
                                     "", 0);
