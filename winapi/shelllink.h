@@ -6,7 +6,8 @@
 #include "internal.h"
 #include "shlobj.h"
 
-// The fields a shortcut file carries; an empty optional text is not written.
+// The fields a shortcut file carries; a string is written only once it was
+// set, even when empty.
 struct WaLinkData {
     std::string path;
     std::string description;
