@@ -172,4 +172,23 @@ TEST_F(RegistryFileTest, FileEditedByHand)
                        bytes));
 }
 
+TEST_F(RegistryFileTest, BrokenLinesArePassedOver)
+{
+    // Each broken line goes; the good value after it is still read.
+    const char* const broken[] = {
+        "\"open=\"x\"",          "\"name\"=\"unterminated", "\"n\"=hex:0g,11",  "\"n\"=hex(1:61",
+        "[HKEY_NOWHERE\\Software]", "[HKEY_CURRENT_USER\\Software\\Good", "@",           "\"n\"",
+        "[",                     "[]",                     "=\"x\"",          "\"n\"=dword",
+    };
+    for (const char* line : broken) {
+        UseNewMachine();
+        WriteFile(File(), std::string("REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Good]\r\n") + line +
+                              "\r\n[HKEY_CURRENT_USER\\Software\\Good]\r\n\"after\"=\"yes\"\r\n");
+        DWORD type;
+        std::string bytes;
+        EXPECT_TRUE(Value(HKEY_CURRENT_USER, "Software\\Good", "after", type, bytes)) << line;
+        EXPECT_EQ(std::string("yes", 4), bytes) << line;
+    }
+}
+
 }  // namespace
