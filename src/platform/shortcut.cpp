@@ -19,8 +19,11 @@ static HRESULT FillAndSave(IShellLinkA* link, IPersistFile* file, const char* ta
     }
     result = link->SetShowCmd(SW_SHOWNORMAL);
     if (FAILED(result)) return result;
+    // A path that does not fit leaves the buffer without its terminator: never
+    // hand that to Save.
     WCHAR wide[260];
-    MultiByteToWideChar(CP_ACP, 0, linkPath, -1, wide, 260);
+    if (MultiByteToWideChar(CP_ACP, 0, linkPath, -1, wide, 260) == 0)
+        return HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE);
     return file->Save(wide, TRUE);
 }
 

@@ -69,6 +69,15 @@ TEST(CreateShortcut, LinkPathOf259CharactersIsKeptWhole) {
     DeleteFileA(linkPath.c_str());
 }
 
+TEST(CreateShortcut, LinkPathTooLongForTheSaveFails) {
+    CreateDirectoryA(kFolder, NULL);
+    std::string linkPath = std::string(kFolder) + "\\" + std::string(240, 'n') + ".lnk";
+    ASSERT_LT(259u, linkPath.size());
+    EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE),
+              CreateShortcut("C:\\ShortcutTest\\Scrivex.exe", linkPath.c_str(), "Lungo", "", 0));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(linkPath.substr(0, 259).c_str()));
+}
+
 TEST(CreateShortcut, SaveIntoMissingFolderFails) {
     HRESULT result = CreateShortcut("C:\\ShortcutTest\\Scrivex.exe", "C:\\ShortcutTest\\Assente\\Scrivex.lnk", "d",
                                     "", 0);

@@ -89,12 +89,16 @@ TEST_F(ShortcutTest, FailuresReturnTheResultAndLeaveComClean) {
         const char* folder;
         HRESULT expected;
     };
+    // With the link's name the path no longer fits the save's 260 wide characters.
+    const std::string longFolder = std::string(kPrograms) + "\\" + std::string(220, 'L');
     const Case cases[] = {
         {"no link object", REGDB_E_CLASSNOTREG, S_OK, kPrograms, REGDB_E_CLASSNOTREG},
         {"save refused", S_OK, E_FAIL, kPrograms, E_FAIL},
         {"disk full", S_OK, HRESULT_FROM_WIN32(ERROR_DISK_FULL), kPrograms, HRESULT_FROM_WIN32(ERROR_DISK_FULL)},
         {"missing folder", S_OK, S_OK, "C:\\WINDOWS\\Start Menu\\Programs\\Assente",
          HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND)},
+        {"path too long", S_OK, S_OK, longFolder.c_str(),
+         HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE)},
     };
     for (const Case& c : cases) {
         WaFaultReset();
