@@ -64,6 +64,10 @@ static int RunMessageLoop()
         while (g_state.copyDialog != NULL) {
             if (!PeekMessageA(&message, g_state.copyDialog, 0, 0, PM_REMOVE))
                 break;
+            // The quit message comes through the dialog's filter too; handed
+            // to the dialog it would be lost and the loop would never end.
+            if (message.message == WM_QUIT)
+                return (int)message.wParam;
             IsDialogMessageA(g_state.copyDialog, &message);
         }
         if (!GetMessageA(&message, NULL, 0, 0))
