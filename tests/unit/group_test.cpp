@@ -120,6 +120,8 @@ TEST_F(GroupTest, ExampleScriptGivesTwoShortcutsAndTheFirstTwice) {
     EXPECT_EQ(scrivex, DumpLink(In(kPrograms, "Scrivex.lnk").c_str()));
     EXPECT_EQ(LinkLine(Installed("LEGGIMI.TXT"), "Note di installazione", Installed("Scrivex.exe"), 1),
               DumpLink(In(kGroup, "Leggimi.lnk").c_str()));
+    // The scan stops on the blank line that ends the list.
+    EXPECT_EQ((int)text.find("\r\n\r\n") + 2, g_state.scanOffset);
     EXPECT_STREQ(kPrograms, g_state.programsFolder);
     EXPECT_STREQ(kGroup, g_state.groupFolder);
     EXPECT_EQ(0, g_state.errorCount);
