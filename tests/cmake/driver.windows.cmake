@@ -1,6 +1,13 @@
-# The Wine driver: starts SETUP.EXE and plays a scenario's user against it.
+# The Wine driver: starts SETUP.EXE and plays a scenario's user against it,
+# with a hook library that tells it of windows shown inside the program.
 file(GLOB DRIVER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/driver/*.cpp)
 add_executable(driver ${DRIVER_SOURCES} ${SCENARIO_SOURCES})
 target_include_directories(driver PRIVATE ${CMAKE_SOURCE_DIR}/tests/driver ${CMAKE_SOURCE_DIR}/tests/scenario
                            ${CMAKE_SOURCE_DIR}/tests/unit)
 target_link_libraries(driver PRIVATE ${STATIC_FLAGS})
+
+# Exported undecorated, so that the driver finds the hook procedure by name.
+add_library(driverhook SHARED ${CMAKE_SOURCE_DIR}/tests/driver/hook/hook.cpp)
+set_target_properties(driverhook PROPERTIES PREFIX "" OUTPUT_NAME driverhook)
+target_link_libraries(driverhook PRIVATE ${STATIC_FLAGS} -Wl,--kill-at)
+add_dependencies(driver driverhook)

@@ -5,6 +5,7 @@
 //   checks the string table of the program file PATH.
 #include "driver.h"
 #include "actions.h"
+#include "hook_messages.h"
 #include <stdio.h>
 #include <string.h>
 #include <stdlib.h>
@@ -26,6 +27,8 @@ struct Player {
     std::set<HWND> reported;
     int idlePolls;
 };
+
+Player* g_player;  // for the sink window, which hears the hook in the program
 
 void Write(Player& player, const std::string& line)
 {
@@ -66,8 +69,12 @@ const ScenarioAction& TakeAction(Player& player)
 // Lets the program handle what was posted to it before looking again.
 void Settle(Player& player)
 {
-    Sleep(20);
-    WaitForInputIdle(player.process.hProcess, 1000);
+    PumpMessages(20);
+    for (int i = 0; i < 100; i++) {
+        if (WaitForSingleObject(player.process.hProcess, 0) == WAIT_OBJECT_0) return;
+        if (WaitForInputIdle(player.process.hProcess, 0) == 0) return;
+        PumpMessages(10);
+    }
 }
 
 void ReportAndAnswerBox(Player& player, HWND box, bool copyShown)
@@ -173,6 +180,22 @@ void DoDialogAction(Player& player)
     Settle(player);
 }
 
+// cancel-at and close-main-at, as soon as the copy dialog's entry line shows
+// their text; true when the action was taken.
+bool TryCopyAction(Player& player)
+{
+    const ScenarioAction* action = NextAction(player);
+    if (action == NULL || (action->kind != ActionCancelAt && action->kind != ActionCloseMainAt)) return false;
+    if (!CopyEntryShows(player, action->text)) return false;
+    if (action->kind == ActionCloseMainAt && player.mainWindow == NULL) return false;
+    TakeAction(player);
+    if (action->kind == ActionCancelAt)
+        ClickButton(GetDlgItem(player.copyDialog, 261));
+    else
+        CloseWindowBySystemMenu(player.mainWindow);
+    return true;
+}
+
 // Takes the next action when the thing it acts on is there.
 void TryNextAction(Player& player, bool boxOpen, bool modalOpen)
 {
@@ -183,22 +206,7 @@ void TryNextAction(Player& player, bool boxOpen, bool modalOpen)
             DoDialogAction(player);
         return;
     }
-    switch (action->kind) {
-    case ActionCancelAt:
-        if (CopyEntryShows(player, action->text)) {
-            TakeAction(player);
-            ClickButton(GetDlgItem(player.copyDialog, 261));
-            Settle(player);
-        }
-        break;
-    case ActionCloseMainAt:
-        if (player.mainWindow != NULL && CopyEntryShows(player, action->text)) {
-            TakeAction(player);
-            CloseWindowBySystemMenu(player.mainWindow);
-            Settle(player);
-        }
-        break;
-    case ActionCloseMain: {
+    if (action->kind == ActionCloseMain) {
         // Only once the program has waited for input a while with nothing
         // open in front of the main window.
         bool waiting = player.mainWindow != NULL && IsWindow(player.mainWindow) && !boxOpen && !modalOpen &&
@@ -209,11 +217,57 @@ void TryNextAction(Player& player, bool boxOpen, bool modalOpen)
             CloseWindowBySystemMenu(player.mainWindow);
             Settle(player);
         }
-        break;
+        return;
     }
-    default:
-        break;  // box answers are given when the box is met
+    if (TryCopyAction(player)) Settle(player);
+    // box answers are given when the box is met
+}
+
+// What the hook reports happens while the program waits for the answer, so
+// a window that lives for a moment is still there to be read.
+LRESULT CALLBACK SinkProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    Player* player = g_player;
+    if ((message == DRIVER_WINDOW_SHOWN || message == DRIVER_TEXT_CHANGED) && player != NULL &&
+        (DWORD) lParam == player->process.dwProcessId) {
+        HWND shown = (HWND) wParam;
+        if (message == DRIVER_TEXT_CHANGED) {
+            if (GetParent(shown) == player->copyDialog) TryCopyAction(*player);
+            return 0;
+        }
+        WindowKind kind = ClassifyWindow(shown);
+        if (kind == KindMain && player->mainWindow == NULL) {
+            player->mainWindow = shown;
+            Write(*player, TranscriptMain(WindowText1252(shown)));
+        } else if (kind == KindCopy && !player->reported.count(shown)) {
+            player->reported.insert(shown);
+            SeenWindow seen = {shown, kind};
+            MeetWindow(*player, seen, false);
+        }
+        return 0;
     }
+    return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// The hook goes into every program of the desktop; the sink hears it.
+HHOOK InstallHook()
+{
+    WNDCLASSA sinkClass = {};
+    sinkClass.lpfnWndProc = SinkProc;
+    sinkClass.hInstance = GetModuleHandleA(NULL);
+    sinkClass.lpszClassName = DRIVER_SINK_CLASS;
+    RegisterClassA(&sinkClass);
+    CreateWindowExA(0, DRIVER_SINK_CLASS, NULL, 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, sinkClass.hInstance, NULL);
+
+    char path[MAX_PATH];
+    DWORD length = GetModuleFileNameA(NULL, path, MAX_PATH);
+    while (length > 0 && path[length - 1] != '\\') length--;
+    lstrcpynA(path + length, DRIVER_HOOK_DLL, MAX_PATH - length);
+    HMODULE library = LoadLibraryA(path);
+    FARPROC procedure = library != NULL ? GetProcAddress(library, DRIVER_HOOK_PROC) : NULL;
+    HHOOK hook = procedure != NULL ? SetWindowsHookExA(WH_CALLWNDPROCRET, (HOOKPROC) procedure, library, 0) : NULL;
+    if (hook == NULL) fprintf(stderr, "driver: no hook (%s), short-lived windows may be missed\n", path);
+    return hook;
 }
 
 void Poll(Player& player)
@@ -264,6 +318,8 @@ int Play(const char* program, const char* scenarioPath, const char* transcriptPa
         fprintf(stderr, "driver: cannot write %s\n", transcriptPath);
         return 2;
     }
+    g_player = &player;
+    HHOOK hook = InstallHook();
     std::string commandLine = std::string("\"") + program + "\"";
     std::string directory = DirectoryOf(program);
     STARTUPINFOA startup = {};
@@ -292,13 +348,31 @@ int Play(const char* program, const char* scenarioPath, const char* transcriptPa
             break;
         }
         Poll(player);
-        Sleep(kPollMs);
+        PumpMessages(kPollMs);
     }
+    if (hook != NULL) UnhookWindowsHookEx(hook);
+    g_player = NULL;
     CloseHandle(player.process.hThread);
     CloseHandle(player.process.hProcess);
     fclose(player.transcript);
     return result;
 }
+
+}  // namespace
+
+void PumpMessages(DWORD milliseconds)
+{
+    DWORD start = GetTickCount();
+    for (;;) {
+        MSG message;
+        while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
+        DWORD elapsed = GetTickCount() - start;
+        if (elapsed >= milliseconds) return;
+        MsgWaitForMultipleObjects(0, NULL, FALSE, milliseconds - elapsed, QS_ALLINPUT);
+    }
+}
+
+namespace {
 
 int Usage()
 {

@@ -14,6 +14,9 @@ struct SeenWindow {
     WindowKind kind;
 };
 
+// driver.cpp: waits, meanwhile answering what the hook in the program reports.
+void PumpMessages(DWORD milliseconds);
+
 // observe.cpp: what the program shows.
 std::vector<SeenWindow> VisibleWindowsOf(DWORD processId);
 WindowKind ClassifyWindow(HWND window);

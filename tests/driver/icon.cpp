@@ -107,7 +107,7 @@ unsigned BoxIconStyle(HWND box)
         }
         ReleaseDC(NULL, screen);
         if (bestMismatches == 0) break;
-        Sleep(20);
+        PumpMessages(20);
     }
     return best;
 }

@@ -1,0 +1,31 @@
+// Loaded into every program of the Wine desktop by the driver's hook: tells
+// the driver, while the program waits, that a top-level window was shown or
+// that a control 256 got a new text. The Copy dialog lives for milliseconds
+// when the files are small, too short for looking from outside.
+#include <windows.h>
+#include "../hook_messages.h"
+
+extern "C" __declspec(dllexport) LRESULT CALLBACK DriverCallWndRetProc(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HC_ACTION) {
+        const CWPRETSTRUCT* message = (const CWPRETSTRUCT*) lParam;
+        UINT notice = 0;
+        if (message->message == WM_WINDOWPOSCHANGED && (((const WINDOWPOS*) message->lParam)->flags & SWP_SHOWWINDOW) &&
+            (GetWindowLongA(message->hwnd, GWL_STYLE) & WS_CHILD) == 0)
+            notice = DRIVER_WINDOW_SHOWN;
+        else if (message->message == WM_SETTEXT && GetDlgCtrlID(message->hwnd) == 256 &&
+                 (GetWindowLongA(message->hwnd, GWL_STYLE) & WS_CHILD) != 0)
+            notice = DRIVER_TEXT_CHANGED;
+        if (notice != 0) {
+            HWND sink = FindWindowExA(HWND_MESSAGE, NULL, DRIVER_SINK_CLASS, NULL);
+            DWORD sinkProcess = 0;
+            if (sink != NULL) GetWindowThreadProcessId(sink, &sinkProcess);
+            if (sink != NULL && sinkProcess != GetCurrentProcessId()) {
+                DWORD_PTR ignored;
+                SendMessageTimeoutA(sink, notice, (WPARAM) message->hwnd, (LPARAM) GetCurrentProcessId(),
+                                    SMTO_NORMAL, 10000, &ignored);
+            }
+        }
+    }
+    return CallNextHookEx(NULL, code, wParam, lParam);
+}
