@@ -62,60 +62,21 @@ protected:
     }
 };
 
-struct GoodCase {
-    const char* name;
-    int bitCount;
-    int width;
-    int height;
-    std::function<void(BmpFile&)> change;
-};
-
 }  // namespace
 
 TEST_F(BitmapFileTest, GoodFilesGiveTheirPixels)
 {
-    GoodCase cases[] = {
-        {"1 bit across bytes", 1, 11, 3, [](BmpFile&) {}},
-        {"4 bits", 4, 5, 3, [](BmpFile&) {}},
-        {"8 bits", 8, 5, 3, [](BmpFile&) {}},
-        {"24 bits", 24, 5, 3, [](BmpFile&) {}},
-        {"bytes after the pixels", 24, 5, 3, [](BmpFile& f) { f.bytes.insert(f.bytes.end(), 7, 0x55); }},
-        {"not BM", 8, 5, 3, [](BmpFile& f) { f.bytes[0] = 'X'; f.bytes[1] = 'Y'; }},
-        {"no pixel size", 24, 5, 3, [](BmpFile& f) { f.SetSizeImage(0); }},
-        {"no pixel size, 1 bit", 1, 11, 3, [](BmpFile& f) { f.SetSizeImage(0); }},
-        {"pixel size beyond the rows", 8, 5, 3, [](BmpFile& f) {
-             f.SetSizeImage(f.SizeImage() + 4);
-             f.bytes.insert(f.bytes.end(), 4, 0x77);
-         }},
-    };
-    for (GoodCase& c : cases) {
-        BmpFile file = MakeBmp(c.bitCount, c.width, c.height);
-        c.change(file);
+    for (const GoodBmpCase& c : GoodBmpCases()) {
+        BmpFile file = c.Make();
         LONG width = 0, height = 0;
         HBITMAP bitmap = Load(file.bytes, &width, &height);
         ASSERT_NE(bitmap, (HBITMAP)NULL) << c.name;
         EXPECT_EQ(Boxes(), std::vector<std::string>()) << c.name;
         EXPECT_EQ(width, c.width) << c.name;
         EXPECT_EQ(height, c.height) << c.name;
-        std::vector<COLORREF> pixels = BitmapPixels(bitmap, c.width, c.height);
-        for (int y = 0; y < c.height; y++)
-            for (int x = 0; x < c.width; x++)
-                EXPECT_EQ(pixels[(size_t)y * c.width + x], ExpectedPixel(c.bitCount, x, y))
-                    << c.name << " at " << x << "," << y;
+        EXPECT_EQ(PictureMismatch(bitmap, c), "");
         DeleteObject(bitmap);
     }
-}
-
-TEST_F(BitmapFileTest, AGapAfterTheColourTableIsSkipped)
-{
-    BmpFile file = MakeBmp(8, 5, 3, 10);
-    HBITMAP bitmap = Load(file.bytes);
-    ASSERT_NE(bitmap, (HBITMAP)NULL);
-    std::vector<COLORREF> pixels = BitmapPixels(bitmap, 5, 3);
-    for (int y = 0; y < 3; y++)
-        for (int x = 0; x < 5; x++)
-            EXPECT_EQ(pixels[(size_t)y * 5 + x], ExpectedPixel(8, x, y)) << x << "," << y;
-    DeleteObject(bitmap);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 #include <string.h>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,42 @@ inline BmpFile MakeBmp(int bitCount, int width, int height, int gap = 0)
     return file;
 }
 
+// Files the reader must take, each as a change to a plain picture.
+struct GoodBmpCase {
+    const char* name;
+    int bitCount;
+    int width;
+    int height;
+    int gap;
+    std::function<void(BmpFile&)> change;
+
+    BmpFile Make() const
+    {
+        BmpFile file = MakeBmp(bitCount, width, height, gap);
+        change(file);
+        return file;
+    }
+};
+
+inline std::vector<GoodBmpCase> GoodBmpCases()
+{
+    return {
+        {"1 bit across bytes", 1, 11, 3, 0, [](BmpFile&) {}},
+        {"4 bits", 4, 5, 3, 0, [](BmpFile&) {}},
+        {"8 bits", 8, 5, 3, 0, [](BmpFile&) {}},
+        {"24 bits", 24, 5, 3, 0, [](BmpFile&) {}},
+        {"bytes after the pixels", 24, 5, 3, 0, [](BmpFile& f) { f.bytes.insert(f.bytes.end(), 7, 0x55); }},
+        {"gap after the colour table", 8, 5, 3, 10, [](BmpFile&) {}},
+        {"not BM", 8, 5, 3, 0, [](BmpFile& f) { f.bytes[0] = 'X'; f.bytes[1] = 'Y'; }},
+        {"no pixel size", 24, 5, 3, 0, [](BmpFile& f) { f.SetSizeImage(0); }},
+        {"no pixel size, 1 bit", 1, 11, 3, 0, [](BmpFile& f) { f.SetSizeImage(0); }},
+        {"pixel size beyond the rows", 8, 5, 3, 0, [](BmpFile& f) {
+             f.SetSizeImage(f.SizeImage() + 4);
+             f.bytes.insert(f.bytes.end(), 4, 0x77);
+         }},
+    };
+}
+
 inline bool WriteWindowsFile(const char* path, const std::vector<BYTE>& bytes)
 {
     HANDLE file = CreateFileA(path, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
@@ -127,6 +164,19 @@ inline std::vector<COLORREF> BitmapPixels(HBITMAP bitmap, int width, int height)
     DeleteDC(memory);
     ReleaseDC(NULL, screen);
     return pixels;
+}
+
+// "" when the bitmap holds the case's picture, else the first wrong pixel.
+inline std::string PictureMismatch(HBITMAP bitmap, const GoodBmpCase& c)
+{
+    std::vector<COLORREF> pixels = BitmapPixels(bitmap, c.width, c.height);
+    for (int y = 0; y < c.height; y++)
+        for (int x = 0; x < c.width; x++)
+            if (pixels[(size_t)y * c.width + x] != ExpectedPixel(c.bitCount, x, y))
+                return std::string(c.name) + ": pixel " + std::to_string(x) + "," + std::to_string(y) + " is " +
+                       std::to_string(pixels[(size_t)y * c.width + x]) + ", expected " +
+                       std::to_string(ExpectedPixel(c.bitCount, x, y));
+    return "";
 }
 
 #endif
