@@ -49,7 +49,11 @@ def main(argv):
         sys.stderr.write(__doc__)
         return 2
     path = argv[1]
-    run = subprocess.run(["lnkinfo", path], capture_output=True, text=True, errors="replace")
+    try:
+        run = subprocess.run(["lnkinfo", path], capture_output=True, text=True, errors="replace")
+    except FileNotFoundError:
+        sys.stderr.write("lnkdump: lnkinfo is missing (Debian package liblnk-utils)\n")
+        return 2
     values = link_information(run.stdout)
     if run.returncode != 0 or not values:
         sys.stderr.write("lnkdump: lnkinfo cannot read %s\n%s" % (path, run.stderr))
