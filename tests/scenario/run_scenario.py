@@ -97,6 +97,8 @@ def run_linux(scenario, args, work):
     transcript = os.path.join(work, "transcript.txt")
     env = dict(os.environ, WINAPI_MACHINE=machine, WINAPI_SCENARIO=os.path.abspath(args.scenario),
                WINAPI_TRANSCRIPT=transcript)
+    if scenario.windows_dir is not None:
+        env["WINAPI_WINDIR"] = scenario.windows_dir
     lines = []
     try:
         run = subprocess.run([os.path.join(medium, "SETUP.EXE")], cwd=medium, env=env, timeout=RUN_SECONDS,
@@ -165,6 +167,9 @@ def main():
     if args.platform not in scenario.platforms:
         print("%s does not run on %s" % (args.scenario, args.platform))
         return 77
+    if args.platform == "wine" and scenario.windows_dir is not None:
+        print("%s: machine-windir needs platforms linux" % args.scenario)
+        return 2
 
     if os.path.exists(args.work):
         shutil.rmtree(args.work)

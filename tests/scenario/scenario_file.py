@@ -34,6 +34,7 @@ class Scenario:
         self.medium = "empty"
         # Medium changes in the order written: ("file", name, bytes) or ("remove", name).
         self.medium_steps = []
+        self.windows_dir = None  # machine-windir (the stand-in only)
         self.machine_dirs = []
         self.machine_files = []  # (path, size, readonly)
         self.machine_regs = []  # (root, key, name, text)
@@ -102,6 +103,8 @@ def parse(path):
             scenario.medium_steps.append(("file", args[0], text.encode("cp1252")))
         elif directive == "remove":
             scenario.medium_steps.append(("remove", rest_after(line, 1)))
+        elif directive == "machine-windir":
+            scenario.windows_dir = rest_after(line, 1)
         elif directive == "machine-dir":
             scenario.machine_dirs.append(rest_after(line, 1))
         elif directive == "machine-file":
