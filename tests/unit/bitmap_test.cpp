@@ -3,8 +3,6 @@
 #include <stdlib.h>
 #include <functional>
 #include "bmp_fixture.h"
-#include "installer/state.h"
-#include "resource.h"
 #include "scripted_user.h"
 #include "ui/background.h"
 #include "wa_standin.h"
