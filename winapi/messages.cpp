@@ -22,7 +22,10 @@ bool WindowMatches(HWND window, HWND filter)
     return filter == NULL || WaIsSameOrDescendant(window, filter);
 }
 
-bool TakePaint(MSG* message, HWND filter, UINT first, UINT last)
+// A paint message taken off the queue is not handed out again until the
+// window is invalidated anew, so that a loop that drops or mishandles it
+// cannot spin for ever.
+bool TakePaint(MSG* message, HWND filter, UINT first, UINT last, bool remove)
 {
     if (!InRange(WM_PAINT, first, last)) return false;
     HWND windows[512];
@@ -31,6 +34,7 @@ bool TakePaint(MSG* message, HWND filter, UINT first, UINT last)
     for (int i = 0; i < count; ++i) {
         WaWindow* w = WaWindowFrom(windows[i]);
         if (w != NULL && w->invalid && WaIsShowing(w) && WindowMatches(w->handle, filter)) {
+            if (remove) w->invalid = false;
             message->hwnd = w->handle;
             message->message = WM_PAINT;
             message->wParam = 0;
@@ -61,7 +65,7 @@ bool WaTakeMessage(MSG* message, HWND filter, UINT first, UINT last, bool remove
         message->time = ++g_clock;
         return true;
     }
-    if (TakePaint(message, filter, first, last)) {
+    if (TakePaint(message, filter, first, last, remove)) {
         message->time = ++g_clock;
         return true;
     }
@@ -155,10 +159,7 @@ extern "C" LRESULT WINAPI DispatchMessageA(const MSG* message)
     if (message == NULL || message->hwnd == NULL) return 0;
     WaWindow* w = WaWindowFrom(message->hwnd);
     if (w == NULL) return 0;
-    LRESULT result = SendMessageA(message->hwnd, message->message, message->wParam, message->lParam);
-    // A paint handler that never validates would otherwise repaint forever.
-    if (message->message == WM_PAINT && (w = WaWindowFrom(message->hwnd)) != NULL) w->invalid = false;
-    return result;
+    return SendMessageA(message->hwnd, message->message, message->wParam, message->lParam);
 }
 
 extern "C" void WINAPI PostQuitMessage(int exitCode)
