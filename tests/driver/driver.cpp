@@ -84,14 +84,12 @@ void ReportAndAnswerBox(Player& player, HWND box, bool copyShown)
     HWND text = GetDlgItem(box, 0xFFFF);
     Write(player, TranscriptBox(WindowText1252(box), style, ownerMain, copyShown, WindowText1252(text)));
 
+    // An answer whose button the box does not have is not meant for it.
     const ScenarioAction* action = NextAction(player);
-    if (action != NULL && action->kind == ActionBox) {
-        int id = TakeAction(player).id;
-        HWND button = GetDlgItem(box, id);
-        if (button != NULL && IsWindowVisible(button))
-            ClickButton(button);
-        else
-            CloseWindowBySystemMenu(box);  // the scripted button is not there
+    HWND button = action != NULL && action->kind == ActionBox ? GetDlgItem(box, action->id) : NULL;
+    if (button != NULL && IsWindowVisible(button)) {
+        TakeAction(player);
+        ClickButton(button);
     } else {
         Write(player, TranscriptUnscripted());
         ClickButton(GetDlgItem(box, BoxFirstButton(box)));
