@@ -37,7 +37,8 @@ void TypeCharacter(WaWindow* w, char c)
         w->text.erase((size_t)w->selStart, (size_t)(w->selEnd - w->selStart));
         w->selEnd = w->selStart;
     } else {
-        if ((unsigned char)c < 0x20) return;
+        // Tab, carriage return and the other control keys type nothing here.
+        if ((unsigned char)c < 0x20 || c == 0x7F) return;
         int length = (int)w->text.size() - (w->selEnd - w->selStart);
         if (length >= w->limit) return;
         w->text.replace((size_t)w->selStart, (size_t)(w->selEnd - w->selStart), 1, c);

@@ -200,6 +200,25 @@ TEST_F(DialogFixture, EditLimitHoldsForTypingNotForSetText)
 
 // Records whether the dialog was visible when its own posted message came,
 // and ends it once it has been shown.
+TEST_F(DialogFixture, TypingGoesInAtTheCaretAndSkipsControlKeys)
+{
+    HWND dialog = Open("Registration");
+    HWND edit = GetDlgItem(dialog, IDC_REG_TYPES);
+    SetWindowTextA(edit, "abc");
+    SendMessageA(edit, WM_CHAR, 'x', 0);  // the caret stands at the start
+    char text[64];
+    GetWindowTextA(edit, text, sizeof text);
+    EXPECT_STREQ(text, "xabc");
+    SetWindowTextA(edit, "");
+    for (const char* c = "a\tb\rc\x7f" "d\xe0"; *c != 0; ++c) SendMessageA(edit, WM_CHAR, (unsigned char)*c, 0);
+    GetWindowTextA(edit, text, sizeof text);
+    EXPECT_STREQ(text, "abcd\xe0");
+    SendMessageA(edit, EM_SETSEL, 0, -1);
+    SendMessageA(edit, WM_CHAR, 8, 0);
+    EXPECT_EQ(GetWindowTextA(edit, text, sizeof text), 0);
+    DestroyWindow(dialog);
+}
+
 INT_PTR CALLBACK EndingDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     static bool visibleAtPosted;
