@@ -52,7 +52,10 @@ def windows_path(host_path):
 def run_in_prefix(prefix, program_args, seconds):
     """Runs a Windows program in the prefix; returns its exit code, None on a timeout."""
     command = [os.path.join(TOOLS, "wine-run.sh"), prefix] + program_args
-    process = subprocess.Popen(command, stdin=subprocess.DEVNULL, start_new_session=True)
+    # Always a screen of its own: the driver reads pixels from the screen,
+    # and parallel runs on one display would cover each other's windows.
+    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    process = subprocess.Popen(command, stdin=subprocess.DEVNULL, start_new_session=True, env=env)
     try:
         return process.wait(timeout=seconds)
     except subprocess.TimeoutExpired:
