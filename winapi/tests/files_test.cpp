@@ -292,6 +292,8 @@ TEST_F(Files, SharingBetweenHandles)
     EXPECT_EQ(Contents(p), "shared");
 }
 
+// Wine keeps the read-only attribute as missing write permission, so it
+// refuses writers only when it does not run as root.
 TEST_F(Files, ReadOnlyFilesRefuseWritersAndDeletion)
 {
     std::string path = MakeFile("locked.txt", "keep");

@@ -12,7 +12,7 @@ TEST(Text, LengthsAndCopies)
     EXPECT_EQ(lstrlenA(""), 0);
     EXPECT_EQ(lstrlenA("Scrivex"), 7);
 
-    char buffer[16];
+    char buffer[32];
     EXPECT_EQ(lstrcpyA(buffer, "Programmi"), buffer);
     EXPECT_STREQ(buffer, "Programmi");
     EXPECT_EQ(lstrcatA(buffer, "\\Scrivex"), buffer);
