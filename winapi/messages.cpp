@@ -49,6 +49,10 @@ bool TakePaint(MSG* message, HWND filter, UINT first, UINT last, bool remove)
 
 bool WaTakeMessage(MSG* message, HWND filter, UINT first, UINT last, bool remove)
 {
+    if (filter != NULL && WaWindowFrom(filter) == NULL) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return false;
+    }
     for (auto it = g_posted.begin(); it != g_posted.end(); ++it) {
         if (!InRange(it->message, first, last)) continue;
         if (filter != NULL && !WindowMatches(it->hwnd, filter)) continue;
@@ -56,7 +60,8 @@ bool WaTakeMessage(MSG* message, HWND filter, UINT first, UINT last, bool remove
         if (remove) g_posted.erase(it);
         return true;
     }
-    if (g_quitPending && filter == NULL && InRange(WM_QUIT, first, last)) {
+    // The quit request comes through any window filter and message range.
+    if (g_quitPending) {
         if (remove) g_quitPending = false;
         message->hwnd = NULL;
         message->message = WM_QUIT;

@@ -79,4 +79,20 @@ TEST(Messages, QuitEndsGetMessageWithItsCodeAfterPostedMessages)
     DestroyWindow(window);
 }
 
+TEST(Messages, QuitPassesAnyWindowFilterAndRangeButNotADeadWindow)
+{
+    HWND live = CreateHidden();
+    HWND dead = CreateHidden();
+    DestroyWindow(dead);
+    DrainQueue();
+    PostQuitMessage(5);
+    MSG message;
+    EXPECT_FALSE(PeekMessageA(&message, dead, 0, 0, PM_REMOVE));
+    ASSERT_TRUE(PeekMessageA(&message, live, WM_USER, WM_USER + 0x100, PM_REMOVE));
+    EXPECT_EQ(message.message, (UINT)WM_QUIT);
+    EXPECT_EQ(message.wParam, (WPARAM)5);
+    EXPECT_FALSE(PeekMessageA(&message, NULL, 0, 0, PM_REMOVE));
+    DestroyWindow(live);
+}
+
 }  // namespace
