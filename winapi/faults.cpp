@@ -1,6 +1,7 @@
 // Faults on demand for the file calls. Paths are Windows paths, resolved
 // like any path given to a file call and compared without regard to case.
 #include "k_kernel.h"
+#include "newfault.h"
 
 struct KFault {
     std::string key;
@@ -22,21 +23,25 @@ static void Add(std::vector<KFault>& faults, const char* windowsPath, int count,
 
 extern "C" void WaFaultReadAt(const char* windowsPath, int chunk, DWORD error)
 {
+    WaNewFaultPause pause;
     Add(s_reads, windowsPath, chunk, error);
 }
 
 extern "C" void WaFaultWriteAt(const char* windowsPath, int chunk, DWORD error)
 {
+    WaNewFaultPause pause;
     Add(s_writes, windowsPath, chunk, error);
 }
 
 extern "C" void WaFaultCreateDirectory(const char* windowsPath, DWORD error)
 {
+    WaNewFaultPause pause;
     Add(s_directories, windowsPath, 0, error);
 }
 
 extern "C" void WaFaultOpen(const char* windowsPath, int times, DWORD error)
 {
+    WaNewFaultPause pause;
     Add(s_opens, windowsPath, times, error);
 }
 

@@ -1,6 +1,7 @@
 // File handles: opening with the platform's dispositions, access and
 // sharing between the handles of this process, reading, writing, seeking.
 #include "k_kernel.h"
+#include "newfault.h"
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
@@ -159,6 +160,7 @@ static HANDLE CreateMissing(const KPath& path, DWORD access, DWORD share, DWORD 
 extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                                      DWORD disposition, DWORD flags, HANDLE templateFile)
 {
+    WaNewFaultPause pause;
     if (disposition < CREATE_NEW || disposition > TRUNCATE_EXISTING)
         return Fail(ERROR_INVALID_PARAMETER);
     KPath path;

@@ -1,6 +1,7 @@
 // Directories, deletion and attributes. The read-only attribute of a file
 // is kept as the host file lacking every write permission bit.
 #include "k_kernel.h"
+#include "newfault.h"
 #include <errno.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +29,7 @@ static bool ResolveExisting(LPCSTR windowsPath, KPath& path, struct stat& info)
 
 extern "C" BOOL WINAPI CreateDirectoryA(LPCSTR windowsPath, LPSECURITY_ATTRIBUTES security)
 {
+    WaNewFaultPause pause;
     KPath path;
     DWORD error;
     if (!KResolve(windowsPath, path, error)) {
@@ -55,6 +57,7 @@ extern "C" BOOL WINAPI CreateDirectoryA(LPCSTR windowsPath, LPSECURITY_ATTRIBUTE
 
 extern "C" BOOL WINAPI RemoveDirectoryA(LPCSTR windowsPath)
 {
+    WaNewFaultPause pause;
     KPath path;
     struct stat info;
     if (!ResolveExisting(windowsPath, path, info))
@@ -77,6 +80,7 @@ extern "C" BOOL WINAPI RemoveDirectoryA(LPCSTR windowsPath)
 
 extern "C" BOOL WINAPI DeleteFileA(LPCSTR windowsPath)
 {
+    WaNewFaultPause pause;
     KPath path;
     struct stat info;
     if (!ResolveExisting(windowsPath, path, info))
@@ -98,6 +102,7 @@ extern "C" BOOL WINAPI DeleteFileA(LPCSTR windowsPath)
 
 extern "C" DWORD WINAPI GetFileAttributesA(LPCSTR windowsPath)
 {
+    WaNewFaultPause pause;
     KPath path;
     struct stat info;
     if (!ResolveExisting(windowsPath, path, info))
@@ -112,6 +117,7 @@ extern "C" DWORD WINAPI GetFileAttributesA(LPCSTR windowsPath)
 // accepted and not kept.
 extern "C" BOOL WINAPI SetFileAttributesA(LPCSTR windowsPath, DWORD attributes)
 {
+    WaNewFaultPause pause;
     KPath path;
     struct stat info;
     if (!ResolveExisting(windowsPath, path, info))

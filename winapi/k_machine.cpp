@@ -2,6 +2,7 @@
 // folder holding the running program is drive D: (the medium), unless the
 // program already lies on one of the machine's drives.
 #include "k_kernel.h"
+#include "newfault.h"
 #include <dirent.h>
 #include <ftw.h>
 #include <limits.h>
@@ -109,12 +110,14 @@ static const std::string& Machine()
 
 extern "C" void WaSetMachineDir(const char* hostDir)
 {
+    WaNewFaultPause pause;
     if (hostDir && *hostDir)
         UseMachine(hostDir);
 }
 
 extern "C" const char* WaMachineDir(void)
 {
+    WaNewFaultPause pause;
     return Machine().c_str();
 }
 

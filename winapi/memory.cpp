@@ -1,6 +1,7 @@
 // Global memory blocks. A fixed block's handle is its address; a movable
 // block has a handle of its own and a lock count, as on the platform.
 #include "k_kernel.h"
+#include "newfault.h"
 #include <map>
 #include <new>
 #include <stdlib.h>
@@ -31,6 +32,7 @@ static KBlock* BlockOf(HGLOBAL memory)
 
 extern "C" HGLOBAL WINAPI GlobalAlloc(UINT flags, DWORD_PTR bytes)
 {
+    WaNewFaultPause pause;
     KBlock* block = new (std::nothrow) KBlock;
     void* data = block ? ((flags & GMEM_ZEROINIT) ? calloc(1, bytes ? bytes : 1) : malloc(bytes ? bytes : 1)) : 0;
     if (!data) {

@@ -3,6 +3,7 @@
 // regard to case against what is on disk, as the platform's file systems
 // do. New names are created as written.
 #include "k_kernel.h"
+#include "newfault.h"
 #include <dirent.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -175,6 +176,7 @@ DWORD KMissingError(const KPath& path)
 
 bool WaMapPath(const char* windowsPath, std::string& hostPath)
 {
+    WaNewFaultPause pause;
     KPath path;
     DWORD error;
     if (!KResolve(windowsPath, path, error))
@@ -185,6 +187,7 @@ bool WaMapPath(const char* windowsPath, std::string& hostPath)
 
 extern "C" int WaHostPath(const char* windowsPath, char* host, int size)
 {
+    WaNewFaultPause pause;
     std::string hostPath;
     if (!WaMapPath(windowsPath, hostPath) || !host || size <= (int)hostPath.size())
         return 0;
@@ -194,6 +197,7 @@ extern "C" int WaHostPath(const char* windowsPath, char* host, int size)
 
 extern "C" DWORD WINAPI GetCurrentDirectoryA(DWORD size, LPSTR buffer)
 {
+    WaNewFaultPause pause;
     const std::string& current = KCurrentDirectory();
     if (!buffer || size <= current.size())
         return (DWORD)current.size() + 1;
@@ -203,6 +207,7 @@ extern "C" DWORD WINAPI GetCurrentDirectoryA(DWORD size, LPSTR buffer)
 
 extern "C" BOOL WINAPI SetCurrentDirectoryA(LPCSTR windowsPath)
 {
+    WaNewFaultPause pause;
     KPath path;
     DWORD error;
     if (windowsPath && !*windowsPath) {

@@ -1,5 +1,6 @@
 // The process: its last error, module, Windows directory, clock and end.
 #include "k_kernel.h"
+#include "newfault.h"
 #include <errno.h>
 #include <stdlib.h>
 #include <string.h>
@@ -68,6 +69,7 @@ static const std::string& ModuleWindowsPath()
 // A name too long for the buffer is cut to its size, without terminator.
 extern "C" DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD size)
 {
+    WaNewFaultPause pause;
     if (module && module != GetModuleHandleA(NULL)) {
         SetLastError(ERROR_INVALID_HANDLE);
         return 0;

@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -280,6 +281,28 @@ TEST_F(StandinFiles, OpenFaultFailsTheNextOpensOnly)
         EXPECT_TRUE(DeleteFileA("C:\\WINDOWS\\SCRIVEX.INI"));
         EXPECT_FALSE(HostExists(machine + "/C/WINDOWS/SCRIVEX.INI"));
     }
+}
+
+TEST_F(StandinFiles, FileCallsLeaveAnAllocationFaultToTheProgram)
+{
+    WaFaultNew(1);
+    HANDLE file = CreateFileA("C:\\WINDOWS\\NEW.TXT", GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL);
+    bool opened = file != INVALID_HANDLE_VALUE;
+    CloseHandle(file);
+    DWORD attributes = GetFileAttributesA("c:\\windows\\new.txt");
+    HGLOBAL block = GlobalAlloc(GHND, 10);
+    bool thrown = false;
+    try {
+        delete new int;
+    } catch (const std::bad_alloc&) {
+        thrown = true;
+    }
+    WaFaultNew(0);
+    GlobalFree(block);
+    EXPECT_TRUE(opened);
+    EXPECT_NE(attributes, INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(block, (HGLOBAL)NULL);
+    EXPECT_TRUE(thrown);
 }
 
 // The test starts itself twice as a child process, which reports the
