@@ -185,4 +185,20 @@ TEST(Windows, InvalidWindowGetsPaintAfterPostedMessages)
     DrainQueue();
 }
 
+TEST(Windows, DefaultEraseFillsWithTheSystemColourBrush)
+{
+    HWND window = CreateFullScreen();
+    ShowWindow(window, SW_SHOW);
+    UpdateWindow(window);
+    HDC dc = GetDC(window);
+    ASSERT_NE(dc, (HDC)NULL);
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_EQ(GetPixel(dc, 0, 0), RGB(128, 128, 128));
+    EXPECT_EQ(GetPixel(dc, client.right - 1, client.bottom - 1), RGB(128, 128, 128));
+    ReleaseDC(window, dc);
+    DestroyWindow(window);
+    DrainQueue();
+}
+
 }  // namespace
