@@ -52,6 +52,7 @@ static UINT GiveDirectory(const std::string& text, LPSTR buffer, UINT size)
 // installed in a drive's root.
 extern "C" UINT WINAPI GetWindowsDirectoryA(LPSTR buffer, UINT size)
 {
+    WaNewFaultPause pause;
     const char* moved = getenv("WINAPI_WINDIR");
     return GiveDirectory(moved && *moved ? moved : "C:\\WINDOWS", buffer, size);
 }
