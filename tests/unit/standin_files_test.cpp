@@ -305,51 +305,100 @@ TEST_F(StandinFiles, FileCallsLeaveAnAllocationFaultToTheProgram)
     EXPECT_TRUE(thrown);
 }
 
-// The test starts itself twice as a child process, which reports the
-// machine it was given, having named none.
-TEST(StandinMachine, EachProcessGetsAFreshMachineOfItsOwn)
+// A child process of this test program reports the machine and the
+// current directory it started with, under the given environment.
+const char kChildReport[] = "WA_TEST_MACHINE_REPORT";
+
+bool ReportIfChild()
 {
-    if (const char* report = getenv("WA_TEST_MACHINE_REPORT")) {
-        std::string machine = WaMachineDir();
-        EXPECT_TRUE(HostIsDirectory(machine + "/C/WINDOWS/Start Menu/Programs"));
-        std::ofstream(report) << machine;
-        return;
-    }
-    char folder[] = "/tmp/standin-reports-XXXXXX";
-    ASSERT_NE(mkdtemp(folder), (char*)NULL);
-    std::vector<std::string> machines;
-    for (int child = 0; child < 2; child++) {
-        std::string report = std::string(folder) + "/report" + std::to_string(child);
-        std::vector<std::string> environment;
-        for (char** e = environ; *e; e++)
-            if (strncmp(*e, "WINAPI_MACHINE=", 15) != 0 && strncmp(*e, "WINAPI_KEEP_MACHINE=", 20) != 0)
-                environment.push_back(*e);
-        environment.push_back("WA_TEST_MACHINE_REPORT=" + report);
-        std::vector<char*> envp;
-        for (std::string& e : environment)
-            envp.push_back(&e[0]);
-        envp.push_back(NULL);
-        std::string filter = "--gtest_filter=StandinMachine.EachProcessGetsAFreshMachineOfItsOwn";
-        char* argv[] = { (char*)"/proc/self/exe", &filter[0], NULL };
-        posix_spawn_file_actions_t quiet;
-        posix_spawn_file_actions_init(&quiet);
-        posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-        pid_t pid;
-        ASSERT_EQ(posix_spawn(&pid, "/proc/self/exe", &quiet, NULL, argv, envp.data()), 0);
-        posix_spawn_file_actions_destroy(&quiet);
-        int status = 0;
+    const char* report = getenv(kChildReport);
+    if (!report)
+        return false;
+    char current[MAX_PATH] = "";
+    GetCurrentDirectoryA(sizeof current, current);
+    std::ofstream(report) << WaMachineDir() << "\n" << current;
+    return true;
+}
+
+// Runs the named test of this program as a child in folder `directory`,
+// with WINAPI_MACHINE set to `machine` or removed; returns its report.
+std::vector<std::string> RunChild(const char* test, const std::string& machine, const std::string& directory)
+{
+    char folder[] = "/tmp/standin-report-XXXXXX";
+    if (!mkdtemp(folder))
+        return {};
+    std::string report = std::string(folder) + "/report";
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; e++)
+        if (strncmp(*e, "WINAPI_MACHINE=", 15) != 0 && strncmp(*e, "WINAPI_KEEP_MACHINE=", 20) != 0)
+            environment.push_back(*e);
+    environment.push_back(std::string(kChildReport) + "=" + report);
+    if (!machine.empty())
+        environment.push_back("WINAPI_MACHINE=" + machine);
+    std::vector<char*> envp;
+    for (std::string& e : environment)
+        envp.push_back(&e[0]);
+    envp.push_back(NULL);
+    std::string filter = std::string("--gtest_filter=") + test;
+    std::string program = std::filesystem::canonical("/proc/self/exe").string();
+    char* argv[] = { &program[0], &filter[0], NULL };
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
+    pid_t pid;
+    int spawned = posix_spawn(&pid, program.c_str(), &actions, NULL, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (spawned == 0)
         waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        machines.push_back(HostText(report));
-    }
+    std::vector<std::string> lines;
+    std::istringstream text(HostText(report));
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
-    ASSERT_EQ(machines.size(), 2u);
-    EXPECT_FALSE(machines[0].empty());
-    EXPECT_NE(machines[0], machines[1]);
+    if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || lines.size() != 2)
+        return {};
+    return lines;
+}
+
+TEST(StandinMachine, EachProcessGetsAFreshMachineOfItsOwn)
+{
+    if (ReportIfChild())
+        return;
+    const char* self = "StandinMachine.EachProcessGetsAFreshMachineOfItsOwn";
+    std::vector<std::string> first = RunChild(self, "", "/");
+    std::vector<std::string> second = RunChild(self, "", "/");
+    ASSERT_EQ(first.size(), 2u);
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_NE(first[0], second[0]);
+    // Outside every drive the current directory is the medium's root.
+    EXPECT_EQ(first[1], "D:\\");
     // Each was removed when its process ended.
-    EXPECT_FALSE(HostExists(machines[0]));
-    EXPECT_FALSE(HostExists(machines[1]));
+    EXPECT_FALSE(HostExists(first[0]));
+    EXPECT_FALSE(HostExists(second[0]));
+}
+
+TEST(StandinMachine, NamedMachineIsKeptAndTheHostDirectoryIsTheCurrentOne)
+{
+    if (ReportIfChild())
+        return;
+    char name[] = "/tmp/standin-named-XXXXXX";
+    ASSERT_NE(mkdtemp(name), (char*)NULL);
+    std::string machine = name;
+    std::filesystem::create_directories(machine + "/C/Giochi/Carte");
+    std::vector<std::string> report =
+        RunChild("StandinMachine.NamedMachineIsKeptAndTheHostDirectoryIsTheCurrentOne", machine, machine + "/C/Giochi/Carte");
+    bool kept = HostIsDirectory(machine + "/C/Giochi");
+    bool laidOut = HostIsDirectory(machine + "/C/WINDOWS");
+    std::error_code ignored;
+    std::filesystem::remove_all(machine, ignored);
+    ASSERT_EQ(report.size(), 2u);
+    EXPECT_EQ(report[0], machine);
+    EXPECT_EQ(report[1], "C:\\Giochi\\Carte");
+    EXPECT_TRUE(kept);
+    EXPECT_FALSE(laidOut);   // it was not empty
 }
 
 }
