@@ -112,8 +112,9 @@ protected:
         user_->Play(actions + "\nbox OK");
         WaRegistryCallLogReset();
         OnRegister(window_);
+        // The final report ends the program with a quit message; later runs must not see it.
         MSG message;
-        while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) {
+        while (PeekMessageA(&message, NULL, WM_QUIT, WM_QUIT, PM_REMOVE)) {
         }
     }
 
