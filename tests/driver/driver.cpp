@@ -184,7 +184,10 @@ bool TryCopyAction(Player& player)
 {
     const ScenarioAction* action = NextAction(player);
     if (action == NULL || (action->kind != ActionCancelAt && action->kind != ActionCloseMainAt)) return false;
-    if (!CopyEntryShows(player, action->text)) return false;
+    // Reading the text lets the hook's reports in, and one of them may take
+    // this very action meanwhile.
+    size_t index = player.next;
+    if (!CopyEntryShows(player, action->text) || player.next != index) return false;
     if (action->kind == ActionCloseMainAt && player.mainWindow == NULL) return false;
     TakeAction(player);
     if (action->kind == ActionCancelAt)
