@@ -14,11 +14,17 @@ extern "C" {
 // and the registry file "registry.reg". It is taken from WINAPI_MACHINE, or
 // set here before the first call. A missing or empty machine directory is
 // laid out as a fresh Windows 95 system (C:\WINDOWS, the Start menu
-// Programs folder, the fresh registry).
+// Programs folder, the fresh registry). Without either, each process gets a
+// temporary machine of its own, removed at exit unless WINAPI_KEEP_MACHINE
+// is set. Setting another machine later switches to it. The folder holding
+// the program is drive D: unless it lies on a drive of the machine. Host
+// names are UTF-8, Windows names code page 1252. WINAPI_WINDIR moves the
+// Windows directory (default C:\WINDOWS).
 void WaSetMachineDir(const char* hostDir);
 const char* WaMachineDir(void);
 // Host path for a Windows path (case-insensitive match of existing names);
-// returns 0 when the path cannot be mapped. The result is written into host.
+// returns 0 when the path cannot be mapped (or host is too small), else the
+// length of the host path written into host.
 int WaHostPath(const char* windowsPath, char* host, int size);
 
 // ---- faults (each area implements its own) ---------------------------------
