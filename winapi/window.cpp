@@ -25,7 +25,9 @@ struct WaClass {
 };
 
 std::vector<WaClass> g_classes;
-std::map<ULONG_PTR, WaWindow*> g_windows;  // ordered by handle, so by creation
+// Ordered by handle, so by creation. Never destroyed: windows still open when
+// the process ends stay reachable to the end.
+std::map<ULONG_PTR, WaWindow*>& g_windows = *new std::map<ULONG_PTR, WaWindow*>();
 ULONG_PTR g_nextHandle = 0x10040;
 HWND g_focus = NULL;
 HWND g_capture = NULL;
