@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <ftw.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -77,6 +78,24 @@ static void UseMachine(const std::string& dir)
     s_machineReal = realpath(s_machine.c_str(), real) ? real : s_machine;
 }
 
+// A process stopped by a signal removes its machine too, then dies of it.
+static void RemoveOnSignal(int signalNumber)
+{
+    RemoveTemporaryMachine();
+    signal(signalNumber, SIG_DFL);
+    raise(signalNumber);
+}
+
+static void RemoveOnSignals()
+{
+    const int signals[] = { SIGINT, SIGTERM, SIGHUP };
+    for (size_t i = 0; i < sizeof signals / sizeof signals[0]; i++) {
+        struct sigaction current;
+        if (sigaction(signals[i], NULL, &current) == 0 && current.sa_handler == SIG_DFL)
+            signal(signals[i], RemoveOnSignal);
+    }
+}
+
 // Parallel test processes must never share a machine, so each process that
 // names none gets a fresh one of its own.
 static void UseTemporaryMachine()
@@ -89,8 +108,10 @@ static void UseTemporaryMachine()
         perror("stand-in: cannot create a machine directory");
         abort();
     }
-    if (s_temporary.empty())
+    if (s_temporary.empty()) {
         atexit(RemoveTemporaryMachine);
+        RemoveOnSignals();
+    }
     s_temporary = name.data();
     s_temporaryOwner = getpid();
     UseMachine(s_temporary);

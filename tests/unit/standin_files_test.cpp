@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -317,12 +318,15 @@ bool ReportIfChild()
     char current[MAX_PATH] = "";
     GetCurrentDirectoryA(sizeof current, current);
     std::ofstream(report) << WaMachineDir() << "\n" << current;
+    if (getenv("WA_TEST_MACHINE_KILLED"))
+        raise(SIGTERM);
     return true;
 }
 
 // Runs the named test of this program as a child in folder `directory`,
 // with WINAPI_MACHINE set to `machine` or removed; returns its report.
-std::vector<std::string> RunChild(const char* test, const std::string& machine, const std::string& directory)
+std::vector<std::string> RunChild(const char* test, const std::string& machine, const std::string& directory,
+                                  bool killed = false)
 {
     char folder[] = "/tmp/standin-report-XXXXXX";
     if (!mkdtemp(folder))
@@ -335,6 +339,8 @@ std::vector<std::string> RunChild(const char* test, const std::string& machine, 
     environment.push_back(std::string(kChildReport) + "=" + report);
     if (!machine.empty())
         environment.push_back("WINAPI_MACHINE=" + machine);
+    if (killed)
+        environment.push_back("WA_TEST_MACHINE_KILLED=1");
     std::vector<char*> envp;
     for (std::string& e : environment)
         envp.push_back(&e[0]);
@@ -358,7 +364,9 @@ std::vector<std::string> RunChild(const char* test, const std::string& machine, 
         lines.push_back(line);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
-    if (spawned != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 || lines.size() != 2)
+    bool ended = killed ? WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM
+                        : WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (spawned != 0 || !ended || lines.size() != 2)
         return {};
     return lines;
 }
@@ -378,6 +386,16 @@ TEST(StandinMachine, EachProcessGetsAFreshMachineOfItsOwn)
     // Each was removed when its process ended.
     EXPECT_FALSE(HostExists(first[0]));
     EXPECT_FALSE(HostExists(second[0]));
+}
+
+TEST(StandinMachine, AProcessStoppedBySignalRemovesItsMachineToo)
+{
+    if (ReportIfChild())
+        return;
+    std::vector<std::string> report =
+        RunChild("StandinMachine.AProcessStoppedBySignalRemovesItsMachineToo", "", "/", true);
+    ASSERT_EQ(report.size(), 2u);
+    EXPECT_FALSE(HostExists(report[0]));
 }
 
 TEST(StandinMachine, NamedMachineIsKeptAndTheHostDirectoryIsTheCurrentOne)
