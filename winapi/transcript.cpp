@@ -13,10 +13,17 @@ bool g_opened = false;
 bool g_echo = false;
 bool g_exitWritten = false;
 
+void WriteExitAtEnd(int code, void*);
+
 void Open()
 {
     if (g_opened) return;
     g_opened = true;
+    static bool watching = false;
+    if (!watching) {
+        watching = true;
+        on_exit(WriteExitAtEnd, NULL);
+    }
     // Without a scenario a person watches: the terminal shows every line.
     const char* scenario = getenv("WINAPI_SCENARIO");
     g_echo = scenario == NULL || scenario[0] == 0;
@@ -59,9 +66,4 @@ void WaEndProcess(int code)
 {
     if (!g_exitWritten) WaTranscriptLine(TranscriptExit(code));
     exit(code);
-}
-
-void WaTranscriptWatchExit()
-{
-    on_exit(WriteExitAtEnd, NULL);
 }

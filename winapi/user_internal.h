@@ -116,8 +116,8 @@ bool WaTerminalTopIdle();
 // transcript.cpp
 void WaTranscriptLine(const std::string& line);
 void WaTranscriptReopen();
-// Writes "exit CODE" once and ends the process with that code.
+// Writes "exit CODE" once and ends the process with that code; an exit by
+// any other way (ExitProcess) gets its line too.
 void WaEndProcess(int code);
-void WaTranscriptWatchExit();
 
 #endif

@@ -210,4 +210,12 @@ TEST_F(ScriptedUserTest, WaitingWithNothingToDoEndsTheProcessStuck)
     EXPECT_EQ(Transcript(), "main \"Installazione\"\n! stuck\nexit 3\n");
 }
 
+TEST_F(ScriptedUserTest, ExitProcessLeavesItsCodeInTheTranscript)
+{
+    Play("");
+    ShowMain();
+    EXPECT_EXIT(ExitProcess(4), ::testing::ExitedWithCode(4), "");
+    EXPECT_EQ(Transcript(), "main \"Installazione\"\nexit 4\n");
+}
+
 }  // namespace

@@ -9,7 +9,6 @@ int main(int argc, char** argv)
 {
     (void)argc;
     (void)argv;
-    WaTranscriptWatchExit();
     WaApplyScenarioFaults();
     int code = WinMain(GetModuleHandleA(NULL), NULL, (LPSTR) "", SW_SHOWNORMAL);
     WaEndProcess(code);
