@@ -119,10 +119,7 @@ TEST_F(Files, DispositionsOnMissingAndExistingFiles)
         HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, c.disposition, FILE_ATTRIBUTE_NORMAL, NULL);
         DWORD error = GetLastError();
         EXPECT_EQ(file != INVALID_HANDLE_VALUE, c.opens) << "disposition " << c.disposition << " exists " << c.exists;
-        if (c.opens && (c.disposition == OPEN_ALWAYS || c.disposition == CREATE_ALWAYS || !c.exists))
-            EXPECT_EQ(error, c.error) << "disposition " << c.disposition << " exists " << c.exists;
-        if (!c.opens)
-            EXPECT_EQ(error, c.error) << "disposition " << c.disposition << " exists " << c.exists;
+        EXPECT_EQ(error, c.error) << "disposition " << c.disposition << " exists " << c.exists;
         if (file != INVALID_HANDLE_VALUE)
             CloseHandle(file);
         EXPECT_EQ(Contents(path), c.after) << "disposition " << c.disposition << " exists " << c.exists;
