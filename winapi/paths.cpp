@@ -92,7 +92,8 @@ static bool IsDirectory(const std::string& host)
     return stat(host.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-bool KResolve(const char* windowsPath, KPath& path, DWORD& error)
+// The full Windows path: drive, names below its root, "." and ".." folded.
+static bool ParseWindowsPath(const char* windowsPath, KPath& path, DWORD& error)
 {
     if (!windowsPath || !*windowsPath) {
         error = ERROR_PATH_NOT_FOUND;
@@ -112,44 +113,35 @@ bool KResolve(const char* windowsPath, KPath& path, DWORD& error)
     }
 
     const std::string& current = KCurrentDirectory();
-    path.parts.clear();
-    path.drive = (char)KUpper1252((unsigned char)current[0]);
-    std::string rest = text;
-    bool fromRoot = false;
-    if (text.size() >= 2 && text[1] == ':') {
-        unsigned char letter = KUpper1252((unsigned char)text[0]);
-        if (letter < 'A' || letter > 'Z') {
-            error = ERROR_INVALID_NAME;
-            return false;
-        }
-        path.drive = (char)letter;
-        rest = text.substr(2);
-        // Only the current drive keeps a directory of its own here.
-        fromRoot = path.drive != KUpper1252((unsigned char)current[0]) || (!rest.empty() && rest[0] == '\\');
-    } else if (text[0] == '\\') {
-        fromRoot = true;
-    }
-    if (!fromRoot && !AddParts(current.substr(3), path.parts)) {
+    char currentDrive = (char)KUpper1252((unsigned char)current[0]);
+    bool hasDrive = text.size() >= 2 && text[1] == ':';
+    std::string rest = hasDrive ? text.substr(2) : text;
+    path.drive = hasDrive ? (char)KUpper1252((unsigned char)text[0]) : currentDrive;
+    if (path.drive < 'A' || path.drive > 'Z') {
         error = ERROR_INVALID_NAME;
         return false;
     }
-    if (!AddParts(rest, path.parts)) {
+    // Only the current drive keeps a directory of its own here.
+    bool fromRoot = path.drive != currentDrive || (!rest.empty() && rest[0] == '\\');
+    path.parts.clear();
+    if ((!fromRoot && !AddParts(current.substr(3), path.parts)) || !AddParts(rest, path.parts)) {
         error = ERROR_INVALID_NAME;
         return false;
     }
     path.trailingSeparator = text[text.size() - 1] == '\\';
 
     // The drive letter is kept as written, as the current directory keeps it.
-    path.windows = std::string(1, text.size() >= 2 && text[1] == ':' ? text[0] : current[0]) + ":\\";
+    path.windows = std::string(1, hasDrive ? text[0] : current[0]) + ":\\";
     for (size_t i = 0; i < path.parts.size(); i++)
         path.windows += (i ? "\\" : "") + path.parts[i];
     path.key = KUpperText(path.windows);
+    return true;
+}
 
-    path.host = KDriveFolder(path.drive);
-    if (path.host.empty()) {
-        error = ERROR_PATH_NOT_FOUND;
-        return false;
-    }
+// The host path, each existing name as it is on disk; what does not exist
+// yet is written as given.
+static void FindOnHost(KPath& path)
+{
     path.missingFrom = -1;
     path.blocked = false;
     for (size_t i = 0; i < path.parts.size(); i++) {
@@ -164,6 +156,18 @@ bool KResolve(const char* windowsPath, KPath& path, DWORD& error)
             path.host += "/" + KUtf8Of1252(path.parts[i]);
         }
     }
+}
+
+bool KResolve(const char* windowsPath, KPath& path, DWORD& error)
+{
+    if (!ParseWindowsPath(windowsPath, path, error))
+        return false;
+    path.host = KDriveFolder(path.drive);
+    if (path.host.empty()) {
+        error = ERROR_PATH_NOT_FOUND;
+        return false;
+    }
+    FindOnHost(path);
     return true;
 }
 
