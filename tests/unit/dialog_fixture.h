@@ -15,9 +15,15 @@ class DialogTest : public ::testing::Test {
 protected:
     HWND mainWindow = NULL;
     std::string machineDir;
+    std::string previousMachine;
+    char previousDirectory[MAX_PATH] = "";
 
     void SetUp() override
     {
+        DrainQueue();
+        // Other tests go on with the machine and current directory they had.
+        previousMachine = WaMachineDir();
+        GetCurrentDirectoryA(sizeof previousDirectory, previousDirectory);
         char machine[] = "/tmp/dialogs-machine-XXXXXX";
         ASSERT_NE(mkdtemp(machine), (char*)NULL);
         WaSetMachineDir(machine);
@@ -51,10 +57,22 @@ protected:
     void TearDown() override
     {
         DestroyWindow(mainWindow);
+        DrainQueue();
         DeleteObject(g_state.barBrush);
         DeleteObject(g_state.trackBrush);
         std::error_code ignored;
         std::filesystem::remove_all(machineDir, ignored);
+        WaSetMachineDir(previousMachine.c_str());
+        SetCurrentDirectoryA(previousDirectory);
+    }
+
+    // Nothing one test leaves in the queue (a quit message above all, which
+    // would end the next modal loop at once) reaches another.
+    static void DrainQueue()
+    {
+        MSG message;
+        while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) {
+        }
     }
 
     static std::string ItemText(HWND dialog, int id)
