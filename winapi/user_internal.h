@@ -30,6 +30,7 @@ struct WaWindow {
     bool visible;
     bool enabled;
     bool everShown;
+    bool sized;         // has heard its first WM_SIZE
     bool invalid;
     bool erase;
     bool destroying;

@@ -91,6 +91,26 @@ void SendSize(WaWindow* w)
     SendMessageA(w->handle, WM_SIZE, 0, MAKELPARAM(client.right, client.bottom));
 }
 
+// WM_MOVE names the client area's origin in the parent's client area (the
+// screen for a top-level window).
+void SendMove(WaWindow* w)
+{
+    RECT frame;
+    WaFrameOf(w->style, w->exStyle, &frame);
+    SendMessageA(w->handle, WM_MOVE, 0, MAKELPARAM(w->rect.left + frame.left, w->rect.top + frame.top));
+}
+
+// The first size and position: popups and children hear them as they are
+// created, overlapped windows when they are first shown.
+void SendFirstSizeAndMove(HWND window)
+{
+    WaWindow* w = WaWindowFrom(window);
+    if (w == NULL || w->sized) return;
+    w->sized = true;
+    SendSize(w);
+    if ((w = WaWindowFrom(window)) != NULL) SendMove(w);
+}
+
 void FillWithBrush(HWND window, HDC dc, HBRUSH brush)
 {
     ULONG_PTR value = (ULONG_PTR)brush;
@@ -209,6 +229,8 @@ HWND WaCreateWindow(DWORD exStyle, const char* className, const char* text, DWOR
         return NULL;
     }
     bool child = (style & WS_CHILD) != 0;
+    // An overlapped window always has a caption and a border.
+    if (!(style & (WS_CHILD | WS_POPUP))) style |= WS_CAPTION;
     if (child && WaWindowFrom(parentOrOwner) == NULL) return NULL;
     WaWindow* w = new WaWindow();
     w->handle = (HWND)g_nextHandle;
@@ -247,6 +269,7 @@ HWND WaCreateWindow(DWORD exStyle, const char* className, const char* text, DWOR
         return NULL;
     }
     if (WaWindowFrom(handle) == NULL) return NULL;
+    if (style & (WS_CHILD | WS_POPUP)) SendFirstSizeAndMove(handle);
     if (style & WS_VISIBLE) ShowWindow(handle, SW_SHOW);
     return handle;
 }
@@ -354,8 +377,9 @@ extern "C" BOOL WINAPI ShowWindow(HWND window, int command)
         InvalidateTree(w);
         if (!w->everShown) {
             w->everShown = true;
-            SendSize(w);
-            if (w->parent == NULL && w->kind != WaKindDialog) WaUserMainShown(window);
+            SendFirstSizeAndMove(window);
+            w = WaWindowFrom(window);
+            if (w != NULL && w->parent == NULL && w->kind != WaKindDialog) WaUserMainShown(window);
         }
     }
     return wasVisible;
@@ -437,11 +461,7 @@ extern "C" BOOL WINAPI MoveWindow(HWND window, int x, int y, int width, int heig
     w->rect.top = y;
     w->rect.right = x + width;
     w->rect.bottom = y + height;
-    if (moved) {
-        POINT origin;
-        WaClientScreenOrigin(w, &origin);
-        SendMessageA(window, WM_MOVE, 0, MAKELPARAM(origin.x, origin.y));
-    }
+    if (moved) SendMove(w);
     if (resized && WaWindowFrom(window) != NULL) {
         WaGdiWindowGone(window);
         SendSize(w);

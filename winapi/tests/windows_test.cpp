@@ -32,6 +32,36 @@ TEST(Windows, CreateSendsCreateStructThenSizeOnceShown)
     DrainQueue();
 }
 
+// Popups and children hear their size as they are created; an overlapped
+// window, which always gets a caption and a border, when it is first shown.
+TEST(Windows, FirstSizeComesAtCreationOrAtFirstShow)
+{
+    struct Case {
+        const char* name;
+        DWORD style;
+        bool sizedAtCreation;
+        long clientWidth, clientHeight;
+    } cases[] = {
+        {"popup", WS_POPUP, true, 640, 480},
+        {"overlapped", WS_OVERLAPPED, false, 634, 455},
+        {"overlapped window", WS_OVERLAPPEDWINDOW, false, 632, 453},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageLog().clear();
+        HWND window = CreateWindowExA(0, LoggingClass(), "", c.style, 0, 0, 640, 480, NULL, NULL,
+                                      GetModuleHandleA(NULL), NULL);
+        ASSERT_NE(window, (HWND)NULL);
+        EXPECT_EQ(FirstLogged(window, WM_SIZE) >= 0, c.sizedAtCreation);
+        ShowWindow(window, SW_SHOW);
+        int size = FirstLogged(window, WM_SIZE);
+        ASSERT_GE(size, 0);
+        EXPECT_EQ(MessageLog()[size].lParam, MAKELPARAM(c.clientWidth, c.clientHeight));
+        DestroyWindow(window);
+        DrainQueue();
+    }
+}
+
 LRESULT CALLBACK ParamProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_CREATE) {
