@@ -115,6 +115,22 @@ TEST_F(DialogFixture, DirectoryDialogGeometryInPixels)
     DestroyWindow(dialog);
 }
 
+TEST_F(DialogFixture, DialogAndBarsPaintInTheButtonFaceColour)
+{
+    HWND dialog = Open("Copy");
+    HWND bar = GetDlgItem(dialog, IDC_COPY_TOTAL_BAR);
+    Pump(dialog);
+    const COLORREF face = RGB(0xF5, 0xF5, 0xF5);
+    HDC dc = GetDC(dialog);
+    EXPECT_EQ(GetPixel(dc, 1, 1), face);
+    ReleaseDC(dialog, dc);
+    dc = GetDC(bar);
+    EXPECT_EQ(GetPixel(dc, 0, 0), face);
+    EXPECT_EQ(GetPixel(dc, 310, 15), face);
+    ReleaseDC(bar, dc);
+    DestroyWindow(dialog);
+}
+
 TEST_F(DialogFixture, VisibilityFocusAndTextsFromTheTemplates)
 {
     struct Case {
