@@ -144,7 +144,7 @@ void FocusControl(HWND control)
     if (target->kind == WaKindEdit) SendMessageA(control, EM_SETSEL, 0, -1);
 }
 
-HWND CreateFromTemplate(const char* templateName, HWND owner, DLGPROC procedure, LPARAM param, bool modal)
+HWND CreateFromTemplate(const char* templateName, HWND owner, DLGPROC procedure, LPARAM param)
 {
     DWORD size = 0;
     const unsigned char* base = WaFindResource(RT_DIALOG, templateName, &size);
@@ -183,7 +183,6 @@ HWND CreateFromTemplate(const char* templateName, HWND owner, DLGPROC procedure,
     WaWindow* d = WaWindowFrom(dialog);
     d->dialogProc = procedure;
     d->templateName = IS_INTRESOURCE(templateName) ? std::string() : std::string(templateName);
-    d->modal = modal;
 
     for (int item = 0; item < count && r.ok; ++item) {
         AlignDword(r, base);
@@ -286,7 +285,7 @@ LRESULT CALLBACK WaDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 extern "C" INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC procedure,
                                           LPARAM param)
 {
-    HWND dialog = CreateFromTemplate(templateName, owner, procedure, param, true);
+    HWND dialog = CreateFromTemplate(templateName, owner, procedure, param);
     if (dialog == NULL) return -1;
     WaWindow* d = WaWindowFrom(dialog);
     if (d->everShown) WaUserDialogShown(dialog);
@@ -303,7 +302,7 @@ extern "C" INT_PTR WINAPI DialogBoxParamA(HINSTANCE instance, LPCSTR templateNam
 extern "C" HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC procedure,
                                           LPARAM param)
 {
-    HWND dialog = CreateFromTemplate(templateName, owner, procedure, param, false);
+    HWND dialog = CreateFromTemplate(templateName, owner, procedure, param);
     if (dialog != NULL) WaUserDialogShown(dialog);
     return dialog;
 }

@@ -37,7 +37,6 @@ struct WaWindow {
     // dialogs
     DLGPROC dialogProc;
     std::string templateName;
-    bool modal;
     bool ended;
     INT_PTR result;
     int defaultId;      // the template's default push button
