@@ -1,6 +1,8 @@
 # The Wine driver: starts SETUP.EXE and plays a scenario's user against it,
 # with a hook library that tells it of windows shown inside the program.
-file(GLOB DRIVER_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/driver/*.cpp)
+# Named one by one: other tools of this folder are programs of their own.
+set(DRIVER_SOURCES driver.cpp observe.cpp icon.cpp act.cpp strings_check.cpp)
+list(TRANSFORM DRIVER_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/tests/driver/)
 add_executable(driver ${DRIVER_SOURCES} ${SCENARIO_SOURCES})
 target_include_directories(driver PRIVATE ${CMAKE_SOURCE_DIR}/tests/driver ${CMAKE_SOURCE_DIR}/tests/scenario
                            ${CMAKE_SOURCE_DIR}/tests/unit)
