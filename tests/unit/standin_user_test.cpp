@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 #include <fstream>
 #include <sstream>
@@ -216,6 +217,58 @@ TEST_F(ScriptedUserTest, ExitProcessLeavesItsCodeInTheTranscript)
     ShowMain();
     EXPECT_EXIT(ExitProcess(4), ::testing::ExitedWithCode(4), "");
     EXPECT_EQ(Transcript(), "main \"Installazione\"\nexit 4\n");
+}
+
+// Without a scenario the person at the terminal answers: the answers come
+// from standard input. Each case runs in a child process of its own, whose
+// exit code carries what the program got.
+class TerminalUserTest : public ScriptedUserTest {
+protected:
+    void Answer(const std::string& input)
+    {
+        std::string path = dir + "/answers.txt";
+        std::ofstream(path) << input;
+        ASSERT_NE(freopen(path.c_str(), "r", stdin), (FILE*)NULL);
+    }
+};
+
+TEST_F(TerminalUserTest, BoxButtonByNumberAndFirstButtonAtEndOfInput)
+{
+    EXPECT_EXIT(
+        {
+            Answer("7\n2\n");  // 7 is no button of the box: asked again
+            int first = MessageBoxA(NULL, "Desidera ?", "Prova", MB_YESNO);
+            int second = MessageBoxA(NULL, "Fine", "Prova", MB_OKCANCEL);
+            exit(first == IDNO && second == IDOK ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(TerminalUserTest, DialogTakesATextAndAButton)
+{
+    EXPECT_EXIT(
+        {
+            Answer("257 D:\\Scrivex\n259\n");
+            ShowMain();
+            DirectoryResult result = {};
+            INT_PTR ended = DialogBoxParamA(NULL, "Directory", mainWindow, DirectoryProc, (LPARAM)&result);
+            exit(ended == IDC_DIR_INSTALL && strcmp(result.text, "D:\\Scrivex") == 0 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(TerminalUserTest, EmptyLineClosesTheDialog)
+{
+    EXPECT_EXIT(
+        {
+            Answer("\n");
+            ShowMain();
+            DirectoryResult result = {};
+            exit(DialogBoxParamA(NULL, "Directory", mainWindow, DirectoryProc, (LPARAM)&result) == IDC_DIR_CANCEL
+                     ? 0
+                     : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
