@@ -6,14 +6,6 @@
 #include "ui/dialogs.h"
 #include "resource.h"
 
-static int TextLength(const char* text)
-{
-    int length = 0;
-    while (text[length] != 0)
-        length++;
-    return length;
-}
-
 // "\\server\share" of a network path, or nothing: the root that a typed
 // "\..." means when the current directory has no drive letter.
 static int NetworkRootLength(const char* path)
@@ -33,7 +25,7 @@ static int NetworkRootLength(const char* path)
 void NormaliseInstallDir(const char* typed, const char* currentDirectory, char currentDrive, char* installDir)
 {
     const int size = sizeof g_state.installDir;
-    int typedLength = TextLength(typed);
+    int typedLength = lstrlenA(typed);
     int length;
     if (typedLength >= 2 && typed[1] == ':') {
         // Drive form: a name right after the colon is taken from the root.
@@ -53,7 +45,7 @@ void NormaliseInstallDir(const char* typed, const char* currentDirectory, char c
         }
         AppendBounded(installDir, size, length, typed, typedLength);
     } else {
-        length = CopyBounded(installDir, size, currentDirectory, TextLength(currentDirectory));
+        length = CopyBounded(installDir, size, currentDirectory, lstrlenA(currentDirectory));
         if (length == 0 || installDir[length - 1] != '\\')
             length = AppendBounded(installDir, size, length, "\\", 1);
         AppendBounded(installDir, size, length, typed, typedLength);
@@ -94,13 +86,16 @@ static void OnInitDirectory(HWND dialog)
     SetDlgItemTextA(dialog, IDC_DIR_PROMPT, g_state.directoryPrompt);
 
     // The system's program directory, when it names one, wins over the
-    // script's default.
+    // script's default. It is read beside installDir: a failed read may
+    // leave anything in the buffer, and the script's default must survive.
     const int size = sizeof g_state.installDir;
+    char programFiles[sizeof g_state.installDir];
     if (RegReadValue(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir",
-                     g_state.installDir, size) == 0) {
-        int length = AppendBounded(g_state.installDir, size, TextLength(g_state.installDir), "\\", 1);
+                     programFiles, size) == 0) {
+        int length = CopyBounded(g_state.installDir, size, programFiles, lstrlenA(programFiles));
+        length = AppendBounded(g_state.installDir, size, length, "\\", 1);
         AppendBounded(g_state.installDir, size, length, g_state.applicationName,
-                      TextLength(g_state.applicationName));
+                      lstrlenA(g_state.applicationName));
     }
     SetDlgItemTextA(dialog, IDC_DIR_EDIT, g_state.installDir);
 
