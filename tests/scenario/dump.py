@@ -47,6 +47,20 @@ def dump_file(machine, path):
     return [crc_line(path, host)]
 
 
+def dump_copy(machine, scenario, path):
+    """Whether an installed file holds exactly its source's bytes: for
+    programs, whose bytes depend on the compiler, where a CRC would not do."""
+    host = machine.host_path(path)
+    source = machine.host_path("D:\\" + source_of(scenario, path))
+    if host is None or not os.path.isfile(host):
+        return ["copy %s absent" % path]
+    if source is None or not os.path.isfile(source):
+        return ["copy %s no-source" % path]
+    with open(host, "rb") as mine, open(source, "rb") as theirs:
+        same = mine.read() == theirs.read()
+    return ["copy %s %s" % (path, "same-as-source" if same else "differs")]
+
+
 def dump_file_partial(machine, args):
     path, count = args.rsplit(None, 1)
     host = machine.host_path(path)
@@ -132,6 +146,8 @@ def dump_lines(scenario, machine):
     for directive, args in scenario.dumps:
         if directive == "dump-file":
             lines += dump_file(machine, args)
+        elif directive == "dump-copy":
+            lines += dump_copy(machine, scenario, args)
         elif directive == "dump-file-partial":
             lines += dump_file_partial(machine, args)
         elif directive == "dump-dir":
