@@ -123,28 +123,30 @@ TEST_F(DirectoryDialogTest, WithoutTheRegistryValueTheScriptsDefaultStays)
     }
 }
 
-TEST_F(DirectoryDialogTest, AProgramDirectoryTooLongForTheBufferLeavesTheScriptsDefault)
+TEST_F(DirectoryDialogTest, TheProgramDirectoryIsTakenAsStoredOrNotAtAll)
 {
-    struct Case { int length; bool terminated; const char* shown; };
+    const std::string fits = "C:\\" + std::string(117, 'p');
+    const std::string fills = "C:\\" + std::string(125, 'p');
+    const std::string tooLong = "C:\\" + std::string(197, 'p');
+    struct Case { std::string value; bool terminated; std::string shown; };
     const Case cases[] = {
-        {200, true, "\"D:\\SCRIVEX\""},
-        {128, false, "\"D:\\SCRIVEX\""},  // fills the buffer with no terminator of its own
-        {120, true, nullptr},                // fits: the name is cut at 127 characters
+        {"C:\\Programmi\\", true, "C:\\Programmi\\\\Scrivex"},  // no look at its last character
+        {fits, true, (fits + "\\Scrivex").substr(0, 127)},       // the name is cut at 127 characters
+        {tooLong, true, "D:\\SCRIVEX"},                          // too long: the script's default
+        {fills, false, "D:\\SCRIVEX"},  // fills the buffer with no terminator of its own
     };
     for (const Case& c : cases) {
-        std::string value = "C:\\" + std::string(c.length - 3, 'p');
         HKEY key;
         ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion", 0,
                                                KEY_ALL_ACCESS, &key));
-        ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, "ProgramFilesDir", 0, REG_SZ, (const BYTE*)value.c_str(),
-                                                (DWORD)value.size() + (c.terminated ? 1 : 0)));
+        ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, "ProgramFilesDir", 0, REG_SZ, (const BYTE*)c.value.c_str(),
+                                                (DWORD)c.value.size() + (c.terminated ? 1 : 0)));
         RegCloseKey(key);
         ScriptedUser user(machineDir);
         strcpy(g_state.installDir, "D:\\SCRIVEX");
         EXPECT_EQ(IDC_DIR_CANCEL, Run(user, "key esc"));
-        std::string expected = c.shown != nullptr ? c.shown : "\"" + (value + "\\Scrivex").substr(0, 127) + "\"";
-        EXPECT_EQ(expected, user.Control(IDC_DIR_EDIT)) << c.length;
-        EXPECT_EQ(expected, "\"" + std::string(g_state.installDir) + "\"") << c.length;
+        EXPECT_EQ("\"" + c.shown + "\"", user.Control(IDC_DIR_EDIT)) << c.value.size();
+        EXPECT_EQ(c.shown, std::string(g_state.installDir)) << c.value.size();
     }
 }
 
