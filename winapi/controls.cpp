@@ -8,11 +8,24 @@ namespace {
 const int kLargestLimit = 0x7FFFFFFE;
 const char kBackspace = 8;
 
-void NotifyParent(HWND control)
+// Notification codes of edit boxes.
+const WORD kEnSetFocus = 0x0100;
+const WORD kEnKillFocus = 0x0200;
+const WORD kEnChange = 0x0300;
+const WORD kEnUpdate = 0x0400;
+const WORD kEnMaxText = 0x0501;
+
+void NotifyParent(HWND control, WORD code)
 {
     WaWindow* w = WaWindowFrom(control);
     if (w == NULL || w->parent == NULL) return;
-    SendMessageA(w->parent, WM_COMMAND, MAKEWPARAM(w->id, BN_CLICKED), (LPARAM)control);
+    SendMessageA(w->parent, WM_COMMAND, MAKEWPARAM(w->id, code), (LPARAM)control);
+}
+
+void NotifyChange(HWND control)
+{
+    NotifyParent(control, kEnUpdate);
+    NotifyParent(control, kEnChange);
 }
 
 void ClampSelection(WaWindow* w)
@@ -28,23 +41,30 @@ void ClampSelection(WaWindow* w)
 }
 
 // A typed character replaces the selection; the text limit refuses what
-// would grow the text beyond it.
-void TypeCharacter(WaWindow* w, char c)
+// would grow the text beyond it. The parent hears of it as the reference
+// platform tells it, a refused character included.
+void TypeCharacter(HWND edit, char c)
 {
+    WaWindow* w = WaWindowFrom(edit);
     ClampSelection(w);
     if (c == kBackspace) {
-        if (w->selStart == w->selEnd && w->selStart > 0) --w->selStart;
+        if (w->selStart == w->selEnd && w->selStart == 0) return;  // nothing before the caret
+        if (w->selStart == w->selEnd) --w->selStart;
         w->text.erase((size_t)w->selStart, (size_t)(w->selEnd - w->selStart));
         w->selEnd = w->selStart;
     } else {
         // Tab, carriage return and the other control keys type nothing here.
         if ((unsigned char)c < 0x20 || c == 0x7F) return;
         int length = (int)w->text.size() - (w->selEnd - w->selStart);
-        if (length >= w->limit) return;
-        w->text.replace((size_t)w->selStart, (size_t)(w->selEnd - w->selStart), 1, c);
-        w->selStart = w->selEnd = w->selStart + 1;
+        if (length >= w->limit) {
+            NotifyParent(edit, kEnMaxText);
+        } else {
+            w->text.replace((size_t)w->selStart, (size_t)(w->selEnd - w->selStart), 1, c);
+            w->selStart = w->selEnd = w->selStart + 1;
+        }
     }
-    InvalidateRect(w->handle, NULL, TRUE);
+    InvalidateRect(edit, NULL, TRUE);
+    NotifyChange(edit);
 }
 
 }  // namespace
@@ -69,10 +89,17 @@ LRESULT CALLBACK WaEditProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         LRESULT result = DefWindowProcA(window, message, wParam, lParam);
         w->selStart = w->selEnd = 0;
         InvalidateRect(window, NULL, TRUE);
+        NotifyChange(window);
         return result;
     }
     case WM_CHAR:
-        TypeCharacter(w, (char)wParam);
+        TypeCharacter(window, (char)wParam);
+        return 0;
+    case WM_SETFOCUS:
+        NotifyParent(window, kEnSetFocus);
+        return 0;
+    case WM_KILLFOCUS:
+        NotifyParent(window, kEnKillFocus);
         return 0;
     case EM_LIMITTEXT:
         w->limit = wParam == 0 ? kLargestLimit : (int)wParam;
@@ -102,7 +129,7 @@ LRESULT CALLBACK WaButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     case WM_LBUTTONUP:
         if (!w->pressed) return 0;
         w->pressed = false;
-        NotifyParent(window);
+        NotifyParent(window, BN_CLICKED);
         return 0;
     case BM_CLICK:
         if (!w->enabled) return 0;

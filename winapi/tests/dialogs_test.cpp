@@ -235,6 +235,37 @@ TEST_F(DialogFixture, TypingGoesInAtTheCaretAndSkipsControlKeys)
     DestroyWindow(dialog);
 }
 
+std::vector<std::pair<int, int>>& Notifications()
+{
+    static std::vector<std::pair<int, int>> notifications;
+    return notifications;
+}
+
+INT_PTR CALLBACK NotifiedDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_COMMAND) Notifications().push_back(std::make_pair((int)LOWORD(wParam), (int)HIWORD(wParam)));
+    return message == WM_INITDIALOG;
+}
+
+// What an edit box tells its dialog: focus, changes, and a character that
+// the limit refused (followed by the change notices all the same).
+TEST_F(DialogFixture, EditBoxNotifiesItsDialog)
+{
+    Notifications().clear();
+    HWND dialog = CreateDialogParamA(GetModuleHandleA(NULL), "Registration", main, NotifiedDlgProc, 0);
+    HWND edit = GetDlgItem(dialog, IDC_REG_TYPES);
+    SendMessageA(edit, EM_LIMITTEXT, 3, 0);
+    SetWindowTextA(edit, "txt");
+    SendMessageA(edit, WM_CHAR, 'x', 0);
+    SendMessageA(edit, WM_CHAR, 8, 0);  // the caret stands at the start: nothing to delete
+    SendDlgItemMessageA(dialog, IDNO, BM_CLICK, 0, 0);
+    const int id = IDC_REG_TYPES;
+    typedef std::pair<int, int> N;
+    EXPECT_EQ(Notifications(), std::vector<N>({N(id, 0x100), N(id, 0x400), N(id, 0x300), N(id, 0x501), N(id, 0x400),
+                                               N(id, 0x300), N(id, 0x200), N(IDNO, 0)}));
+    DestroyWindow(dialog);
+}
+
 INT_PTR CALLBACK EndingDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     static bool visibleAtPosted;
