@@ -77,6 +77,14 @@ std::string TakeWord(std::string& rest)
     return word;
 }
 
+bool OnlyBlanks(const std::string& text)
+{
+    for (char c : text) {
+        if (!IsBlank(c)) return false;
+    }
+    return true;
+}
+
 bool ParseId(const std::string& word, int& id)
 {
     if (word.empty()) return false;
@@ -114,7 +122,7 @@ int ParseAction(const std::string& line, ScenarioAction& action)
     if (word == "box") {
         action.kind = ActionBox;
         action.text = TakeWord(rest);
-        return BoxButtonId(action.text, action.id) && rest.empty() ? 0 : -1;
+        return BoxButtonId(action.text, action.id) && OnlyBlanks(rest) ? 0 : -1;
     }
     if (word == "type" || word == "clear" || word == "press") {
         action.kind = word == "type" ? ActionType : word == "clear" ? ActionClear : ActionPress;
@@ -123,11 +131,11 @@ int ParseAction(const std::string& line, ScenarioAction& action)
             action.text = Utf8ToCp1252(ExpandKeys(rest));
             return 0;
         }
-        return rest.empty() ? 0 : -1;
+        return OnlyBlanks(rest) ? 0 : -1;
     }
     if (word == "key") {
         std::string key = TakeWord(rest);
-        if (!rest.empty()) return -1;
+        if (!OnlyBlanks(rest)) return -1;
         if (key == "enter") action.kind = ActionKeyEnter;
         else if (key == "esc") action.kind = ActionKeyEsc;
         else return -1;
@@ -135,7 +143,7 @@ int ParseAction(const std::string& line, ScenarioAction& action)
     }
     if (word == "close" || word == "close-main") {
         action.kind = word == "close" ? ActionClose : ActionCloseMain;
-        return rest.empty() ? 0 : -1;
+        return OnlyBlanks(rest) ? 0 : -1;
     }
     if (word == "cancel-at" || word == "close-main-at") {
         action.kind = word == "cancel-at" ? ActionCancelAt : ActionCloseMainAt;

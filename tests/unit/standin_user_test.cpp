@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include "actions.h"
 #include "resource.h"
 #include "wa_standin.h"
 
@@ -217,6 +218,37 @@ TEST_F(ScriptedUserTest, ExitProcessLeavesItsCodeInTheTranscript)
     ShowMain();
     EXPECT_EXIT(ExitProcess(4), ::testing::ExitedWithCode(4), "");
     EXPECT_EQ(Transcript(), "main \"Installazione\"\nexit 4\n");
+}
+
+// The scenario reader: a script block is the medium's file, not actions;
+// texts turn into code page 1252 with {TAB} and {CR} replaced.
+TEST(ScenarioActions, ReadsActionsSkipsOtherLinesAndRefusesMalformedOnes)
+{
+    char path[] = "/tmp/standin-actions-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    std::ofstream(path) << "medium empty\nscript\nbox OK\nend\n# box No\n  type 257 C:\\Citt\xc3\xa0{TAB}x{CR}\n"
+                           "cancel-at UNO.TXT : Uno\nbox Yes  \nkey esc\n";
+    std::vector<ScenarioAction> actions;
+    std::string error;
+    ASSERT_TRUE(LoadScenarioActions(path, actions, error)) << error;
+    ASSERT_EQ(actions.size(), 4u);
+    EXPECT_EQ(actions[0].kind, ActionType);
+    EXPECT_EQ(actions[0].id, 257);
+    EXPECT_EQ(actions[0].text, "C:\\Citt\xe0\tx\r");
+    EXPECT_EQ(TranscriptAction(actions[0]), "> type 257 C:\\Citt\xc3\xa0{TAB}x{CR}");
+    EXPECT_EQ(actions[1].kind, ActionCancelAt);
+    EXPECT_EQ(actions[1].text, "UNO.TXT : Uno");
+    EXPECT_EQ(actions[2].kind, ActionBox);
+    EXPECT_EQ(actions[2].id, IDYES);
+    EXPECT_EQ(actions[3].kind, ActionKeyEsc);
+
+    for (const char* bad : {"box Maybe\n", "press\n", "key space\n", "type x y\n", "close now\n"}) {
+        std::ofstream(path) << bad;
+        EXPECT_FALSE(LoadScenarioActions(path, actions, error)) << bad;
+    }
+    unlink(path);
 }
 
 // Without a scenario the person at the terminal answers: the answers come
