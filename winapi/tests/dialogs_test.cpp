@@ -104,6 +104,16 @@ TEST_F(DialogFixture, CopyDialogGeometryInPixels)
     DestroyWindow(dialog);
 }
 
+TEST_F(DialogFixture, MovedDialogTakesItsControlsAlong)
+{
+    HWND dialog = Open("Copy");
+    ASSERT_TRUE(MoveWindow(dialog, 100, 50, 372, 259, TRUE));
+    ExpectWindowRect(dialog, {100, 50, 472, 309});
+    ExpectClientSize(dialog, 366, 234);
+    ExpectWindowRect(GetDlgItem(dialog, IDC_COPY_TOTAL_BAR), {108, 140, 423, 160});
+    DestroyWindow(dialog);
+}
+
 TEST_F(DialogFixture, DirectoryDialogGeometryInPixels)
 {
     HWND dialog = Open("Directory");
