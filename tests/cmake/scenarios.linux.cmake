@@ -7,6 +7,8 @@ set(SCENARIO_RUNNER ${CMAKE_SOURCE_DIR}/tests/scenario/run_scenario.py)
 set(WINE_MACHINE ${CMAKE_SOURCE_DIR}/tests/scenario/wine_machine.py)
 set(SCENARIO_WORK ${CMAKE_BINARY_DIR}/scenario-work)
 
+set(WINE_VERSIONS win95 nt40 winxp)
+
 file(GLOB SCENARIO_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/scenarios/*.scn)
 foreach(scn ${SCENARIO_FILES})
     # A scenario's platforms line decides which runs exist: configure again when it changes.
@@ -18,26 +20,24 @@ foreach(scn ${SCENARIO_FILES})
         string(REGEX REPLACE "^platforms[ \t]+" "" platforms "${platforms_line}")
         separate_arguments(platforms)
     endif()
-    foreach(platform linux wine)
-        if(NOT platform IN_LIST platforms)
-            continue()
-        endif()
-        if(platform STREQUAL "wine" AND NOT INSTALL_WINDOWS_BUILD)
-            continue()
-        endif()
-        set(label scenario)
-        if(platform STREQUAL "wine")
-            set(label wine)
-        endif()
-        add_test(NAME scenario.${platform}.${name}
-                 COMMAND ${Python3_EXECUTABLE} ${SCENARIO_RUNNER} --platform ${platform}
+    if(linux IN_LIST platforms)
+        add_test(NAME scenario.linux.${name}
+                 COMMAND ${Python3_EXECUTABLE} ${SCENARIO_RUNNER} --platform linux
                          --build-linux ${CMAKE_BINARY_DIR} --build-windows "${INSTALL_WINDOWS_BUILD}"
-                         --scenario ${scn} --work ${SCENARIO_WORK}/${platform}/${name})
-        set_tests_properties(scenario.${platform}.${name} PROPERTIES LABELS ${label} SKIP_RETURN_CODE 77)
-        if(platform STREQUAL "wine")
-            set_tests_properties(scenario.${platform}.${name} PROPERTIES FIXTURES_REQUIRED wine_template)
-        endif()
-    endforeach()
+                         --scenario ${scn} --work ${SCENARIO_WORK}/linux/${name})
+        set_tests_properties(scenario.linux.${name} PROPERTIES LABELS scenario SKIP_RETURN_CODE 77)
+    endif()
+    # Under Wine, once for each Windows version Wine is set to: the same transcript on each.
+    if(wine IN_LIST platforms AND INSTALL_WINDOWS_BUILD)
+        foreach(version ${WINE_VERSIONS})
+            add_test(NAME scenario.wine-${version}.${name}
+                     COMMAND ${Python3_EXECUTABLE} ${SCENARIO_RUNNER} --platform wine --windows-version ${version}
+                             --build-linux ${CMAKE_BINARY_DIR} --build-windows "${INSTALL_WINDOWS_BUILD}"
+                             --scenario ${scn} --work ${SCENARIO_WORK}/wine-${version}/${name})
+            set_tests_properties(scenario.wine-${version}.${name} PROPERTIES LABELS wine SKIP_RETURN_CODE 77
+                                 FIXTURES_REQUIRED wine_template_${version})
+        endforeach()
+    endif()
 endforeach()
 
 if(INSTALL_WINDOWS_BUILD)
@@ -46,6 +46,12 @@ if(INSTALL_WINDOWS_BUILD)
              COMMAND ${Python3_EXECUTABLE} -c
                      "import sys; sys.path.insert(0, '${CMAKE_SOURCE_DIR}/tests/scenario'); import wine_machine; wine_machine.template_prefix('${INSTALL_WINDOWS_BUILD}')")
     set_tests_properties(wine.template PROPERTIES LABELS wine FIXTURES_SETUP wine_template)
+    foreach(version ${WINE_VERSIONS})
+        add_test(NAME wine.template-${version}
+                 COMMAND ${Python3_EXECUTABLE} -c
+                         "import sys; sys.path.insert(0, '${CMAKE_SOURCE_DIR}/tests/scenario'); import wine_machine; wine_machine.template_prefix('${INSTALL_WINDOWS_BUILD}', '${version}')")
+        set_tests_properties(wine.template-${version} PROPERTIES LABELS wine FIXTURES_SETUP wine_template_${version})
+    endforeach()
 
     foreach(program winapi_tests both_tests)
         add_test(NAME wine.${program}

@@ -129,7 +129,7 @@ def run_wine(scenario, args, work):
     build = args.build_windows
     lay_out_medium(scenario, medium, [build, args.build_linux], os.path.join(build, "SETUP.exe"))
     prefix = os.path.join(work, "prefix")
-    wine_machine.copy_prefix(wine_machine.template_prefix(build), prefix)
+    wine_machine.copy_prefix(wine_machine.template_prefix(build, args.windows_version), prefix)
     wine_machine.map_drive(prefix, "d", medium)
     drive_c = os.path.join(prefix, "drive_c")
     os.makedirs(os.path.join(drive_c, "windows", "Start Menu", "Programs"), exist_ok=True)
@@ -157,6 +157,8 @@ def main():
     parser.add_argument("--scenario", required=True)
     parser.add_argument("--work", required=True)
     parser.add_argument("--update", action="store_true")
+    parser.add_argument("--windows-version", default="", choices=["", "win95", "nt40", "winxp"],
+                        help="the Windows version Wine is set to")
     args = parser.parse_args()
 
     try:

@@ -13,17 +13,22 @@ TOOLS = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__))
 SHARED_FOLDERS = ("drive_c/windows/system32", "drive_c/windows/winsxs")
 
 
-def template_prefix(build):
-    """The build's template prefix, made on first use; parallel callers wait."""
-    template = os.path.join(build, "wine-template")
-    done = os.path.join(build, "wine-template.done")
-    with open(os.path.join(build, "wine-template.lock"), "w") as lock:
+def template_prefix(build, version=""):
+    """The build's template prefix (one per Windows version Wine is set to:
+    win95, nt40, winxp, or "" for Wine's own default), made on first use;
+    parallel callers wait."""
+    suffix = "-" + version if version else ""
+    template = os.path.join(build, "wine-template" + suffix)
+    done = template + ".done"
+    with open(template + ".lock", "w") as lock:
         fcntl.flock(lock, fcntl.LOCK_EX)
         if not os.path.exists(done):
             if os.path.exists(template):
                 shutil.rmtree(template)
-            subprocess.run([os.path.join(TOOLS, "wine-prefix.sh"), template], check=True,
-                           stdout=subprocess.DEVNULL)
+            command = [os.path.join(TOOLS, "wine-prefix.sh"), template]
+            if version:
+                command += ["--version", version]
+            subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
             open(done, "w").close()
     return template
 
