@@ -69,7 +69,8 @@ HWND WaCreateWindow(DWORD exStyle, const char* className, const char* text, DWOR
 // false when there is none.
 bool WaTakeMessage(MSG* message, HWND filter, UINT first, UINT last, bool remove);
 void WaDropMessagesFor(HWND window);
-// Runs the loop of a modal box or dialog until *ended; dialog may be null.
+// Runs a modal loop: a dialog's until ended() says so, a box's (dialog
+// null, isBox) until nothing is waiting and the user must answer.
 void WaModalLoop(HWND dialog, bool (*ended)(void* context), void* context, bool isBox);
 
 // controls.cpp
