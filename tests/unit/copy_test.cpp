@@ -8,6 +8,7 @@
 #include "installer/steps.h"
 #include "script/script.h"
 #include "resource.h"
+#include "temp_tree.h"
 #include "wa_standin.h"
 #include <stdio.h>
 #include <stdlib.h>
@@ -111,7 +112,18 @@ static int CopyOneFile(const char* name)
     return s_chunkSteps;
 }
 
-TEST(CopyEngine, OneChunkStepPerChunkAndAShortReadToFinish)
+// Each test on a fresh machine of its own, with no fault left switched on.
+class CopyEngine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(machine.path().empty());
+        WaSetMachineDir(machine.path().c_str());
+        WaFaultReset();
+    }
+    TemporaryTree machine{"copy-machine"};
+};
+
+TEST_F(CopyEngine, OneChunkStepPerChunkAndAShortReadToFinish)
 {
     struct Case { int size; int chunkSteps; int progressCommands; };
     const Case cases[] = {
@@ -133,7 +145,7 @@ TEST(CopyEngine, OneChunkStepPerChunkAndAShortReadToFinish)
     }
 }
 
-TEST(CopyEngine, ALongerOldTargetEndsWithExactlyTheSourceBytes)
+TEST_F(CopyEngine, ALongerOldTargetEndsWithExactlyTheSourceBytes)
 {
     CreateDirectoryA("C:\\MEDIUM", NULL);
     CreateDirectoryA("C:\\TARGET", NULL);
@@ -143,7 +155,7 @@ TEST(CopyEngine, ALongerOldTargetEndsWithExactlyTheSourceBytes)
     EXPECT_TRUE(ReadBytes("C:\\TARGET\\OLD.TXT") == Pattern(10000));
 }
 
-TEST(CopyEngine, TheTargetCarriesTheSourceTimes)
+TEST_F(CopyEngine, TheTargetCarriesTheSourceTimes)
 {
     CreateDirectoryA("C:\\MEDIUM", NULL);
     WriteBytes("C:\\MEDIUM\\TIMES.TXT", Pattern(100));
@@ -168,7 +180,7 @@ TEST(CopyEngine, TheTargetCarriesTheSourceTimes)
     EXPECT_EQ(times[0][1].dwHighDateTime, times[1][1].dwHighDateTime);
 }
 
-TEST(CopyEngine, AWindowsTargetThatWouldNotFitIsRefused)
+TEST_F(CopyEngine, AWindowsTargetThatWouldNotFitIsRefused)
 {
     // 127 characters of entry value below a 131-character Windows directory
     // overflow the 260-character target path; nothing may be written past it.

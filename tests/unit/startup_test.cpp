@@ -6,6 +6,8 @@
 #include "installer/startup.h"
 #include "script/script.h"
 #include "resource.h"
+#include "temp_tree.h"
+#include "wa_standin.h"
 
 // Points the scanner at text, positioned after the header of section.
 static void UseScript(const char* text, const char* section)
@@ -65,7 +67,18 @@ static void WriteFileOfSize(const char* path, int size)
     CloseHandle(file);
 }
 
-TEST(SumSourceSizes, AddsTheSourcesBesideTheProgram)
+// On a fresh machine of its own, with no fault left switched on.
+class SizeSum : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(machine.path().empty());
+        WaSetMachineDir(machine.path().c_str());
+        WaFaultReset();
+    }
+    TemporaryTree machine{"startup-machine"};
+};
+
+TEST_F(SizeSum, AddsTheSourcesBesideTheProgram)
 {
     CreateDirectoryA("C:\\MEDIUM", NULL);
     WriteFileOfSize("C:\\MEDIUM\\LEGGIMI.TXT", 1000);
