@@ -294,7 +294,8 @@ TEST_F(StandinFiles, FileCallsLeaveAnAllocationFaultToTheProgram)
     HGLOBAL block = GlobalAlloc(GHND, 10);
     bool thrown = false;
     try {
-        delete new int;
+        // A direct call: an optimiser may drop a new-expression whose result is unused.
+        ::operator delete(::operator new(sizeof(int)));
     } catch (const std::bad_alloc&) {
         thrown = true;
     }
