@@ -54,12 +54,13 @@ def windows_path(host_path):
     return "Z:" + os.path.abspath(host_path).replace("/", "\\")
 
 
-def run_in_prefix(prefix, program_args, seconds):
+def run_in_prefix(prefix, program_args, seconds, keep_display=False):
     """Runs a Windows program in the prefix; returns its exit code, None on a timeout."""
     command = [os.path.join(TOOLS, "wine-run.sh"), prefix] + program_args
     # Always a screen of its own: the driver reads pixels from the screen,
     # and parallel runs on one display would cover each other's windows.
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    # The demo keeps its display, where its screenshots are taken.
+    env = {k: v for k, v in os.environ.items() if keep_display or k not in ("DISPLAY", "WAYLAND_DISPLAY")}
     process = subprocess.Popen(command, stdin=subprocess.DEVNULL, start_new_session=True, env=env)
     try:
         return process.wait(timeout=seconds)
@@ -70,10 +71,10 @@ def run_in_prefix(prefix, program_args, seconds):
         return None
 
 
-def run_driver(prefix, driver, scenario, transcript, seconds):
+def run_driver(prefix, driver, scenario, transcript, seconds, keep_display=False):
     """The driver's transcript lines; the driver keeps its own time limit."""
     code = run_in_prefix(prefix, [driver, "--timeout", str(seconds), windows_path(scenario),
-                                  windows_path(transcript)], seconds + 60)
+                                  windows_path(transcript)], seconds + 60, keep_display)
     lines = []
     if os.path.exists(transcript):
         with open(transcript, "rb") as handle:
