@@ -86,7 +86,7 @@ def run_linux(scenario, args, work):
     program = os.path.join(args.build_linux, "SETUP.EXE")
     lay_out_medium(scenario, medium, [args.build_linux, args.build_windows], program)
     os.makedirs(machine)
-    if scenario.machine_dirs or scenario.machine_files:
+    if scenario.machine_dirs or scenario.machine_files or scenario.machine_regs or scenario.machine_reg_deletes:
         # No longer an empty machine: lay out the fresh system's folders too.
         os.makedirs(os.path.join(machine, "C", "WINDOWS", "Start Menu", "Programs"))
         os.makedirs(os.path.join(machine, "C", "Program Files"))
