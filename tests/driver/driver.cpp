@@ -80,7 +80,13 @@ void Settle(Player& player)
 void ReportAndAnswerBox(Player& player, HWND box, bool copyShown)
 {
     unsigned style = BoxButtonsStyle(box) | BoxIconStyle(box);
-    bool ownerMain = player.mainWindow != NULL && GetWindow(box, GW_OWNER) == player.mainWindow;
+    // The main window by its class: a box shown while it is being created
+    // is owned by it before it is ever visible.
+    HWND owner = GetWindow(box, GW_OWNER);
+    char ownerClass[32] = "";
+    if (owner != NULL)
+        GetClassNameA(owner, ownerClass, sizeof ownerClass);
+    bool ownerMain = owner != NULL && (owner == player.mainWindow || lstrcmpiA(ownerClass, "Install") == 0);
     HWND text = GetDlgItem(box, 0xFFFF);
     Write(player, TranscriptBox(WindowText1252(box), style, ownerMain, copyShown, WindowText1252(text)));
 
