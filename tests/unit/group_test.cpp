@@ -79,10 +79,14 @@ protected:
         OnMakeGroup(window);
         std::string posted;
         MSG message;
-        // Only the step messages: a pending WM_PAINT would come back forever.
-        while (PeekMessageA(&message, window, WM_USER, WM_USER + 0x100, PM_REMOVE))
-            posted += message.message == IM_REGISTER ? std::string("IM_REGISTER;")
-                                                     : "WM_USER+" + std::to_string(message.message - WM_USER) + ";";
+        // Only the step messages: a pending WM_PAINT would come back forever,
+        // and WM_QUIT comes whatever the filter says.
+        while (PeekMessageA(&message, window, WM_USER, WM_USER + 0x100, PM_REMOVE)) {
+            if (message.message == IM_REGISTER)
+                posted += "IM_REGISTER;";
+            else if (message.message >= WM_USER)
+                posted += "WM_USER+" + std::to_string(message.message - WM_USER) + ";";
+        }
         return posted;
     }
 
