@@ -312,7 +312,7 @@ std::string DirectoryOf(const std::string& path)
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
 }
 
-int Play(const char* program, const char* scenarioPath, const char* transcriptPath, DWORD timeoutMs)
+int Play(const char* program, const char* scenarioPath, const char* transcriptPath, DWORD timeoutMs, bool hooked)
 {
     Player player = {};
     std::string error;
@@ -326,7 +326,7 @@ int Play(const char* program, const char* scenarioPath, const char* transcriptPa
         return 2;
     }
     g_player = &player;
-    HHOOK hook = InstallHook();
+    HHOOK hook = hooked ? InstallHook() : NULL;
     std::string commandLine = std::string("\"") + program + "\"";
     std::string directory = DirectoryOf(program);
     STARTUPINFOA startup = {};
@@ -384,7 +384,7 @@ namespace {
 int Usage()
 {
     fprintf(stderr,
-            "usage: driver.exe [--timeout SECONDS] [--program PATH] SCENARIO TRANSCRIPT\n"
+            "usage: driver.exe [--timeout SECONDS] [--program PATH] [--no-hook] SCENARIO TRANSCRIPT\n"
             "       driver.exe --strings PATH\n");
     return 2;
 }
@@ -397,9 +397,15 @@ int main(int argc, char** argv)
 
     const char* program = "D:\\SETUP.EXE";
     DWORD timeoutMs = 60000;
+    // Without the hook the program runs untouched (the benchmark), but a
+    // window that lives only milliseconds may be missed.
+    bool hooked = true;
     int i = 1;
     for (; i + 1 < argc && strncmp(argv[i], "--", 2) == 0; i += 2) {
-        if (strcmp(argv[i], "--timeout") == 0)
+        if (strcmp(argv[i], "--no-hook") == 0) {
+            hooked = false;
+            i--;
+        } else if (strcmp(argv[i], "--timeout") == 0)
             timeoutMs = (DWORD) atoi(argv[i + 1]) * 1000;
         else if (strcmp(argv[i], "--program") == 0)
             program = argv[i + 1];
@@ -407,5 +413,5 @@ int main(int argc, char** argv)
             return Usage();
     }
     if (argc - i != 2) return Usage();
-    return Play(program, argv[i], argv[i + 1], timeoutMs);
+    return Play(program, argv[i], argv[i + 1], timeoutMs, hooked);
 }
