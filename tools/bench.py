@@ -141,7 +141,7 @@ def bench_wine(data, names):
     run = os.path.join(TOP, "tools", "wine-run.sh")
 
     transcript = os.path.join(WORK, "wine-transcript.txt")
-    setup, _ = timed([run, prefix, os.path.join(WINDOWS, "driver.exe"), "--timeout", "3000",
+    setup, _ = timed([run, prefix, os.path.join(WINDOWS, "driver.exe"), "--no-hook", "--timeout", "3000",
                       wine_machine.windows_path(os.path.join(WORK, "bench.scn")),
                       wine_machine.windows_path(transcript)])
     check_copies(data, os.path.join(drive_c, "Program Files", "Bench"), names)
@@ -169,10 +169,14 @@ def peak_memory(entries):
 
 
 def main():
+    global LINUX, WINDOWS
     parser = argparse.ArgumentParser()
     parser.add_argument("--small", action="store_true", help="16 MiB and 200 files, for a quick look")
     parser.add_argument("--no-wine", action="store_true")
+    parser.add_argument("--build-linux", default=LINUX)
+    parser.add_argument("--build-windows", default=WINDOWS)
     args = parser.parse_args()
+    LINUX, WINDOWS = os.path.abspath(args.build_linux), os.path.abspath(args.build_windows)
     os.makedirs(WORK, exist_ok=True)
     with open(os.path.join(WORK, "bench.scn"), "w") as handle:
         handle.write(USER)
