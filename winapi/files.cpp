@@ -143,6 +143,7 @@ static HANDLE CreateMissing(const KPath& path, DWORD access, DWORD share, DWORD 
     int fd = open(path.host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0)
         return Fail(KErrorOfErrno(errno));
+    KNameAdded(path.host);
     struct stat info;
     fstat(fd, &info);
     mode_t mode = info.st_mode & 07777;

@@ -52,6 +52,7 @@ extern "C" BOOL WINAPI CreateDirectoryA(LPCSTR windowsPath, LPSECURITY_ATTRIBUTE
         SetLastError(KErrorOfErrno(errno));
         return FALSE;
     }
+    KNameAdded(path.host);
     return TRUE;
 }
 
@@ -75,6 +76,7 @@ extern "C" BOOL WINAPI RemoveDirectoryA(LPCSTR windowsPath)
         SetLastError(errno == EBUSY ? ERROR_ACCESS_DENIED : KErrorOfErrno(errno));
         return FALSE;
     }
+    KNameRemoved(path.host);
     return TRUE;
 }
 
@@ -97,6 +99,7 @@ extern "C" BOOL WINAPI DeleteFileA(LPCSTR windowsPath)
         SetLastError(KErrorOfErrno(errno));
         return FALSE;
     }
+    KNameRemoved(path.host);
     return TRUE;
 }
 

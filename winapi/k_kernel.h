@@ -44,6 +44,15 @@ DWORD KMissingError(const KPath& path);
 // Current directory, "X:\..." without a final "\" except at a root.
 const std::string& KCurrentDirectory();
 
+// ---- folder names (k_names.cpp) ----------------------------------------------
+enum KNameFound { KNameThere, KNameMissing, KNoFolder };
+// Looks name (cp1252) up in a host folder without regard to case; `found`
+// is the name as on disk. KNoFolder when the folder is not a directory.
+KNameFound KFindName(const std::string& folder, const std::string& name, std::string& found);
+// Our own creations and removals, by host path, for the names kept.
+void KNameAdded(const std::string& hostPath);
+void KNameRemoved(const std::string& hostPath);
+
 // ---- errors (system.cpp) ---------------------------------------------------------
 DWORD KErrorOfErrno(int host);
 

@@ -4,7 +4,6 @@
 // do. New names are created as written.
 #include "k_kernel.h"
 #include "newfault.h"
-#include <dirent.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,32 +59,6 @@ static bool AddParts(const std::string& text, std::vector<std::string>& parts)
     return true;
 }
 
-// The name in folder that equals name without regard to case, or name.
-static bool FindOnDisk(const std::string& folder, const std::string& name, std::string& found)
-{
-    std::string exact = KUtf8Of1252(name);
-    struct stat info;
-    if (lstat((folder + "/" + exact).c_str(), &info) == 0) {
-        found = exact;
-        return true;
-    }
-    DIR* dir = opendir(folder.c_str());
-    if (!dir)
-        return false;
-    std::string wanted = KUpperText(name);
-    bool matched = false;
-    while (struct dirent* entry = readdir(dir)) {
-        std::string windowsName;
-        if (K1252OfUtf8(entry->d_name, windowsName) && KUpperText(windowsName) == wanted) {
-            found = entry->d_name;
-            matched = true;
-            break;
-        }
-    }
-    closedir(dir);
-    return matched;
-}
-
 static bool IsDirectory(const std::string& host)
 {
     struct stat info;
@@ -139,22 +112,25 @@ static bool ParseWindowsPath(const char* windowsPath, KPath& path, DWORD& error)
 }
 
 // The host path, each existing name as it is on disk; what does not exist
-// yet is written as given.
+// yet is written as given. A name found that is no folder blocks the rest.
 static void FindOnHost(KPath& path)
 {
     path.missingFrom = -1;
     path.blocked = false;
     for (size_t i = 0; i < path.parts.size(); i++) {
         std::string name;
-        if (path.missingFrom < 0 && !path.blocked && FindOnDisk(path.host, path.parts[i], name)) {
-            path.host += "/" + name;
-            if (i + 1 < path.parts.size() && !IsDirectory(path.host))
+        if (path.missingFrom < 0 && !path.blocked) {
+            KNameFound found = KFindName(path.host, path.parts[i], name);
+            if (found == KNoFolder && i > 0)
                 path.blocked = true;
-        } else {
-            if (path.missingFrom < 0)
-                path.missingFrom = (int)i;
-            path.host += "/" + KUtf8Of1252(path.parts[i]);
+            else if (found == KNameThere) {
+                path.host += "/" + name;
+                continue;
+            }
         }
+        if (path.missingFrom < 0)
+            path.missingFrom = (int)i;
+        path.host += "/" + KUtf8Of1252(path.parts[i]);
     }
 }
 
