@@ -97,6 +97,16 @@ void OnNextFile(HWND window)
     PostMessageA(window, IM_COPY_CHUNK, 0, 0);
 }
 
+// A read or write failed: the box names the file, the file is left as far
+// as it was written, and the next entry follows.
+static void AbandonFile(HWND window, UINT message, const char* path)
+{
+    ShowMessageWithArg(g_state.instance, g_state.appName, window, message, path, MB_ICONERROR);
+    CloseBoth();
+    g_state.errorCount++;
+    PostMessageA(window, IM_NEXT_FILE, 0, 0);
+}
+
 void OnCopyChunk(HWND window)
 {
     if (g_state.cancelRequested != 0) {
@@ -107,22 +117,14 @@ void OnCopyChunk(HWND window)
     }
     DWORD count = 0;
     if (!ReadFile(g_state.sourceFile, g_state.ioBuffer, CHUNK_SIZE, &count, NULL)) {
-        ShowMessageWithArg(g_state.instance, g_state.appName, window, IDS_ERR_READ, g_state.modulePath,
-                           MB_ICONERROR);
-        CloseBoth();
-        g_state.errorCount++;
-        PostMessageA(window, IM_NEXT_FILE, 0, 0);
+        AbandonFile(window, IDS_ERR_READ, g_state.modulePath);
         return;
     }
     g_state.chunkBytes = (int)count;
     if (g_state.chunkBytes > 0) {
         count = 0;
         if (!WriteFile(g_state.targetFile, g_state.ioBuffer, (DWORD)g_state.chunkBytes, &count, NULL)) {
-            ShowMessageWithArg(g_state.instance, g_state.appName, window, IDS_ERR_WRITE, g_state.targetPath,
-                               MB_ICONERROR);
-            CloseBoth();
-            g_state.errorCount++;
-            PostMessageA(window, IM_NEXT_FILE, 0, 0);
+            AbandonFile(window, IDS_ERR_WRITE, g_state.targetPath);
             return;
         }
         g_state.chunkBytes = (int)count;
