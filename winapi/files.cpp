@@ -335,7 +335,13 @@ extern "C" BOOL WINAPI SetEndOfFile(HANDLE handle)
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    if (ftruncate(file->fd, lseek(file->fd, 0, SEEK_CUR)) != 0) {
+    off_t end = lseek(file->fd, 0, SEEK_CUR);
+    // A file already ending there is left alone: a truncation of a new,
+    // empty file would make the host write it out at once when it is closed.
+    struct stat info;
+    if (fstat(file->fd, &info) == 0 && info.st_size == end)
+        return TRUE;
+    if (ftruncate(file->fd, end) != 0) {
         SetLastError(KErrorOfErrno(errno));
         return FALSE;
     }

@@ -1,6 +1,16 @@
 // Filling and copying rectangles of pixels, always cut to the surfaces.
 #include <algorithm>
+#include <wchar.h>
 #include "gdi_objects.h"
+
+// Bars are filled after every chunk of a copy: the C library's wide fill
+// stores many pixels at a time where a plain loop stores one.
+static void FillPixels(uint32_t* at, size_t count, uint32_t color)
+{
+    static_assert(sizeof(wchar_t) == sizeof(uint32_t), "wide characters are pixels wide");
+    if (count > 0)
+        wmemset((wchar_t*)at, (wchar_t)color, count);
+}
 
 extern "C" BOOL WINAPI PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop)
 {
@@ -30,8 +40,7 @@ extern "C" BOOL WINAPI PatBlt(HDC handle, int x, int y, int width, int height, D
     right = std::min(right, (long long)target->width);
     bottom = std::min(bottom, (long long)target->height);
     for (long long row = top; row < bottom; row++)
-        std::fill(target->pixels.begin() + row * target->width + left,
-                  target->pixels.begin() + row * target->width + right, color);
+        FillPixels(&target->pixels[(size_t)(row * target->width + left)], (size_t)(right - left), color);
     return TRUE;
 }
 
