@@ -8,7 +8,7 @@
 #include "internal.h"
 
 // ---- machine (k_machine.cpp) ------------------------------------------------
-// Host folder of a drive letter ('A'..'Z'), empty when the drive is absent.
+// Host folder of a drive letter ('A'..'Z'); an absent drive's folder is missing.
 std::string KDriveFolder(char drive);
 // Windows path of a host path that lies in a drive, false otherwise.
 bool KWindowsPathOfHost(const std::string& hostPath, std::string& windowsPath);

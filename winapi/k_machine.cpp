@@ -198,8 +198,7 @@ std::string KDriveFolder(char drive)
 {
     if (drive == 'D' && MediumIsOwnDrive())
         return ExecutableFolder();
-    std::string folder = Machine() + "/" + drive;
-    return IsDirectory(folder) ? folder : "";
+    return Machine() + "/" + drive;
 }
 
 bool KWindowsPathOfHost(const std::string& hostPath, std::string& windowsPath)

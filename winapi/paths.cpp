@@ -113,15 +113,20 @@ static bool ParseWindowsPath(const char* windowsPath, KPath& path, DWORD& error)
 
 // The host path, each existing name as it is on disk; what does not exist
 // yet is written as given. A name found that is no folder blocks the rest.
-static void FindOnHost(KPath& path)
+// False when the drive itself is absent.
+static bool FindOnHost(KPath& path)
 {
     path.missingFrom = -1;
     path.blocked = false;
+    if (path.parts.empty())
+        return IsDirectory(path.host);
     for (size_t i = 0; i < path.parts.size(); i++) {
         std::string name;
         if (path.missingFrom < 0 && !path.blocked) {
             KNameFound found = KFindName(path.host, path.parts[i], name);
-            if (found == KNoFolder && i > 0)
+            if (found == KNoFolder && i == 0)
+                return false;
+            if (found == KNoFolder)
                 path.blocked = true;
             else if (found == KNameThere) {
                 path.host += "/" + name;
@@ -132,6 +137,7 @@ static void FindOnHost(KPath& path)
             path.missingFrom = (int)i;
         path.host += "/" + KUtf8Of1252(path.parts[i]);
     }
+    return true;
 }
 
 bool KResolve(const char* windowsPath, KPath& path, DWORD& error)
@@ -139,11 +145,10 @@ bool KResolve(const char* windowsPath, KPath& path, DWORD& error)
     if (!ParseWindowsPath(windowsPath, path, error))
         return false;
     path.host = KDriveFolder(path.drive);
-    if (path.host.empty()) {
+    if (!FindOnHost(path)) {
         error = ERROR_PATH_NOT_FOUND;
         return false;
     }
-    FindOnHost(path);
     return true;
 }
 
