@@ -1,6 +1,7 @@
 // Drawing objects of the stand-in: brushes, bitmaps and device contexts,
 // with the selection rules the program relies on.
 #include <set>
+#include <vector>
 #include "gdi_objects.h"
 #include "internal.h"
 
@@ -23,10 +24,18 @@ GdiObject* GdiFindObject(HGDIOBJ handle)
     return LiveObjects().count(object) != 0 ? object : nullptr;
 }
 
+// Released DCs wait here to be handed out again: a bar takes a DC after
+// every chunk of a copy.
+static std::vector<GdiDc*>& FreeDcs()
+{
+    static std::vector<GdiDc*>* dcs = new std::vector<GdiDc*>();
+    return *dcs;
+}
+
 GdiDc* GdiFindDc(HDC dc)
 {
     GdiDc* found = (GdiDc*)dc;
-    return LiveDcs().count(found) != 0 ? found : nullptr;
+    return LiveDcs().count(found) != 0 && found->live ? found : nullptr;
 }
 
 GdiObject* GdiNewObject(GdiKind kind)
@@ -76,7 +85,16 @@ GdiSurface* GdiTargetOf(GdiDc* dc)
 
 static GdiDc* NewDc(GdiDcKind kind, HWND window)
 {
-    GdiDc* dc = new GdiDc();
+    GdiDc* dc;
+    if (FreeDcs().empty()) {
+        dc = new GdiDc();
+        LiveDcs().insert(dc);
+    } else {
+        dc = FreeDcs().back();
+        FreeDcs().pop_back();
+        *dc = GdiDc();
+    }
+    dc->live = true;
     dc->kind = kind;
     dc->window = window;
     dc->brush = StockWhiteBrush();
@@ -84,7 +102,6 @@ static GdiDc* NewDc(GdiDcKind kind, HWND window)
     if (kind == GdiMemoryDc) {
         dc->bitmap = StockBitmap();
     }
-    LiveDcs().insert(dc);
     return dc;
 }
 
@@ -93,8 +110,8 @@ static void FreeDc(GdiDc* dc)
     dc->brush->brushUses--;
     if (dc->bitmap != nullptr && !dc->bitmap->stock)
         dc->bitmap->selectedIn = nullptr;
-    LiveDcs().erase(dc);
-    delete dc;
+    dc->live = false;
+    FreeDcs().push_back(dc);
 }
 
 extern "C" HBRUSH WINAPI CreateSolidBrush(COLORREF color)
@@ -171,8 +188,6 @@ extern "C" int WINAPI GetObjectA(HGDIOBJ handle, int size, LPVOID buffer)
 // A null window gives a DC over the whole screen.
 extern "C" HDC WINAPI GetDC(HWND window)
 {
-    if (window != NULL && !IsWindow(window))
-        return NULL;
     if (GdiWindowSurface(window) == nullptr)
         return NULL;
     return (HDC)NewDc(window != NULL ? GdiWindowDc : GdiScreenDc, window);

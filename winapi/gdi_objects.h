@@ -35,6 +35,7 @@ struct GdiObject {
 enum GdiDcKind { GdiWindowDc = 1, GdiMemoryDc = 2, GdiScreenDc = 3 };
 
 struct GdiDc {
+    bool live = false;           // false while it waits to be handed out again
     GdiDcKind kind;
     HWND window = nullptr;       // window DC
     GdiObject* brush = nullptr;

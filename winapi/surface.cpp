@@ -59,16 +59,14 @@ void GdiResizeSurface(GdiSurface& surface, int width, int height, uint32_t fill)
 
 static void SaveScreenshotAtExit();
 
-GdiSurface* GdiWindowSurface(HWND window)
+// The window drawn on last: a bar is drawn on many times in a row.
+static HWND s_lastWindow = NULL;
+static WindowSurface* s_lastSurface = nullptr;
+
+static WindowSurface& SurfaceRecord(HWND window)
 {
-    if (window == NULL) {
-        GdiSurface& screen = ScreenSurface();
-        GdiResizeSurface(screen, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), GDI_DESKTOP_COLOR);
-        return &screen;
-    }
-    RECT client;
-    if (!IsWindow(window) || !GetClientRect(window, &client))
-        return nullptr;
+    if (window == s_lastWindow && s_lastSurface != nullptr)
+        return *s_lastSurface;
     static long long counter = 0;
     std::map<HWND, WindowSurface>& surfaces = WindowSurfaces();
     std::map<HWND, WindowSurface>::iterator found = surfaces.find(window);
@@ -83,9 +81,26 @@ GdiSurface* GdiWindowSurface(HWND window)
         }
         found = surfaces.find(window);
     }
+    s_lastWindow = window;
+    s_lastSurface = &found->second;
+    return found->second;
+}
+
+GdiSurface* GdiWindowSurface(HWND window)
+{
+    if (window == NULL) {
+        GdiSurface& screen = ScreenSurface();
+        GdiResizeSurface(screen, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), GDI_DESKTOP_COLOR);
+        return &screen;
+    }
+    // Only a live window has a client rectangle.
+    RECT client;
+    if (!GetClientRect(window, &client))
+        return nullptr;
+    WindowSurface& record = SurfaceRecord(window);
     // Pixels never painted show white.
-    GdiResizeSurface(found->second.surface, client.right - client.left, client.bottom - client.top, 0x00FFFFFFu);
-    return &found->second.surface;
+    GdiResizeSurface(record.surface, client.right - client.left, client.bottom - client.top, 0x00FFFFFFu);
+    return &record.surface;
 }
 
 // The first top-level window that still has pixels.
@@ -103,6 +118,10 @@ static HWND MainWindowWithPixels()
 
 void WaGdiWindowGone(HWND window)
 {
+    if (window == s_lastWindow) {
+        s_lastWindow = NULL;
+        s_lastSurface = nullptr;
+    }
     std::map<HWND, WindowSurface>::iterator found = WindowSurfaces().find(window);
     if (found == WindowSurfaces().end())
         return;
