@@ -12,6 +12,40 @@ static void FillPixels(uint32_t* at, size_t count, uint32_t color)
         wmemset((wchar_t*)at, (wchar_t)color, count);
 }
 
+static bool SameFill(const GdiFill& a, const GdiFill& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom && a.color == b.color;
+}
+
+static bool Overlap(const GdiFill& a, const GdiFill& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+static bool StillFilled(const GdiSurface& surface, const GdiFill& fill)
+{
+    for (int i = 0; i < surface.fillCount; i++)
+        if (SameFill(surface.fills[i], fill))
+            return true;
+    return false;
+}
+
+// The fills drawn over are forgotten; the oldest goes when there is no room.
+static void KeepFill(GdiSurface& surface, const GdiFill& fill)
+{
+    int kept = 0;
+    for (int i = 0; i < surface.fillCount; i++)
+        if (!Overlap(surface.fills[i], fill))
+            surface.fills[kept++] = surface.fills[i];
+    if (kept == GDI_FILLS_KEPT) {
+        for (int i = 1; i < kept; i++)
+            surface.fills[i - 1] = surface.fills[i];
+        kept--;
+    }
+    surface.fills[kept++] = fill;
+    surface.fillCount = kept;
+}
+
 extern "C" BOOL WINAPI PatBlt(HDC handle, int x, int y, int width, int height, DWORD rop)
 {
     GdiDc* dc = GdiFindDc(handle);
@@ -39,8 +73,14 @@ extern "C" BOOL WINAPI PatBlt(HDC handle, int x, int y, int width, int height, D
     top = std::max(top, 0LL);
     right = std::min(right, (long long)target->width);
     bottom = std::min(bottom, (long long)target->height);
+    if (left >= right || top >= bottom)
+        return TRUE;
+    GdiFill fill = {(int)left, (int)top, (int)right, (int)bottom, color};
+    if (StillFilled(*target, fill))
+        return TRUE;
     for (long long row = top; row < bottom; row++)
         FillPixels(&target->pixels[(size_t)(row * target->width + left)], (size_t)(right - left), color);
+    KeepFill(*target, fill);
     return TRUE;
 }
 
@@ -76,6 +116,7 @@ extern "C" BOOL WINAPI BitBlt(HDC destinationHandle, int x, int y, int width, in
         const uint32_t* from = &source->pixels[(size_t)((sourceY + row) * source->width + sourceX + firstColumn)];
         block.insert(block.end(), from, from + columns);
     }
+    destination->fillCount = 0;
     for (long long row = firstRow; row < endRow; row++) {
         const uint32_t* from = &block[(size_t)((row - firstRow) * columns)];
         std::copy(from, from + columns,

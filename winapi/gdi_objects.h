@@ -11,11 +11,24 @@
 // keeps each pixel in 32 bits, as Windows and Wine do on a 24-bit display.
 #define GDI_SCREEN_BITS 32
 
-// Pixels as 0x00RRGGBB, row by row from the top.
+// A rectangle filled with one colour that nothing has drawn over since.
+struct GdiFill {
+    int left, top, right, bottom;
+    uint32_t color;
+};
+
+#define GDI_FILLS_KEPT 8
+
+// Pixels as 0x00RRGGBB, row by row from the top. A progress bar is filled
+// again after every chunk, mostly with what it already shows: the fills
+// still intact let PatBlt skip writing pixels that would not change. Any
+// other writer of `pixels` must set fillCount to 0.
 struct GdiSurface {
     int width = 0;
     int height = 0;
     std::vector<uint32_t> pixels;
+    GdiFill fills[GDI_FILLS_KEPT];
+    int fillCount = 0;
 };
 
 enum GdiKind { GdiBrushKind = 1, GdiBitmapKind = 2 };

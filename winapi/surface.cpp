@@ -55,6 +55,7 @@ void GdiResizeSurface(GdiSurface& surface, int width, int height, uint32_t fill)
     surface.pixels.swap(pixels);
     surface.width = width;
     surface.height = height;
+    surface.fillCount = 0;
 }
 
 static void SaveScreenshotAtExit();
@@ -195,6 +196,7 @@ static void ClientOrigin(HWND window, int& x, int& y)
 
 static void PaintInto(GdiSurface& screen, const GdiSurface& picture, int left, int top)
 {
+    screen.fillCount = 0;
     for (int y = 0; y < picture.height; y++)
         for (int x = 0; x < picture.width; x++) {
             long long sx = (long long)left + x, sy = (long long)top + y;
