@@ -9,6 +9,13 @@
 static LONG s_shownFilePercent = -1;
 static LONG s_shownTotalPercent = -1;
 
+// Percentage each bar was last drawn at, -1 when its pixels cannot be
+// trusted. The bars are sized by the template, so the same percentage
+// gives the same pixels: drawing it again changes nothing on screen but
+// costs a flush to the display per chunk under some systems.
+static LONG s_drawnFilePercent = -1;
+static LONG s_drawnTotalPercent = -1;
+
 // done * 100 / size without overflow, 0 for an empty size. Kept within
 // 0 to 100: a source that grows while it is copied, or a size that could
 // not be measured, must not draw past the bar or outgrow the text.
@@ -34,15 +41,23 @@ static void ShowPercent(HWND dialog, int id, LONG percent, LONG& shown)
     shown = percent;
 }
 
+static void DrawBar(HWND dialog, WORD id, LONG percent, LONG& drawn)
+{
+    if (percent == drawn)
+        return;
+    DrawProgressBar(dialog, id, (WORD)percent);
+    drawn = percent;
+}
+
 static void OnProgress(HWND dialog)
 {
     LONG filePercent = PercentOf(g_state.fileDone, g_state.fileSize);
-    DrawProgressBar(dialog, IDC_COPY_FILE_BAR, (WORD)filePercent);
+    DrawBar(dialog, IDC_COPY_FILE_BAR, filePercent, s_drawnFilePercent);
     ShowPercent(dialog, IDC_COPY_FILE_PCT, filePercent, s_shownFilePercent);
     // The overall bar moves once per file, at the chunk that completes it.
     if (filePercent == 100) {
         LONG totalPercent = PercentOf(g_state.totalDone, g_state.totalSize);
-        DrawProgressBar(dialog, IDC_COPY_TOTAL_BAR, (WORD)totalPercent);
+        DrawBar(dialog, IDC_COPY_TOTAL_BAR, totalPercent, s_drawnTotalPercent);
         ShowPercent(dialog, IDC_COPY_TOTAL_PCT, totalPercent, s_shownTotalPercent);
     }
 }
@@ -55,8 +70,16 @@ INT_PTR CALLBACK CopyDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
         SetWindowTextA(dialog, g_state.title);
         s_shownFilePercent = -1;
         s_shownTotalPercent = -1;
+        s_drawnFilePercent = -1;
+        s_drawnTotalPercent = -1;
         ShowPercent(dialog, IDC_COPY_TOTAL_PCT, 0, s_shownTotalPercent);
         return TRUE;
+    case WM_PAINT:
+        // Whatever uncovered the dialog also repaints the bar controls in
+        // it, which wipes the bars: the next progress draws them again.
+        s_drawnFilePercent = -1;
+        s_drawnTotalPercent = -1;
+        return FALSE;
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDC_COPY_FILE:

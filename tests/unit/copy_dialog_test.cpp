@@ -175,3 +175,30 @@ TEST_F(CopyDialogTest, AnnullaRaisesTheFlagAndEscAndCloseDoNothing)
     EXPECT_TRUE(IsWindow(dialog));
     EXPECT_TRUE(IsWindowVisible(dialog));
 }
+
+TEST_F(CopyDialogTest, BarsAreDrawnAgainAfterTheDialogWasRepainted)
+{
+    SetBarWidth(dialog, IDC_COPY_FILE_BAR, 100);
+    SetBarWidth(dialog, IDC_COPY_TOTAL_BAR, 100);
+    const int size = 4 * CHUNK_SIZE;
+    Send(IDC_COPY_FILE);
+    Progress(size, size, size, 4 * size);  // the first of four files completes
+    Progress(size, size, size, 4 * size);  // the same state again draws nothing new
+    EXPECT_EQ(BarOf(100, 0, 0, 0), BarColumns(dialog, IDC_COPY_FILE_BAR));
+    EXPECT_EQ(BarOf(25, 1, 3, 71), BarColumns(dialog, IDC_COPY_TOTAL_BAR));
+
+    // Hidden and shown again: the dialog and its controls repaint, which
+    // wipes both bars.
+    ShowWindow(dialog, SW_HIDE);
+    ShowWindow(dialog, SW_SHOW);
+    MSG message;
+    while (PeekMessageA(&message, dialog, 0, 0, PM_REMOVE))
+        DispatchMessageA(&message);
+    ASSERT_EQ(std::string::npos, BarColumns(dialog, IDC_COPY_FILE_BAR).find('B'));
+    ASSERT_EQ(std::string::npos, BarColumns(dialog, IDC_COPY_TOTAL_BAR).find('B'));
+
+    // The next progress, at an unchanged percentage, shows both bars again.
+    Progress(size, size, size, 4 * size);
+    EXPECT_EQ(BarOf(100, 0, 0, 0), BarColumns(dialog, IDC_COPY_FILE_BAR));
+    EXPECT_EQ(BarOf(25, 1, 3, 71), BarColumns(dialog, IDC_COPY_TOTAL_BAR));
+}
