@@ -78,10 +78,11 @@ static HANDLE Fail(DWORD error)
     return INVALID_HANDLE_VALUE;
 }
 
-static HANDLE AddFile(int fd, DWORD access, DWORD share, const std::string& key)
+// Closed handles' records wait here to be used again.
+static std::vector<KFile*> s_spare;
+
+static HANDLE AddFile(int fd, const struct stat& info, DWORD access, DWORD share, const std::string& key)
 {
-    struct stat info;
-    fstat(fd, &info);
     size_t slot = 0;
     while (slot < s_files.size() && s_files[slot])
         slot++;
@@ -91,7 +92,13 @@ static HANDLE AddFile(int fd, DWORD access, DWORD share, const std::string& key)
     }
     if (slot == s_files.size())
         s_files.push_back(0);
-    KFile* file = new KFile;
+    KFile* file;
+    if (s_spare.empty())
+        file = new KFile;
+    else {
+        file = s_spare.back();
+        s_spare.pop_back();
+    }
     file->fd = fd;
     file->access = access;
     file->share = share;
@@ -104,31 +111,51 @@ static HANDLE AddFile(int fd, DWORD access, DWORD share, const std::string& key)
     return HandleOfSlot(slot);
 }
 
-static HANDLE OpenExisting(const KPath& path, DWORD access, DWORD share, DWORD disposition)
+// Why an existing file may not be opened so, or NO_ERROR.
+static DWORD Refusal(const KPath& path, const struct stat& info, DWORD access, DWORD share, DWORD disposition)
 {
-    struct stat info;
-    if (stat(path.host.c_str(), &info) != 0)
-        return Fail(KErrorOfErrno(errno));
     if (S_ISDIR(info.st_mode))
-        return Fail(disposition == CREATE_NEW ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED);
+        return disposition == CREATE_NEW ? ERROR_FILE_EXISTS : ERROR_ACCESS_DENIED;
     if (path.trailingSeparator)
-        return Fail(ERROR_INVALID_NAME);
+        return ERROR_INVALID_NAME;
     if (disposition == CREATE_NEW)
-        return Fail(ERROR_FILE_EXISTS);
+        return ERROR_FILE_EXISTS;
     bool truncate = disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING;
     if ((CanWrite(access) || truncate) && KHostReadOnly(info.st_mode))
-        return Fail(ERROR_ACCESS_DENIED);
+        return ERROR_ACCESS_DENIED;
     if (!SharingAllows(info, access, share))
-        return Fail(ERROR_SHARING_VIOLATION);
+        return ERROR_SHARING_VIOLATION;
+    return NO_ERROR;
+}
+
+static HANDLE OpenExisting(const KPath& path, DWORD access, DWORD share, DWORD disposition)
+{
+    bool truncate = disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING;
+    // Opened first and then looked at through the descriptor: the file is
+    // looked up once. Nothing is changed before every check has passed.
     int fd = open(path.host.c_str(), (CanWrite(access) || truncate ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    int openError = errno;
+    struct stat info;
+    if (fd >= 0 ? fstat(fd, &info) != 0 : stat(path.host.c_str(), &info) != 0) {
+        DWORD error = KErrorOfErrno(errno);
+        if (fd >= 0)
+            close(fd);
+        return Fail(error);
+    }
+    DWORD refusal = Refusal(path, info, access, share, disposition);
+    if (refusal != NO_ERROR) {
+        if (fd >= 0)
+            close(fd);
+        return Fail(refusal);
+    }
     if (fd < 0)
-        return Fail(KErrorOfErrno(errno));
+        return Fail(KErrorOfErrno(openError));
     if (truncate && ftruncate(fd, 0) != 0) {
         DWORD error = KErrorOfErrno(errno);
         close(fd);
         return Fail(error);
     }
-    HANDLE handle = AddFile(fd, access, share, path.key);
+    HANDLE handle = AddFile(fd, info, access, share, path.key);
     if (handle != INVALID_HANDLE_VALUE)
         SetLastError(disposition == OPEN_ALWAYS || disposition == CREATE_ALWAYS ? ERROR_ALREADY_EXISTS : NO_ERROR);
     return handle;
@@ -151,8 +178,9 @@ static HANDLE CreateMissing(const KPath& path, DWORD access, DWORD share, DWORD 
         mode &= ~(S_IWUSR | S_IWGRP | S_IWOTH);
     else
         mode |= S_IWUSR;   // a umask must not make new files read-only
-    fchmod(fd, mode);
-    HANDLE handle = AddFile(fd, access, share, path.key);
+    if (mode != (info.st_mode & 07777))
+        fchmod(fd, mode);
+    HANDLE handle = AddFile(fd, info, access, share, path.key);
     if (handle != INVALID_HANDLE_VALUE)
         SetLastError(NO_ERROR);
     return handle;
@@ -179,6 +207,7 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share, LPS
 
 extern "C" BOOL WINAPI CloseHandle(HANDLE handle)
 {
+    WaNewFaultPause pause;
     if (handle == INVALID_HANDLE_VALUE)   // also the process's own pseudo handle
         return TRUE;
     KFile* file = KFileOfHandle(handle);
@@ -188,7 +217,7 @@ extern "C" BOOL WINAPI CloseHandle(HANDLE handle)
     }
     close(file->fd);
     s_files[((UINT_PTR)handle - kFirstHandle) / 4] = 0;
-    delete file;
+    s_spare.push_back(file);
     return TRUE;
 }
 

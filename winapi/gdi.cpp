@@ -4,6 +4,7 @@
 #include <vector>
 #include "gdi_objects.h"
 #include "internal.h"
+#include "newfault.h"
 
 // Never destroyed, so that drawing from exit handlers still finds them.
 static std::set<GdiObject*>& LiveObjects()
@@ -83,8 +84,10 @@ GdiSurface* GdiTargetOf(GdiDc* dc)
     return GdiWindowSurface(dc->kind == GdiWindowDc ? dc->window : nullptr);
 }
 
+// The stand-in's own records take no allocation fault meant for the program.
 static GdiDc* NewDc(GdiDcKind kind, HWND window)
 {
+    WaNewFaultPause pause;
     GdiDc* dc;
     if (FreeDcs().empty()) {
         dc = new GdiDc();
@@ -107,6 +110,7 @@ static GdiDc* NewDc(GdiDcKind kind, HWND window)
 
 static void FreeDc(GdiDc* dc)
 {
+    WaNewFaultPause pause;
     dc->brush->brushUses--;
     if (dc->bitmap != nullptr && !dc->bitmap->stock)
         dc->bitmap->selectedIn = nullptr;
