@@ -314,19 +314,16 @@ static bool MovePointer(HANDLE handle, long long distance, DWORD method, long lo
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
-    long long base = 0;
-    if (method == FILE_CURRENT)
-        base = lseek(file->fd, 0, SEEK_CUR);
-    else if (method == FILE_END) {
-        struct stat info;
-        fstat(file->fd, &info);
-        base = info.st_size;
-    }
-    if (base + distance < 0) {
+    // The host refuses a position before the start and leaves the pointer.
+    static const int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
+    off_t moved = -1;
+    if (method != FILE_BEGIN || distance >= 0)
+        moved = lseek(file->fd, (off_t)distance, kWhence[method]);
+    if (moved < 0) {
         SetLastError(ERROR_NEGATIVE_SEEK_CODE);
         return false;
     }
-    position = lseek(file->fd, (off_t)(base + distance), SEEK_SET);
+    position = moved;
     return true;
 }
 
