@@ -38,6 +38,10 @@ STAGES = ["1-directory", "2-copy", "3-question", "4-registration", "5-report"]
 EDITOR = "6-editor"
 DONE_TEXT = "Installazione normalmente terminata."
 CROP_MARGIN = 24
+# shots.exe holds the program to catch each stage, which works nearly always;
+# a stage that was missed is looked for in one more run.
+ATTEMPTS = 2
+MISSING_PICTURES = 3
 
 
 def wine_env(prefix):
@@ -183,13 +187,16 @@ def headless_run(scenario, prefix, medium):
     problems = []
     if not done or lines[-1] != "exit 0":
         problems.append("the run did not end with the report of a finished installation")
-    if not stages_ok:
-        problems.append("some stages have no picture")
     if not editor_ok:
         problems.append("the installed shortcut did not open the editor")
     for problem in problems:
         print("demo: " + problem, file=sys.stderr)
-    return 0 if not problems else 1
+    if problems:
+        return 1
+    if not stages_ok:
+        print("demo: some stages have no picture", file=sys.stderr)
+        return MISSING_PICTURES
+    return 0
 
 
 def interactive_run(prefix):
@@ -207,7 +214,14 @@ def run_wine(scenario):
     # Re-enter under a virtual display of our own.
     command = ["xvfb-run", "-a", "-s", "-screen 0 " + SCREEN, sys.executable, os.path.abspath(__file__),
                "--headless"]
-    return subprocess.run(command, stdin=subprocess.DEVNULL).returncode
+    for attempt in range(ATTEMPTS):
+        if attempt > 0:
+            print("demo: once more on a fresh machine", file=sys.stderr)
+            lay_out_wine(scenario)
+        code = subprocess.run(command, stdin=subprocess.DEVNULL).returncode
+        if code != MISSING_PICTURES:
+            return code
+    return 1
 
 
 # ---- the Linux build ----------------------------------------------------------

@@ -4,14 +4,14 @@
 //   stage (OUTDIR\NAME.bmp, and OUTDIR\NAME.txt with the stage window's
 //   rectangle "L T R B"). Exit 0 when every stage was saved.
 // shots.exe --window CLASS [--timeout SECONDS] FILE.bmp
-//   saves the screen once a window of CLASS is shown and its program waits
-//   for input (FILE.txt gets its rectangle), then closes that window.
+//   saves the screen once a window of CLASS is drawn and has stopped
+//   changing (FILE.txt gets its rectangle), then closes that window.
 //
 // The program shows a stage only until the driver answers it, and copies
 // the sample's files in milliseconds: holding its thread between steps is
-// the only way to catch each stage on the screen. While it is held, nothing
-// may be sent to its windows (the send would wait), so texts are read with
-// GetWindowTextA, which answers from the window's caption without a message.
+// the only way to catch each stage on the screen. A message sent to a held
+// program would wait, so texts are read with GetWindowTextA, which answers
+// from the window's caption without a message.
 #include "driver.h"
 #include <stdio.h>
 #include <stdlib.h>
@@ -20,6 +20,7 @@
 namespace {
 
 const char kLastEntry[] = "Purgex.exe : Disinstallazione";
+const DWORD kLastFileWaitMs = 60;
 
 enum Stage { StageDirectory, StageCopy, StageQuestion, StageRegistration, StageReport, StageCount };
 const char* const kStageNames[StageCount] = {"1-directory", "2-copy", "3-question", "4-registration", "5-report"};
@@ -30,7 +31,40 @@ struct Target {
     DWORD processId;
 };
 
-// ---- saving the screen ----------------------------------------------------
+// ---- the screen -------------------------------------------------------------
+
+// The pixels of a screen rectangle, top row first, as 0x00RRGGBB.
+bool ReadScreen(const RECT& rect, std::vector<DWORD>& pixels)
+{
+    int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    if (width <= 0 || height <= 0) return false;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    HDC screen = GetDC(NULL);
+    void* bits = NULL;
+    HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, NULL, 0);
+    bool ok = false;
+    if (dib != NULL) {
+        HDC memory = CreateCompatibleDC(screen);
+        HGDIOBJ old = SelectObject(memory, dib);
+        ok = BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY) != 0;
+        GdiFlush();
+        if (ok) {
+            pixels.assign((const DWORD*) bits, (const DWORD*) bits + width * height);
+            for (DWORD& pixel : pixels) pixel &= 0x00FFFFFF;
+        }
+        SelectObject(memory, old);
+        DeleteDC(memory);
+        DeleteObject(dib);
+    }
+    ReleaseDC(NULL, screen);
+    return ok;
+}
 
 bool WriteBitmapFile(const char* path, const BITMAPINFOHEADER& header, const void* bits, DWORD bitsSize)
 {
@@ -48,36 +82,33 @@ bool WriteBitmapFile(const char* path, const BITMAPINFOHEADER& header, const voi
     return ok;
 }
 
-// The whole screen as a 24-bit bottom-up BMP file.
+// The whole screen as a 24-bit BMP file: rows bottom up, blue green red.
 bool SaveScreen(const char* path)
 {
-    int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
+    RECT screen = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    std::vector<DWORD> pixels;
+    if (!ReadScreen(screen, pixels)) return false;
+    int width = screen.right, height = screen.bottom;
     DWORD stride = ((DWORD) width * 3 + 3) & ~3u;
-    info.bmiHeader.biSizeImage = stride * (DWORD) height;
-
-    HDC screen = GetDC(NULL);
-    void* bits = NULL;
-    HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, NULL, 0);
-    bool ok = false;
-    if (dib != NULL) {
-        HDC memory = CreateCompatibleDC(screen);
-        HGDIOBJ old = SelectObject(memory, dib);
-        ok = BitBlt(memory, 0, 0, width, height, screen, 0, 0, SRCCOPY) != 0;
-        GdiFlush();
-        if (ok) ok = WriteBitmapFile(path, info.bmiHeader, bits, info.bmiHeader.biSizeImage);
-        SelectObject(memory, old);
-        DeleteDC(memory);
-        DeleteObject(dib);
+    std::vector<BYTE> rows((size_t) stride * height, 0);
+    for (int y = 0; y < height; y++) {
+        BYTE* row = &rows[(size_t) (height - 1 - y) * stride];
+        for (int x = 0; x < width; x++) {
+            DWORD pixel = pixels[(size_t) y * width + x];
+            row[x * 3] = (BYTE) pixel;
+            row[x * 3 + 1] = (BYTE) (pixel >> 8);
+            row[x * 3 + 2] = (BYTE) (pixel >> 16);
+        }
     }
-    ReleaseDC(NULL, screen);
-    return ok;
+    BITMAPINFOHEADER header = {};
+    header.biSize = sizeof header;
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    header.biCompression = BI_RGB;
+    header.biSizeImage = (DWORD) rows.size();
+    return WriteBitmapFile(path, header, rows.data(), header.biSizeImage);
 }
 
 bool WriteRect(const char* bmpPath, HWND window)
@@ -143,38 +174,6 @@ bool Ended(const Target& target)
     return WaitForSingleObject(target.process, 0) == WAIT_OBJECT_0;
 }
 
-// ---- what the screen shows -------------------------------------------------
-
-// The pixels of a screen rectangle, top row first, as 0x00RRGGBB.
-bool ReadScreen(const RECT& rect, std::vector<DWORD>& pixels)
-{
-    int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    if (width <= 0 || height <= 0) return false;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    HDC screen = GetDC(NULL);
-    void* bits = NULL;
-    HBITMAP dib = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, NULL, 0);
-    bool ok = false;
-    if (dib != NULL) {
-        HDC memory = CreateCompatibleDC(screen);
-        HGDIOBJ old = SelectObject(memory, dib);
-        ok = BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY) != 0;
-        GdiFlush();
-        if (ok) pixels.assign((const DWORD*) bits, (const DWORD*) bits + width * height);
-        SelectObject(memory, old);
-        DeleteDC(memory);
-        DeleteObject(dib);
-    }
-    ReleaseDC(NULL, screen);
-    return ok;
-}
-
 DWORD FaceColour()
 {
     COLORREF face = GetSysColor(COLOR_BTNFACE);
@@ -185,16 +184,30 @@ struct Picture {
     RECT rect;
     std::vector<DWORD> pixels;
 
-    int FaceCount(const RECT& part) const
+    int Count(const RECT& part, DWORD colour) const
     {
         RECT inside;
         if (!IntersectRect(&inside, &part, &rect)) return 0;
         int width = rect.right - rect.left, count = 0;
-        DWORD face = FaceColour();
         for (LONG y = inside.top; y < inside.bottom; y++)
             for (LONG x = inside.left; x < inside.right; x++)
-                count += pixels[(y - rect.top) * width + (x - rect.left)] == face;
+                count += pixels[(y - rect.top) * width + (x - rect.left)] == colour;
         return count;
+    }
+    int FaceCount(const RECT& part) const
+    {
+        return Count(part, FaceColour());
+    }
+    std::vector<DWORD> Part(const RECT& part) const
+    {
+        std::vector<DWORD> found;
+        RECT inside;
+        if (!IntersectRect(&inside, &part, &rect)) return found;
+        int width = rect.right - rect.left;
+        for (LONG y = inside.top; y < inside.bottom; y++)
+            for (LONG x = inside.left; x < inside.right; x++)
+                found.push_back(pixels[(y - rect.top) * width + (x - rect.left)]);
+        return found;
     }
 };
 
@@ -297,15 +310,56 @@ bool ShowsStage(const SeenWindow& seen, Stage stage)
     }
 }
 
+const DWORD kBarBlue = 0x0000FF;
+
+RECT ControlOnScreen(HWND dialog, int id)
+{
+    HWND control = GetDlgItem(dialog, id);
+    RECT client = {0, 0, 0, 0};
+    GetClientRect(control, &client);
+    MapWindowPoints(control, NULL, (POINT*) &client, 2);
+    return client;
+}
+
+// Both bars of the Copy dialog show their blue part on the screen, and the
+// file percentage has been drawn anew since the file bar was first seen
+// moving: the bar is drawn at once, its percentage when the control paints,
+// and the screen catches up now and then.
+struct CopyWatch {
+    std::vector<DWORD> percentAtFirstMove;
+
+    bool Shows(HWND copyDialog, const Picture& picture)
+    {
+        if (picture.Count(ControlOnScreen(copyDialog, 257), kBarBlue) == 0 ||
+            picture.Count(ControlOnScreen(copyDialog, 258), kBarBlue) == 0)
+            return false;
+        std::vector<DWORD> percent = picture.Part(ControlOnScreen(copyDialog, 260));
+        if (percentAtFirstMove.empty()) {
+            percentAtFirstMove = percent;
+            return false;
+        }
+        return percent != percentAtFirstMove;
+    }
+};
+
+bool CopyingLastFile(const std::vector<SeenWindow>& shown)
+{
+    for (const SeenWindow& seen : shown)
+        if (seen.kind == KindCopy && CaptionOf(seen.window, 256) == kLastEntry) return true;
+    return false;
+}
+
 // The window of the stage, once it is drawn on the screen. The program is
 // held meanwhile, so what was looked at is what is saved.
-HWND StageWindow(const Target& target, Stage stage)
+HWND StageWindow(const std::vector<SeenWindow>& shown, Stage stage, CopyWatch& copy)
 {
-    for (const SeenWindow& seen : VisibleWindowsOf(target.processId)) {
+    for (const SeenWindow& seen : shown) {
         if (!ShowsStage(seen, stage)) continue;
         Picture now;
         GetWindowRect(seen.window, &now.rect);
-        return ReadScreen(now.rect, now.pixels) && ShowsPainted(seen.window, now, true) ? seen.window : NULL;
+        bool drawn = ReadScreen(now.rect, now.pixels) && ShowsPainted(seen.window, now, true);
+        if (stage == StageCopy) drawn = drawn && copy.Shows(seen.window, now);
+        return drawn ? seen.window : NULL;
     }
     return NULL;
 }
@@ -320,9 +374,9 @@ BOOL CALLBACK AskChildForPaint(HWND child, LPARAM)
 // posted click comes before painting. Sent messages come before both: a
 // WM_PAINT sent to the new window and each control, while the program is
 // held, has it painted before it takes the click.
-void AskForPaint(const Target& target, int next, HWND& asked)
+void AskForPaint(const std::vector<SeenWindow>& shown, int next, HWND& asked)
 {
-    for (const SeenWindow& seen : VisibleWindowsOf(target.processId)) {
+    for (const SeenWindow& seen : shown) {
         bool stage = false;
         for (int s = next; s < StageCount && !stage; s++) stage = s != StageCopy && ShowsStage(seen, (Stage) s);
         if (!stage || seen.window == asked) continue;
@@ -364,13 +418,15 @@ int ShootStages(const char* folder, DWORD timeoutMs)
     bool saved[StageCount] = {};
     int next = StageDirectory;
     HWND asked = NULL;
+    CopyWatch copy;
     SuspendThread(target.thread);
     while (next < StageCount && !Ended(target) && GetTickCount() - start <= timeoutMs) {
-        AskForPaint(target, next, asked);
+        std::vector<SeenWindow> shown = VisibleWindowsOf(target.processId);
+        AskForPaint(shown, next, asked);
         // A stage may be missed (the driver answered before it was drawn):
         // look for it and for every later one.
         for (int stage = next; stage < StageCount; stage++) {
-            HWND window = StageWindow(target, (Stage) stage);
+            HWND window = StageWindow(shown, (Stage) stage, copy);
             if (window == NULL) continue;
             char path[MAX_PATH];
             wsprintfA(path, "%s\\%s.bmp", folder, kStageNames[stage]);
@@ -378,6 +434,9 @@ int ShootStages(const char* folder, DWORD timeoutMs)
             next = stage + 1;
             break;
         }
+        // What the program draws reaches the screen now and then, by the
+        // clock: let time pass while the last file's chunks are drawn.
+        if (next == StageCopy && CopyingLastFile(shown)) Sleep(kLastFileWaitMs);
         Step(target);
     }
     ResumeThread(target.thread);
