@@ -1,7 +1,16 @@
 // The modeless dialog that shows the copy's progress and offers "Annulla".
 #include "installer/state.h"
 #include "ui/dialogs.h"
+#include "ui/progress_bar.h"
 #include "resource.h"
+
+// The controls a progress command changes, found once per dialog: looking
+// a control up asks the window manager each time, and that is a good part
+// of the cost of a chunk under some systems.
+static HWND s_fileBar;
+static HWND s_totalBar;
+static HWND s_filePct;
+static HWND s_totalPct;
 
 // Percentage last shown in each percentage text, -1 while it shows none.
 // A progress command comes after every chunk and setting a static's text
@@ -31,34 +40,34 @@ static LONG PercentOf(int done, int size)
     return (LONG)percent;
 }
 
-static void ShowPercent(HWND dialog, int id, LONG percent, LONG& shown)
+static void ShowPercent(HWND control, LONG percent, LONG& shown)
 {
     if (percent == shown)
         return;
     char text[8];
     wsprintfA(text, "%ld %%", percent);
-    SetDlgItemTextA(dialog, id, text);
+    SetWindowTextA(control, text);
     shown = percent;
 }
 
-static void DrawBar(HWND dialog, WORD id, LONG percent, LONG& drawn)
+static void DrawBar(HWND control, LONG percent, LONG& drawn)
 {
     if (percent == drawn)
         return;
-    DrawProgressBar(dialog, id, (WORD)percent);
+    DrawBarControl(control, (WORD)percent);
     drawn = percent;
 }
 
-static void OnProgress(HWND dialog)
+static void OnProgress()
 {
     LONG filePercent = PercentOf(g_state.fileDone, g_state.fileSize);
-    DrawBar(dialog, IDC_COPY_FILE_BAR, filePercent, s_drawnFilePercent);
-    ShowPercent(dialog, IDC_COPY_FILE_PCT, filePercent, s_shownFilePercent);
+    DrawBar(s_fileBar, filePercent, s_drawnFilePercent);
+    ShowPercent(s_filePct, filePercent, s_shownFilePercent);
     // The overall bar moves once per file, at the chunk that completes it.
     if (filePercent == 100) {
         LONG totalPercent = PercentOf(g_state.totalDone, g_state.totalSize);
-        DrawBar(dialog, IDC_COPY_TOTAL_BAR, totalPercent, s_drawnTotalPercent);
-        ShowPercent(dialog, IDC_COPY_TOTAL_PCT, totalPercent, s_shownTotalPercent);
+        DrawBar(s_totalBar, totalPercent, s_drawnTotalPercent);
+        ShowPercent(s_totalPct, totalPercent, s_shownTotalPercent);
     }
 }
 
@@ -68,11 +77,15 @@ INT_PTR CALLBACK CopyDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
     case WM_INITDIALOG:
         CenterOverParent(GetParent(dialog), dialog);
         SetWindowTextA(dialog, g_state.title);
+        s_fileBar = GetDlgItem(dialog, IDC_COPY_FILE_BAR);
+        s_totalBar = GetDlgItem(dialog, IDC_COPY_TOTAL_BAR);
+        s_filePct = GetDlgItem(dialog, IDC_COPY_FILE_PCT);
+        s_totalPct = GetDlgItem(dialog, IDC_COPY_TOTAL_PCT);
         s_shownFilePercent = -1;
         s_shownTotalPercent = -1;
         s_drawnFilePercent = -1;
         s_drawnTotalPercent = -1;
-        ShowPercent(dialog, IDC_COPY_TOTAL_PCT, 0, s_shownTotalPercent);
+        ShowPercent(s_totalPct, 0, s_shownTotalPercent);
         return TRUE;
     case WM_PAINT:
         // Whatever uncovered the dialog also repaints the bar controls in
@@ -85,10 +98,10 @@ INT_PTR CALLBACK CopyDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
         case IDC_COPY_FILE:
             wsprintfA(g_state.ioBuffer, "%s : %s", g_state.entryValue, g_state.entryKey);
             SetDlgItemTextA(dialog, IDC_COPY_FILE, g_state.ioBuffer);
-            ShowPercent(dialog, IDC_COPY_FILE_PCT, 0, s_shownFilePercent);
+            ShowPercent(s_filePct, 0, s_shownFilePercent);
             return TRUE;
         case IDC_COPY_FILE_PCT:
-            OnProgress(dialog);
+            OnProgress();
             return TRUE;
         case IDC_COPY_CANCEL:
             // The copy engine looks at the flag before its next chunk.

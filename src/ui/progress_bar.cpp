@@ -1,10 +1,10 @@
 // One progress bar, painted straight onto its bordered static control.
 #include "installer/state.h"
 #include "ui/dialogs.h"
+#include "ui/progress_bar.h"
 
-void DrawProgressBar(HWND dialog, WORD controlId, WORD percent)
+void DrawBarControl(HWND control, WORD percent)
 {
-    HWND control = GetDlgItem(dialog, controlId);
     RECT client;
     GetClientRect(control, &client);
     int width = client.right - client.left;
@@ -24,4 +24,9 @@ void DrawProgressBar(HWND dialog, WORD controlId, WORD percent)
         PatBlt(dc, done + 4, 0, width - done - 4, height, WHITENESS);
     SelectObject(dc, previous);
     ReleaseDC(control, dc);
+}
+
+void DrawProgressBar(HWND dialog, WORD controlId, WORD percent)
+{
+    DrawBarControl(GetDlgItem(dialog, controlId), percent);
 }

@@ -159,6 +159,14 @@ TEST_F(CopyDialogTest, ANewDialogShowsTheEntryZeroAgain)
     Send(IDC_COPY_FILE);
     EXPECT_EQ("0 %", ItemText(dialog, IDC_COPY_FILE_PCT));
     EXPECT_EQ("0 %", ItemText(dialog, IDC_COPY_TOTAL_PCT));
+    // and its progress goes to its own controls
+    SetBarWidth(dialog, IDC_COPY_FILE_BAR, 100);
+    SetBarWidth(dialog, IDC_COPY_TOTAL_BAR, 100);
+    Progress(10, 10, 10, 40);
+    EXPECT_EQ("100 %", ItemText(dialog, IDC_COPY_FILE_PCT));
+    EXPECT_EQ("25 %", ItemText(dialog, IDC_COPY_TOTAL_PCT));
+    EXPECT_EQ(BarOf(100, 0, 0, 0), BarColumns(dialog, IDC_COPY_FILE_BAR));
+    EXPECT_EQ(BarOf(25, 1, 3, 71), BarColumns(dialog, IDC_COPY_TOTAL_BAR));
 }
 
 TEST_F(CopyDialogTest, AnnullaRaisesTheFlagAndEscAndCloseDoNothing)
