@@ -196,8 +196,28 @@ void WaSetEnabled(HWND window, bool enabled)
 {
     WaWindow* w = WaWindowFrom(window);
     if (w == NULL || w->enabled == enabled) return;
+    // A window being disabled (the owner of a box or modal dialog) is told
+    // to cancel its modes first; by default that gives up the mouse capture.
+    if (!enabled) SendMessageA(window, WM_CANCELMODE, 0, 0);
+    w = WaWindowFrom(window);
+    if (w == NULL) return;
     w->enabled = enabled;
     SendMessageA(window, WM_ENABLE, enabled ? TRUE : FALSE, 0);
+}
+
+extern "C" BOOL WINAPI EnableWindow(HWND window, BOOL enable)
+{
+    WaWindow* w = WaWindowFrom(window);
+    if (w == NULL) return FALSE;
+    BOOL wasDisabled = !w->enabled;
+    WaSetEnabled(window, enable != FALSE);
+    return wasDisabled;
+}
+
+extern "C" BOOL WINAPI IsWindowEnabled(HWND window)
+{
+    WaWindow* w = WaWindowFrom(window);
+    return w != NULL && w->enabled;
 }
 
 // The reference platform's default colours of the classic scheme.
@@ -567,6 +587,9 @@ extern "C" LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wPara
         return (LRESULT)w->text.size();
     case WM_CLOSE:
         DestroyWindow(window);
+        return 0;
+    case WM_CANCELMODE:
+        if (GetCapture() == window) ReleaseCapture();
         return 0;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE) SendMessageA(window, WM_CLOSE, 0, 0);
