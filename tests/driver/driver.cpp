@@ -291,15 +291,19 @@ void Poll(Player& player)
     // What appeared first is reported first: the Copy dialog, then a modal
     // dialog, then a box in front of them.
     static const WindowKind order[] = {KindCopy, KindDirectory, KindRegistration, KindBox};
+    bool met = false;
     for (WindowKind kind : order) {
         for (const SeenWindow& seen : windows) {
             if (seen.kind != kind || player.reported.count(seen.window)) continue;
             player.reported.insert(seen.window);
             MeetWindow(player, seen, copyShown);
+            met = true;
         }
     }
+    // Only what was met can have changed the windows since they were listed.
+    if (met) windows = VisibleWindowsOf(player.process.dwProcessId);
     bool boxOpen = false, modalOpen = false;
-    for (const SeenWindow& seen : VisibleWindowsOf(player.process.dwProcessId)) {
+    for (const SeenWindow& seen : windows) {
         if (seen.kind == KindBox) boxOpen = true;
         if (seen.kind == KindDirectory || seen.kind == KindRegistration) modalOpen = true;
     }

@@ -1,6 +1,7 @@
 // Finds the program's windows and reads what they show.
 #include "driver.h"
 #include <algorithm>
+#include <map>
 
 namespace {
 
@@ -11,13 +12,28 @@ struct EnumContext {
     std::vector<SeenWindow>* found;
 };
 
+// What a visible window of the program is does not change while it lives,
+// and every question about another process's window is a trip to the
+// window server that the program waits behind: each one is classified
+// once. A window not recognised yet is asked again, it may be half built.
+std::map<HWND, WindowKind> g_kinds;
+
+WindowKind KnownKind(HWND window)
+{
+    std::map<HWND, WindowKind>::iterator known = g_kinds.find(window);
+    if (known != g_kinds.end()) return known->second;
+    WindowKind kind = ClassifyWindow(window);
+    if (kind != KindOther) g_kinds[window] = kind;
+    return kind;
+}
+
 BOOL CALLBACK CollectWindow(HWND window, LPARAM param)
 {
     EnumContext* context = (EnumContext*) param;
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
     if (owner == context->processId && IsWindowVisible(window)) {
-        SeenWindow seen = {window, ClassifyWindow(window)};
+        SeenWindow seen = {window, KnownKind(window)};
         context->found->push_back(seen);
     }
     return TRUE;
@@ -48,6 +64,16 @@ std::vector<SeenWindow> VisibleWindowsOf(DWORD processId)
     std::vector<SeenWindow> found;
     EnumContext context = {processId, &found};
     EnumWindows(CollectWindow, (LPARAM) &context);
+    // Windows that are gone are forgotten, so that a handle used again
+    // is classified anew.
+    for (std::map<HWND, WindowKind>::iterator it = g_kinds.begin(); it != g_kinds.end();) {
+        bool seen = false;
+        for (const SeenWindow& w : found) seen = seen || w.window == it->first;
+        if (seen)
+            ++it;
+        else
+            g_kinds.erase(it++);
+    }
     return found;
 }
 
