@@ -78,8 +78,9 @@ static HANDLE Fail(DWORD error)
     return INVALID_HANDLE_VALUE;
 }
 
-// Closed handles' records wait here to be used again.
-static std::vector<KFile*> s_spare;
+// Closed handles' records wait here to be used again (kept to the end, so
+// that they are never lost).
+static std::vector<KFile*>& s_spare = *new std::vector<KFile*>();
 
 static HANDLE AddFile(int fd, const struct stat& info, DWORD access, DWORD share, const std::string& key)
 {
