@@ -23,8 +23,7 @@ add_custom_command(OUTPUT ${RES_CPP}
     DEPENDS ${RES_FILE} ${CMAKE_SOURCE_DIR}/cmake/embed.cmake)
 add_library(setup_resources STATIC ${RES_CPP})
 
-# Object libraries, so that the weak placeholders never hide a real
-# definition as they would inside an archive; the interface targets hand the
+# Object libraries, compiled once; the interface targets hand all their
 # objects to every program that links them.
 file(GLOB WINAPI_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/winapi/*.cpp)
 add_library(winapi_objects OBJECT ${WINAPI_SOURCES} ${SCENARIO_SOURCES})

@@ -2,7 +2,6 @@
 add_compile_options(-Wall -Wno-unused-parameter)
 set(STATIC_FLAGS -static -static-libgcc -static-libstdc++)
 
-list(FILTER PRODUCT_SOURCES EXCLUDE REGEX "pending\\.cpp$")
 add_executable(setup WIN32 ${PRODUCT_SOURCES} ${RC_FILE})
 target_include_directories(setup PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/resources)
 target_link_libraries(setup PRIVATE ole32 uuid ${STATIC_FLAGS})
