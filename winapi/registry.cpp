@@ -307,19 +307,26 @@ void RegPutValue(RegKey* key, const std::string& name, DWORD type, const std::st
     key->values.push_back(RegValue{name, type, data});
 }
 
-extern "C" LONG WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM access, PHKEY result)
+// What opening and creating check before they walk below key.
+static LONG StartWalk(HKEY key, PHKEY result, OpenKey& at)
 {
-    WaNewFaultPause pause;
-    LogWalk("open", key, subKey, access);
-    OpenKey at;
     LONG error = Resolve(key, at);
     if (error != ERROR_SUCCESS)
         return error;
     if (result == nullptr)
         return ERROR_INVALID_PARAMETER;
     *result = nullptr;
-    if (at.key->deleted)
-        return kKeyDeleted;
+    return at.key->deleted ? kKeyDeleted : ERROR_SUCCESS;
+}
+
+extern "C" LONG WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM access, PHKEY result)
+{
+    WaNewFaultPause pause;
+    LogWalk("open", key, subKey, access);
+    OpenKey at;
+    LONG error = StartWalk(key, result, at);
+    if (error != ERROR_SUCCESS)
+        return error;
     // An empty name gives the predefined root itself, any other key a new handle.
     if ((subKey == nullptr || subKey[0] == 0) && IsPredefined(key)) {
         *result = key;
@@ -340,14 +347,9 @@ extern "C" LONG WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, 
     WaNewFaultPause pause;
     LogWalk("create", key, subKey, access);
     OpenKey at;
-    LONG error = Resolve(key, at);
+    LONG error = StartWalk(key, result, at);
     if (error != ERROR_SUCCESS)
         return error;
-    if (result == nullptr)
-        return ERROR_INVALID_PARAMETER;
-    *result = nullptr;
-    if (at.key->deleted)
-        return kKeyDeleted;
     bool created;
     error = Walk(at, subKey != nullptr ? subKey : "", true, created);
     if (error != ERROR_SUCCESS)
