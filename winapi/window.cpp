@@ -28,7 +28,11 @@ std::vector<WaClass> g_classes;
 // Ordered by handle, so by creation. Never destroyed: windows still open when
 // the process ends stay reachable to the end.
 std::map<ULONG_PTR, WaWindow*>& g_windows = *new std::map<ULONG_PTR, WaWindow*>();
-ULONG_PTR g_nextHandle = 0x10040;
+const ULONG_PTR kFirstHandle = 0x10040;
+ULONG_PTR g_nextHandle = kFirstHandle;
+// The same windows by handle number: handles go up in steps of four and are
+// never given again, and a window is looked up many times per message.
+std::vector<WaWindow*>& g_byNumber = *new std::vector<WaWindow*>();
 HWND g_focus = NULL;
 HWND g_capture = NULL;
 
@@ -111,28 +115,34 @@ void SendFirstSizeAndMove(HWND window)
     if ((w = WaWindowFrom(window)) != NULL) SendMove(w);
 }
 
+// The brush of a system colour, made once: the colours never change and
+// controls are erased with one at every repaint.
+HBRUSH SystemColorBrush(int index)
+{
+    static HBRUSH brushes[31];
+    if (brushes[index] == NULL) brushes[index] = CreateSolidBrush(WaSysColor(index));
+    return brushes[index];
+}
+
 void FillWithBrush(HWND window, HDC dc, HBRUSH brush)
 {
     ULONG_PTR value = (ULONG_PTR)brush;
-    HBRUSH created = NULL;
-    if (value > 0 && value <= 31) {
-        created = CreateSolidBrush(WaSysColor((int)value - 1));
-        brush = created;
-    }
+    if (value > 0 && value <= 31) brush = SystemColorBrush((int)value - 1);
     RECT client;
     GetClientRect(window, &client);
     HGDIOBJ old = SelectObject(dc, brush);
     PatBlt(dc, 0, 0, client.right, client.bottom, PATCOPY);
     SelectObject(dc, old);
-    if (created != NULL) DeleteObject(created);
 }
 
 }  // namespace
 
 WaWindow* WaWindowFrom(HWND window)
 {
-    auto found = g_windows.find((ULONG_PTR)window);
-    return found == g_windows.end() ? NULL : found->second;
+    ULONG_PTR value = (ULONG_PTR)window;
+    if (value < kFirstHandle || (value - kFirstHandle) % 4 != 0) return NULL;
+    size_t number = (value - kFirstHandle) / 4;
+    return number < g_byNumber.size() ? g_byNumber[number] : NULL;
 }
 
 bool WaIsSameOrDescendant(HWND window, HWND ancestor)
@@ -268,6 +278,7 @@ HWND WaCreateWindow(DWORD exStyle, const char* className, const char* text, DWOR
     w->enabled = (style & WS_DISABLED) == 0;
     w->limit = 30000;
     g_windows[(ULONG_PTR)w->handle] = w;
+    g_byNumber.push_back(w);
 
     CREATESTRUCTA create;
     create.lpCreateParams = param;
@@ -364,6 +375,7 @@ extern "C" BOOL WINAPI DestroyWindow(HWND window)
     WaGdiWindowGone(window);
     WaDropMessagesFor(window);
     g_windows.erase((ULONG_PTR)window);
+    g_byNumber[((ULONG_PTR)window - kFirstHandle) / 4] = NULL;
     if (g_focus == window) g_focus = NULL;
     delete w;
     return TRUE;
