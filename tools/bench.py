@@ -16,6 +16,7 @@ import argparse
 import filecmp
 import os
 import shutil
+import statistics
 import subprocess
 import sys
 import time
@@ -76,6 +77,8 @@ def medium(name, data, names, program, extra=()):
 
 
 def timed(command, **kwargs):
+    # Written-back pages of the run before must not be paid by this one.
+    os.sync()
     start = time.perf_counter()
     process = subprocess.Popen(command, stdin=subprocess.DEVNULL, **kwargs)
     _, status, usage = os.wait4(process.pid, 0)
@@ -106,26 +109,29 @@ def linux_install(folder, machine):
     return timed([os.path.join(folder, "SETUP.EXE")], cwd=folder, env=env, stdout=subprocess.DEVNULL)
 
 
-def bench_linux(data, names):
+def bench_linux(data, names, rounds):
+    """Medians over rounds, the three commands taking turns in each round."""
     folder = medium("medium-linux", data, names, os.path.join(LINUX, "SETUP.EXE"),
                     [os.path.join(LINUX, "copyfloor")])
-    machine = os.path.join(WORK, "machine-linux")
-    setup, _ = linux_install(folder, machine)
-    check_copies(data, os.path.join(machine, "C", "Program Files", "Bench"), names)
-
-    floor_machine = os.path.join(WORK, "machine-floor")
-    shutil.rmtree(floor_machine, ignore_errors=True)
-    os.makedirs(os.path.join(floor_machine, "C", "FLOOR"))
     floor_list(os.path.join(folder, "floor.txt"), names, "C:\\FLOOR")
-    floor, _ = timed([os.path.join(folder, "copyfloor"), os.path.join(folder, "floor.txt")], cwd=folder,
-                     env=dict(os.environ, WINAPI_MACHINE=floor_machine))
-    check_copies(data, os.path.join(floor_machine, "C", "FLOOR"), names)
+    times = {"setup": [], "floor": [], "cp": []}
+    for _ in range(rounds):
+        machine = os.path.join(WORK, "machine-linux")
+        times["setup"].append(linux_install(folder, machine)[0])
+        check_copies(data, os.path.join(machine, "C", "Program Files", "Bench"), names)
 
-    copy_target = os.path.join(WORK, "cp-target")
-    shutil.rmtree(copy_target, ignore_errors=True)
-    cp, _ = timed(["cp", "-r", data, copy_target])
-    check_copies(data, copy_target, names)
-    return setup, floor, cp
+        floor_machine = os.path.join(WORK, "machine-floor")
+        shutil.rmtree(floor_machine, ignore_errors=True)
+        os.makedirs(os.path.join(floor_machine, "C", "FLOOR"))
+        times["floor"].append(timed([os.path.join(folder, "copyfloor"), os.path.join(folder, "floor.txt")],
+                                    cwd=folder, env=dict(os.environ, WINAPI_MACHINE=floor_machine))[0])
+        check_copies(data, os.path.join(floor_machine, "C", "FLOOR"), names)
+
+        copy_target = os.path.join(WORK, "cp-target")
+        shutil.rmtree(copy_target, ignore_errors=True)
+        times["cp"].append(timed(["cp", "-r", data, copy_target])[0])
+        check_copies(data, copy_target, names)
+    return [statistics.median(times[k]) for k in ("setup", "floor", "cp")]
 
 
 def bench_wine(data, names):
@@ -173,6 +179,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--small", action="store_true", help="16 MiB and 200 files, for a quick look")
     parser.add_argument("--no-wine", action="store_true")
+    parser.add_argument("--rounds", type=int, default=5, help="rounds of the Linux measurements (medians)")
     parser.add_argument("--build-linux", default=LINUX)
     parser.add_argument("--build-windows", default=WINDOWS)
     args = parser.parse_args()
@@ -186,9 +193,9 @@ def main():
     total = big + count * 65536
     print("medium: one file of %d MiB and %d files of 64 KiB (%d MiB)" % (big >> 20, count, total >> 20))
 
-    setup, floor, cp = bench_linux(data, names)
-    print("Linux build:   SETUP.EXE %.2f s, floor %.2f s (%.2fx), cp -r %.2f s (%.2fx)"
-          % (setup, floor, setup / floor, cp, setup / cp))
+    setup, floor, cp = bench_linux(data, names, args.rounds)
+    print("Linux build:   SETUP.EXE %.2f s, floor %.2f s (%.2fx), cp -r %.2f s (%.2fx)   (medians of %d rounds)"
+          % (setup, floor, setup / floor, cp, setup / cp, args.rounds))
     if not args.no_wine:
         setup, floor, xcopy, start = bench_wine(data, names)
         print("Under Wine:    SETUP.EXE %.2f s, floor %.2f s (%.2fx), xcopy %.2f s (%.2fx); Wine start alone %.2f s"
