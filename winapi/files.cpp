@@ -252,54 +252,42 @@ static bool Transfer(KFile* file, void* buffer, DWORD count, bool writing, LPOVE
     return true;
 }
 
-extern "C" BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped)
+// What ReadFile and WriteFile share: the handle, its access, the faults on
+// demand, then the transfer itself.
+static BOOL ReadOrWrite(HANDLE handle, void* buffer, DWORD count, bool writing, LPDWORD done,
+                        LPOVERLAPPED overlapped)
 {
-    if (read)
-        *read = 0;
+    if (done)
+        *done = 0;
     KFile* file = KFileOfHandle(handle);
     if (!file) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
-    if (!CanRead(file->access)) {
+    if (!(writing ? CanWrite(file->access) : CanRead(file->access))) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
     DWORD error;
-    if (KFaultRead(file->key, ++file->reads, error)) {
+    if (writing ? KFaultWrite(file->key, ++file->writes, error) : KFaultRead(file->key, ++file->reads, error)) {
         SetLastError(error);
         return FALSE;
     }
-    DWORD done;
-    bool ok = Transfer(file, buffer, toRead, false, overlapped, done);
-    if (read)
-        *read = done;
+    DWORD moved;
+    bool ok = Transfer(file, buffer, count, writing, overlapped, moved);
+    if (done)
+        *done = moved;
     return ok;
+}
+
+extern "C" BOOL WINAPI ReadFile(HANDLE handle, LPVOID buffer, DWORD toRead, LPDWORD read, LPOVERLAPPED overlapped)
+{
+    return ReadOrWrite(handle, buffer, toRead, false, read, overlapped);
 }
 
 extern "C" BOOL WINAPI WriteFile(HANDLE handle, LPCVOID buffer, DWORD toWrite, LPDWORD written, LPOVERLAPPED overlapped)
 {
-    if (written)
-        *written = 0;
-    KFile* file = KFileOfHandle(handle);
-    if (!file) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
-    if (!CanWrite(file->access)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return FALSE;
-    }
-    DWORD error;
-    if (KFaultWrite(file->key, ++file->writes, error)) {
-        SetLastError(error);
-        return FALSE;
-    }
-    DWORD done;
-    bool ok = Transfer(file, (void*)buffer, toWrite, true, overlapped, done);
-    if (written)
-        *written = done;
-    return ok;
+    return ReadOrWrite(handle, (void*)buffer, toWrite, true, written, overlapped);
 }
 
 // Moves the file pointer; false with the platform's error when the move is
