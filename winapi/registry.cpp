@@ -398,20 +398,28 @@ extern "C" LONG WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD rese
     return ERROR_SUCCESS;
 }
 
+// What setting and deleting a value check first: the key, the call's
+// record, a deleted key, the handle's right to change values.
+static LONG StartValueChange(const char* call, HKEY key, const char* name, OpenKey& at)
+{
+    LONG error = Resolve(key, at);
+    Log(call, error == ERROR_SUCCESS ? at.path : "?", name, nullptr);
+    if (error != ERROR_SUCCESS)
+        return error;
+    if (at.key->deleted)
+        return kKeyDeleted;
+    return (at.access & KEY_SET_VALUE) == 0 ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
+}
+
 extern "C" LONG WINAPI RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE* data,
                                       DWORD dataSize)
 {
     WaNewFaultPause pause;
     OpenKey at;
-    LONG error = Resolve(key, at);
     const char* name = valueName != nullptr ? valueName : "";
-    Log("set", error == ERROR_SUCCESS ? at.path : "?", name, nullptr);
+    LONG error = StartValueChange("set", key, name, at);
     if (error != ERROR_SUCCESS)
         return error;
-    if (at.key->deleted)
-        return kKeyDeleted;
-    if ((at.access & KEY_SET_VALUE) == 0)
-        return ERROR_ACCESS_DENIED;
     if (data == nullptr && dataSize != 0)
         return ERROR_INVALID_PARAMETER;
     error = FaultFor(g_setFaults, at.path, at.key, name);
@@ -426,15 +434,10 @@ extern "C" LONG WINAPI RegDeleteValueA(HKEY key, LPCSTR valueName)
 {
     WaNewFaultPause pause;
     OpenKey at;
-    LONG error = Resolve(key, at);
     const char* name = valueName != nullptr ? valueName : "";
-    Log("delete-value", error == ERROR_SUCCESS ? at.path : "?", name, nullptr);
+    LONG error = StartValueChange("delete-value", key, name, at);
     if (error != ERROR_SUCCESS)
         return error;
-    if (at.key->deleted)
-        return kKeyDeleted;
-    if ((at.access & KEY_SET_VALUE) == 0)
-        return ERROR_ACCESS_DENIED;
     for (size_t i = 0; i < at.key->values.size(); i++) {
         if (RegNameEqual(at.key->values[i].name, name)) {
             at.key->values.erase(at.key->values.begin() + (long)i);
