@@ -26,6 +26,7 @@ struct Player {
     HWND copyDialog;
     std::set<HWND> reported;
     int idlePolls;
+    int notices;       // heard from the hook in the program
 };
 
 Player* g_player;  // for the sink window, which hears the hook in the program
@@ -230,6 +231,17 @@ void TryNextAction(Player& player, bool boxOpen, bool modalOpen)
     // box answers are given when the box is met
 }
 
+// Reports a Copy dialog on the screen that was not reported yet.
+void MeetCopyDialog(Player& player, HWND window)
+{
+    if (window == NULL || player.reported.count(window) || !IsWindowVisible(window) ||
+        ClassifyWindow(window) != KindCopy)
+        return;
+    player.reported.insert(window);
+    SeenWindow seen = {window, KindCopy};
+    MeetWindow(player, seen, false);
+}
+
 // What the hook reports happens while the program waits for the answer, so
 // a window that lives for a moment is still there to be read.
 LRESULT CALLBACK SinkProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -238,18 +250,20 @@ LRESULT CALLBACK SinkProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     if ((message == DRIVER_WINDOW_SHOWN || message == DRIVER_TEXT_CHANGED) && player != NULL &&
         (DWORD) lParam == player->process.dwProcessId) {
         HWND shown = (HWND) wParam;
+        player->notices++;
         if (message == DRIVER_TEXT_CHANGED) {
-            if (GetParent(shown) == player->copyDialog) TryCopyAction(*player);
+            // The entry line also tells that the Copy dialog is there, in
+            // case the notice of its showing did not come.
+            HWND dialog = GetParent(shown);
+            if (dialog != player->copyDialog) MeetCopyDialog(*player, dialog);
+            if (dialog == player->copyDialog) TryCopyAction(*player);
             return 0;
         }
-        WindowKind kind = ClassifyWindow(shown);
-        if (kind == KindMain && player->mainWindow == NULL) {
+        if (ClassifyWindow(shown) == KindMain && player->mainWindow == NULL) {
             player->mainWindow = shown;
             Write(*player, TranscriptMain(WindowText1252(shown)));
-        } else if (kind == KindCopy && !player->reported.count(shown)) {
-            player->reported.insert(shown);
-            SeenWindow seen = {shown, kind};
-            MeetWindow(*player, seen, false);
+        } else {
+            MeetCopyDialog(*player, shown);
         }
         return 0;
     }
@@ -361,7 +375,11 @@ int Play(const char* program, const char* scenarioPath, const char* transcriptPa
         Poll(player);
         PumpMessages(kPollMs);
     }
-    if (hook != NULL) UnhookWindowsHookEx(hook);
+    if (hook != NULL) {
+        UnhookWindowsHookEx(hook);
+        // Read when a transcript misses a short-lived window.
+        fprintf(stderr, "driver: %d notices from the hook in the program\n", player.notices);
+    }
     g_player = NULL;
     CloseHandle(player.process.hThread);
     CloseHandle(player.process.hProcess);

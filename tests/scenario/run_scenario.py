@@ -173,6 +173,42 @@ def main():
         print("%s: machine-windir needs platforms linux" % args.scenario)
         return 2
 
+    got = run_once(scenario, args)
+    if got is None:
+        return 2
+    expected_path = os.path.splitext(args.scenario)[0] + ".expected"
+    expected = None
+    if os.path.exists(expected_path):
+        with open(expected_path, encoding="utf-8") as handle:
+            expected = handle.read()
+    if (args.platform == "wine" and not args.update and expected is not None and expected != got and
+            only_copy_dialog_missed(expected, got)):
+        # Seen from outside, a Copy dialog of a few milliseconds can slip
+        # past the driver on a loaded machine; one more run tells that
+        # apart from a program that never showed it.
+        print_diff(expected, got, expected_path, "first wine run")
+        print("the first run missed the Copy dialog only; running once more")
+        got = run_once(scenario, args)
+        if got is None:
+            return 2
+    if args.update:
+        with open(expected_path, "w", encoding="utf-8") as handle:
+            handle.write(got)
+        print("wrote %s" % expected_path)
+        return 0
+    if expected is None:
+        print("no %s; the run gave:\n%s" % (expected_path, got))
+        return 1
+    if expected == got:
+        if args.platform == "wine":
+            shutil.rmtree(os.path.join(args.work, "prefix"), ignore_errors=True)
+        return 0
+    print_diff(expected, got, expected_path, args.platform + " run")
+    return 1
+
+
+def run_once(scenario, args):
+    """The run's transcript and dump as text, also kept in WORK/result.txt; None when it could not run."""
     if os.path.exists(args.work):
         shutil.rmtree(args.work)
     os.makedirs(args.work)
@@ -180,29 +216,29 @@ def main():
         lines = (run_linux if args.platform == "linux" else run_wine)(scenario, args, args.work)
     except (scenario_file.ScenarioError, OSError, subprocess.SubprocessError) as error:
         print("%s: %s" % (args.scenario, error))
-        return 2
-
+        return None
     got = "".join(line + "\n" for line in lines)
-    expected_path = os.path.splitext(args.scenario)[0] + ".expected"
     with open(os.path.join(args.work, "result.txt"), "w", encoding="utf-8") as handle:
         handle.write(got)
-    if args.update:
-        with open(expected_path, "w", encoding="utf-8") as handle:
-            handle.write(got)
-        print("wrote %s" % expected_path)
-        return 0
-    if not os.path.exists(expected_path):
-        print("no %s; the run gave:\n%s" % (expected_path, got))
-        return 1
-    with open(expected_path, encoding="utf-8") as handle:
-        expected = handle.read()
-    if expected == got:
-        if args.platform == "wine":
-            shutil.rmtree(os.path.join(args.work, "prefix"), ignore_errors=True)
-        return 0
-    sys.stdout.writelines(difflib.unified_diff(expected.splitlines(True), got.splitlines(True),
-                                               expected_path, args.platform + " run"))
-    return 1
+    return got
+
+
+def only_copy_dialog_missed(expected, got):
+    """True when GOT is EXPECTED without its Copy dialog lines (the dialog and its bars)."""
+    kept, in_copy = [], False
+    for line in expected.splitlines():
+        if line.startswith("dialog Copy "):
+            in_copy = True
+            continue
+        if in_copy and line.startswith("  bar "):
+            continue
+        in_copy = False
+        kept.append(line)
+    return kept != expected.splitlines() and kept == got.splitlines()
+
+
+def print_diff(expected, got, expected_path, label):
+    sys.stdout.writelines(difflib.unified_diff(expected.splitlines(True), got.splitlines(True), expected_path, label))
 
 
 if __name__ == "__main__":
