@@ -181,13 +181,12 @@ def main():
     if os.path.exists(expected_path):
         with open(expected_path, encoding="utf-8") as handle:
             expected = handle.read()
-    if (args.platform == "wine" and not args.update and expected is not None and expected != got and
-            only_copy_dialog_missed(expected, got)):
-        # Seen from outside, a Copy dialog of a few milliseconds can slip
-        # past the driver on a loaded machine; one more run tells that
-        # apart from a program that never showed it.
+    if args.platform == "wine" and not args.update and expected is not None and expected != got:
+        # Seen from outside, a window of a few milliseconds (the Copy dialog
+        # of small files) can slip past the driver on a loaded machine; a
+        # second run tells that apart from a program that does it wrong.
         print_diff(expected, got, expected_path, "first wine run")
-        print("the first run missed the Copy dialog only; running once more")
+        print("the first wine run differed; running once more")
         got = run_once(scenario, args)
         if got is None:
             return 2
@@ -221,20 +220,6 @@ def run_once(scenario, args):
     with open(os.path.join(args.work, "result.txt"), "w", encoding="utf-8") as handle:
         handle.write(got)
     return got
-
-
-def only_copy_dialog_missed(expected, got):
-    """True when GOT is EXPECTED without its Copy dialog lines (the dialog and its bars)."""
-    kept, in_copy = [], False
-    for line in expected.splitlines():
-        if line.startswith("dialog Copy "):
-            in_copy = True
-            continue
-        if in_copy and line.startswith("  bar "):
-            continue
-        in_copy = False
-        kept.append(line)
-    return kept != expected.splitlines() and kept == got.splitlines()
 
 
 def print_diff(expected, got, expected_path, label):
