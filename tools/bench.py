@@ -81,12 +81,12 @@ def timed(command, **kwargs):
     os.sync()
     start = time.perf_counter()
     process = subprocess.Popen(command, stdin=subprocess.DEVNULL, **kwargs)
-    _, status, usage = os.wait4(process.pid, 0)
+    _, status, _ = os.wait4(process.pid, 0)
     seconds = time.perf_counter() - start
     process.returncode = os.waitstatus_to_exitcode(status)
     if process.returncode != 0:
         raise SystemExit("%s failed with %d" % (command[0], process.returncode))
-    return seconds, usage.ru_maxrss
+    return seconds
 
 
 def check_copies(source, target, names):
@@ -101,12 +101,12 @@ def floor_list(path, names, target):
             handle.write("D:\\%s|%s\\%s\n" % (n, target, n))
 
 
-def linux_install(folder, machine):
+def linux_install(folder, machine, wrapper=()):
     shutil.rmtree(machine, ignore_errors=True)
     os.makedirs(machine)
     user = os.path.join(WORK, "bench.scn")
     env = dict(os.environ, WINAPI_MACHINE=machine, WINAPI_SCENARIO=user)
-    return timed([os.path.join(folder, "SETUP.EXE")], cwd=folder, env=env, stdout=subprocess.DEVNULL)
+    return timed(list(wrapper) + [os.path.join(folder, "SETUP.EXE")], cwd=folder, env=env, stdout=subprocess.DEVNULL)
 
 
 def bench_linux(data, names, rounds):
@@ -117,19 +117,19 @@ def bench_linux(data, names, rounds):
     times = {"setup": [], "floor": [], "cp": []}
     for _ in range(rounds):
         machine = os.path.join(WORK, "machine-linux")
-        times["setup"].append(linux_install(folder, machine)[0])
+        times["setup"].append(linux_install(folder, machine))
         check_copies(data, os.path.join(machine, "C", "Program Files", "Bench"), names)
 
         floor_machine = os.path.join(WORK, "machine-floor")
         shutil.rmtree(floor_machine, ignore_errors=True)
         os.makedirs(os.path.join(floor_machine, "C", "FLOOR"))
         times["floor"].append(timed([os.path.join(folder, "copyfloor"), os.path.join(folder, "floor.txt")],
-                                    cwd=folder, env=dict(os.environ, WINAPI_MACHINE=floor_machine))[0])
+                                    cwd=folder, env=dict(os.environ, WINAPI_MACHINE=floor_machine)))
         check_copies(data, os.path.join(floor_machine, "C", "FLOOR"), names)
 
         copy_target = os.path.join(WORK, "cp-target")
         shutil.rmtree(copy_target, ignore_errors=True)
-        times["cp"].append(timed(["cp", "-r", data, copy_target])[0])
+        times["cp"].append(timed(["cp", "-r", data, copy_target]))
         check_copies(data, copy_target, names)
     return [statistics.median(times[k]) for k in ("setup", "floor", "cp")]
 
@@ -147,31 +147,37 @@ def bench_wine(data, names):
     run = os.path.join(TOP, "tools", "wine-run.sh")
 
     transcript = os.path.join(WORK, "wine-transcript.txt")
-    setup, _ = timed([run, prefix, os.path.join(WINDOWS, "driver.exe"), "--no-hook", "--timeout", "3000",
+    setup = timed([run, prefix, os.path.join(WINDOWS, "driver.exe"), "--no-hook", "--timeout", "3000",
                       wine_machine.windows_path(os.path.join(WORK, "bench.scn")),
                       wine_machine.windows_path(transcript)])
     check_copies(data, os.path.join(drive_c, "Program Files", "Bench"), names)
 
     os.makedirs(os.path.join(drive_c, "FLOOR"), exist_ok=True)
     floor_list(os.path.join(folder, "floor.txt"), names, "C:\\FLOOR")
-    floor, _ = timed([run, prefix, "D:\\copyfloor.exe", "D:\\floor.txt"])
+    floor = timed([run, prefix, "D:\\copyfloor.exe", "D:\\floor.txt"])
     check_copies(data, os.path.join(drive_c, "FLOOR"), names)
 
     os.makedirs(os.path.join(drive_c, "XCOPY"), exist_ok=True)
-    xcopy, _ = timed([run, prefix, "cmd", "/c", "xcopy", "D:\\*.BIN", "C:\\XCOPY\\", "/Q", "/Y"],
+    xcopy = timed([run, prefix, "cmd", "/c", "xcopy", "D:\\*.BIN", "C:\\XCOPY\\", "/Q", "/Y"],
                      stdout=subprocess.DEVNULL)
     check_copies(data, os.path.join(drive_c, "XCOPY"), names)
     # Each Wine run starts Wine and its Xvfb: measure that start alone.
-    start, _ = timed([run, prefix, "cmd", "/c", "exit"])
+    start = timed([run, prefix, "cmd", "/c", "exit"])
     return setup, floor, xcopy, start
 
 
 def peak_memory(entries):
+    """The Linux build's peak resident size in KiB, as GNU time reads it: a
+    child's own figure from wait4 starts at this script's size, which the
+    process had when it was forked."""
     data = os.path.join(WORK, "data-%d" % entries)
     names = write_files(data, 0, entries, 1024)
     folder = medium("medium-memory-%d" % entries, data, names, os.path.join(LINUX, "SETUP.EXE"))
-    _, peak = linux_install(folder, os.path.join(WORK, "machine-memory-%d" % entries))
-    return peak
+    report = os.path.join(WORK, "peak-%d.txt" % entries)
+    wrapper = ["/usr/bin/time", "-f", "%M", "-o", report]
+    linux_install(folder, os.path.join(WORK, "machine-memory-%d" % entries), wrapper)
+    with open(report) as handle:
+        return int(handle.read().split()[-1])
 
 
 def main():

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Installs, with apt-get, every Debian package the builds, the tests and the
-# demo need; does nothing when they are all there.
+# Installs, with apt-get, every Debian package the builds, the tests, the
+# demo and the benchmark need; does nothing when they are all there.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ libgtest-dev googletest python3
           mingw-w64 g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
           wine wine32:i386 xvfb xauth x11-utils liblnk-utils xdotool imagemagick
-          clang libclang-rt-14-dev)
+          clang libclang-rt-14-dev time)
 
 missing=()
 for p in "${packages[@]}"; do
