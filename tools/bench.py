@@ -5,7 +5,8 @@ files of 64 KiB) and prints, measured side by side in one run:
   - the Linux build against `cp -r` and against the floor of the design on
     the stand-in (8192-byte chunks, one posted-message round trip each);
   - SETUP.EXE under Wine against the same floor built for Windows and run
-    under Wine, and against Wine's own `xcopy`;
+    under Wine, and against Wine's own `xcopy`, with what one turn of the
+    message loop costs there (peekcost.exe);
   - the Linux build's peak memory with 10 and with 10,000 entries.
 
 Every installed file is compared byte for byte with its source.
@@ -163,7 +164,9 @@ def bench_wine(data, names):
     check_copies(data, os.path.join(drive_c, "XCOPY"), names)
     # Each Wine run starts Wine and its Xvfb: measure that start alone.
     start = timed([run, prefix, "cmd", "/c", "exit"])
-    return setup, floor, xcopy, start
+    turns = subprocess.run([run, prefix, os.path.join(WINDOWS, "peekcost.exe")], stdin=subprocess.DEVNULL,
+                           stdout=subprocess.PIPE, check=True).stdout.decode("ascii", "replace")
+    return setup, floor, xcopy, start, turns
 
 
 def peak_memory(entries):
@@ -203,9 +206,11 @@ def main():
     print("Linux build:   SETUP.EXE %.2f s, floor %.2f s (%.2fx), cp -r %.2f s (%.2fx)   (medians of %d rounds)"
           % (setup, floor, setup / floor, cp, setup / cp, args.rounds))
     if not args.no_wine:
-        setup, floor, xcopy, start = bench_wine(data, names)
+        setup, floor, xcopy, start, turns = bench_wine(data, names)
         print("Under Wine:    SETUP.EXE %.2f s, floor %.2f s (%.2fx), xcopy %.2f s (%.2fx); Wine start alone %.2f s"
               % (setup, floor, setup / floor, xcopy, setup / xcopy, start))
+        print("One turn of the message loop under Wine (peekcost.exe):")
+        sys.stdout.write("".join("  " + line.rstrip() + "\n" for line in turns.splitlines() if line.strip()))
     small, large = peak_memory(10), peak_memory(10000)
     print("Peak memory:   %d KiB with 10 entries, %d KiB with 10,000 entries" % (small, large))
     print("All installed files are equal to their sources.")
