@@ -5,6 +5,17 @@
 #include <windows.h>
 #include "../hook_messages.h"
 
+// Kept loaded once a hook call has brought it into the program, so that no
+// later call depends on loading it again.
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
+{
+    HMODULE self;
+    if (reason == DLL_PROCESS_ATTACH)
+        GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN, (LPCSTR) instance,
+                           &self);
+    return TRUE;
+}
+
 extern "C" __declspec(dllexport) LRESULT CALLBACK DriverCallWndRetProc(int code, WPARAM wParam, LPARAM lParam)
 {
     if (code == HC_ACTION) {
