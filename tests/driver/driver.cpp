@@ -278,7 +278,12 @@ HHOOK InstallHook()
     sinkClass.hInstance = GetModuleHandleA(NULL);
     sinkClass.lpszClassName = DRIVER_SINK_CLASS;
     RegisterClassA(&sinkClass);
-    CreateWindowExA(0, DRIVER_SINK_CLASS, NULL, 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, sinkClass.hInstance, NULL);
+    HWND sink = CreateWindowExA(0, DRIVER_SINK_CLASS, NULL, 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, sinkClass.hInstance,
+                                NULL);
+    // The program inherits it and its hook calls report there.
+    char text[32];
+    wsprintfA(text, "%lx", (unsigned long) (ULONG_PTR) sink);
+    SetEnvironmentVariableA(DRIVER_SINK_VARIABLE, text);
 
     char path[MAX_PATH];
     DWORD length = GetModuleFileNameA(NULL, path, MAX_PATH);

@@ -4,6 +4,8 @@
 #define HOOK_MESSAGES_H
 
 #define DRIVER_SINK_CLASS "InstallDriverSink"
+// The sink's handle in hexadecimal, in the environment the program inherits.
+#define DRIVER_SINK_VARIABLE "INSTALL_DRIVER_SINK"
 #define DRIVER_HOOK_DLL "driverhook.dll"
 #define DRIVER_HOOK_PROC "DriverCallWndRetProc"
 #define DRIVER_WINDOW_SHOWN (WM_APP + 1)

@@ -1,8 +1,11 @@
 // Loaded into every program of the Wine desktop by the driver's hook: tells
 // the driver, while the program waits, that a top-level window was shown or
 // that a control 256 got a new text. The Copy dialog lives for milliseconds
-// when the files are small, too short for looking from outside.
+// when the files are small, too short for looking from outside. Only the
+// program the driver started has the sink's handle in its environment; the
+// other programs of the desktop stay quiet.
 #include <windows.h>
+#include <stdlib.h>
 #include "../hook_messages.h"
 
 // Kept loaded once a hook call has brought it into the program, so that no
@@ -28,10 +31,12 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK DriverCallWndRetProc(int code,
                  (GetWindowLongA(message->hwnd, GWL_STYLE) & WS_CHILD) != 0)
             notice = DRIVER_TEXT_CHANGED;
         if (notice != 0) {
-            HWND sink = FindWindowExA(HWND_MESSAGE, NULL, DRIVER_SINK_CLASS, NULL);
+            char text[32];
+            DWORD length = GetEnvironmentVariableA(DRIVER_SINK_VARIABLE, text, sizeof text);
+            HWND sink = length > 0 && length < sizeof text ? (HWND) (ULONG_PTR) strtoul(text, NULL, 16) : NULL;
             DWORD sinkProcess = 0;
             if (sink != NULL) GetWindowThreadProcessId(sink, &sinkProcess);
-            if (sink != NULL && sinkProcess != GetCurrentProcessId()) {
+            if (sinkProcess != 0 && sinkProcess != GetCurrentProcessId()) {
                 DWORD_PTR ignored;
                 SendMessageTimeoutA(sink, notice, (WPARAM) message->hwnd, (LPARAM) GetCurrentProcessId(),
                                     SMTO_NORMAL, 10000, &ignored);
