@@ -7,6 +7,7 @@
 #include "installer/state.h"
 #include "installer/steps.h"
 #include "scripted_user.h"
+#include "temp_tree.h"
 #include "script/text.h"
 #include "ui/background.h"
 #include "ui/tiling.h"
@@ -16,12 +17,6 @@ namespace {
 
 // The classic scheme's application-workspace colour, the class background.
 const uint32_t WorkspaceColor = 0x00808080u;
-
-std::string TemporaryFolder(const char* pattern)
-{
-    std::string folder = pattern;
-    return mkdtemp(&folder[0]) != NULL ? folder : std::string();
-}
 
 uint32_t Rgb(COLORREF color)
 {

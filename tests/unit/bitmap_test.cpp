@@ -4,6 +4,7 @@
 #include <functional>
 #include "bmp_fixture.h"
 #include "scripted_user.h"
+#include "temp_tree.h"
 #include "ui/background.h"
 #include "wa_standin.h"
 
@@ -13,12 +14,6 @@ const char* const PicturePath = "C:\\SFONDO.BMP";
 const char* const ReadFailure = "box \"Install\" error OK owner=none \"Non può leggere \"C:\\SFONDO.BMP\" !\"";
 const char* const BitmapFailure =
     "box \"Install\" information OK owner=none \"C:\\SFONDO.BMP: creazione di bitmap impossibile !\"";
-
-std::string TemporaryFolder(const char* pattern)
-{
-    std::string folder = pattern;
-    return mkdtemp(&folder[0]) != NULL ? folder : std::string();
-}
 
 class BitmapFileTest : public ::testing::Test {
 protected:

@@ -90,11 +90,13 @@ TEST_F(CopyDialogTest, FileBarGrowsAndOverallMovesOnlyWhenAFileCompletes)
         EXPECT_EQ(s.filePct, ItemText(dialog, IDC_COPY_FILE_PCT)) << s.chunks;
         std::string file = BarColumns(dialog, IDC_COPY_FILE_BAR);
         EXPECT_EQ(std::string(s.blue, 'B'), file.substr(0, s.blue)) << s.chunks;
-        if (s.blue < 100)
+        if (s.blue < 100) {
             EXPECT_EQ('K', file[s.blue]) << s.chunks;
+        }
         EXPECT_EQ(s.totalPct, ItemText(dialog, IDC_COPY_TOTAL_PCT)) << s.chunks;
-        if (s.chunks < 3)
+        if (s.chunks < 3) {
             EXPECT_EQ(totalBefore, BarColumns(dialog, IDC_COPY_TOTAL_BAR)) << s.chunks;
+        }
     }
     EXPECT_EQ(BarOf(100, 0, 0, 0), BarColumns(dialog, IDC_COPY_FILE_BAR));
     EXPECT_EQ(BarOf(50, 1, 3, 46), BarColumns(dialog, IDC_COPY_TOTAL_BAR));

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include "installer/state.h"
+#include "test_window.h"
 #include "wa_standin.h"
 
 class DialogTest : public ::testing::Test {
@@ -38,18 +39,7 @@ protected:
         g_state.barBrush = CreateSolidBrush(RGB(0, 0, 255));
         g_state.trackBrush = CreateSolidBrush(RGB(192, 192, 192));
 
-        static ATOM registered = 0;
-        if (registered == 0) {
-            WNDCLASSA windowClass;
-            memset(&windowClass, 0, sizeof windowClass);
-            windowClass.lpfnWndProc = DefWindowProcA;
-            windowClass.hInstance = g_state.instance;
-            windowClass.lpszClassName = "DialogTestMain";
-            registered = RegisterClassA(&windowClass);
-            ASSERT_NE(registered, 0);
-        }
-        mainWindow = CreateWindowExA(0, "DialogTestMain", "Installazione di Scrivex", WS_POPUP | WS_VISIBLE, 0,
-                                     0, 640, 480, NULL, NULL, g_state.instance, NULL);
+        mainWindow = CreateTestMainWindow();
         ASSERT_NE(mainWindow, (HWND)NULL);
         g_state.mainWindow = mainWindow;
     }

@@ -9,6 +9,7 @@
 #include <string>
 #include "installer/state.h"
 #include "installer/steps.h"
+#include "test_window.h"
 #include "lnk_reader.h"
 #include "resource.h"
 #include "scripted_user.h"
@@ -48,18 +49,7 @@ protected:
         strcpy(g_state.applicationName, "Scrivex");
         strcpy(g_state.installDir, kInstallDir);
 
-        static ATOM registered = 0;
-        if (registered == 0) {
-            WNDCLASSA windowClass;
-            memset(&windowClass, 0, sizeof windowClass);
-            windowClass.lpfnWndProc = DefWindowProcA;
-            windowClass.hInstance = g_state.instance;
-            windowClass.lpszClassName = "GroupTestMain";
-            registered = RegisterClassA(&windowClass);
-            ASSERT_NE(0, registered);
-        }
-        window = CreateWindowExA(0, "GroupTestMain", "Installazione di Scrivex", WS_POPUP | WS_VISIBLE, 0, 0, 640,
-                                 480, NULL, NULL, g_state.instance, NULL);
+        window = CreateTestMainWindow();
         ASSERT_NE((HWND)NULL, window);
         g_state.mainWindow = window;
     }
@@ -235,8 +225,9 @@ TEST_P(GroupEntries, ShortcutsMade) {
     }
     EXPECT_EQ(expectedGroup, Names(kGroup));
     EXPECT_EQ(Names_(c.programs.begin(), c.programs.end()), Names(kPrograms));
-    if (!c.group.empty())
+    if (!c.group.empty()) {
         EXPECT_EQ(c.group[0].second, DumpLink(In(kPrograms, c.group[0].first).c_str()));
+    }
     EXPECT_EQ(0, g_state.errorCount);
 }
 

@@ -26,10 +26,10 @@ TEST_F(PlacementTest, CentresOverTheParentAndStaysOnTheScreen)
         {"larger than the screen", {0, 0, sw, sh}, sw + 100, sh + 50, -100, -50},
     };
     for (const Case& c : cases) {
-        HWND parent = CreateWindowExA(0, "DialogTestMain", "", WS_POPUP, c.parent.left, c.parent.top,
+        HWND parent = CreateWindowExA(0, TEST_WINDOW_CLASS, "", WS_POPUP, c.parent.left, c.parent.top,
                                       c.parent.right - c.parent.left, c.parent.bottom - c.parent.top, NULL, NULL,
                                       g_state.instance, NULL);
-        HWND dialog = CreateWindowExA(0, "DialogTestMain", "", WS_POPUP, 7, 9, c.width, c.height, parent, NULL,
+        HWND dialog = CreateWindowExA(0, TEST_WINDOW_CLASS, "", WS_POPUP, 7, 9, c.width, c.height, parent, NULL,
                                       g_state.instance, NULL);
         ASSERT_NE(dialog, (HWND)NULL) << c.what;
         CenterOverParent(parent, dialog);

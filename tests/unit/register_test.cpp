@@ -10,6 +10,7 @@
 #include <string>
 #include "installer/state.h"
 #include "installer/steps.h"
+#include "test_window.h"
 #include "resource.h"
 #include "scripted_user.h"
 #include "wa_standin.h"
@@ -76,18 +77,7 @@ protected:
         strcpy(g_state.applicationName, "Scrivex");
         strcpy(g_state.installDir, kInstallDir);
 
-        static ATOM registered = 0;
-        if (registered == 0) {
-            WNDCLASSA windowClass;
-            memset(&windowClass, 0, sizeof windowClass);
-            windowClass.lpfnWndProc = DefWindowProcA;
-            windowClass.hInstance = g_state.instance;
-            windowClass.lpszClassName = "RegisterTestMain";
-            registered = RegisterClassA(&windowClass);
-            ASSERT_NE(0, registered);
-        }
-        window_ = CreateWindowExA(0, "RegisterTestMain", "Installazione di Scrivex", WS_POPUP | WS_VISIBLE, 0, 0,
-                                  640, 480, NULL, NULL, g_state.instance, NULL);
+        window_ = CreateTestMainWindow();
         ASSERT_NE((HWND)NULL, window_);
         g_state.mainWindow = window_;
     }

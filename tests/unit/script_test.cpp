@@ -19,8 +19,9 @@ static Entry Next(const char* line)
     e.keyLength = keyLength;
     e.hasValue = value != NULL && value != (const char*)1;
     e.value = e.hasValue ? std::string(value, valueLength) : std::string();
-    if (!e.hasValue)
+    if (!e.hasValue) {
         EXPECT_EQ(0, valueLength) << line;
+    }
     return e;
 }
 

@@ -7,6 +7,14 @@
 #include <stdlib.h>
 #include <string>
 
+// A new host folder from a mkdtemp pattern ("/tmp/name-XXXXXX"), kept after
+// the test; empty when it cannot be made.
+inline std::string TemporaryFolder(const char* pattern)
+{
+    std::string folder = pattern;
+    return mkdtemp(&folder[0]) != NULL ? folder : std::string();
+}
+
 class TemporaryTree {
 public:
     explicit TemporaryTree(const char* prefix) {

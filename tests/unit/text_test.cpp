@@ -37,8 +37,9 @@ TEST(AppendBounded, ChainsAndNeverOverruns)
         char buffer[140];
         memset(buffer, '#', sizeof buffer);
         EXPECT_EQ(c.result, AppendBounded(buffer, 128, c.offset, source, c.count)) << c.offset;
-        if (c.terminatorAt >= 0)
+        if (c.terminatorAt >= 0) {
             EXPECT_EQ(0, buffer[c.terminatorAt]) << c.offset;
+        }
         for (int i = 128; i < 140; i++)
             EXPECT_EQ('#', buffer[i]) << c.offset;
     }
