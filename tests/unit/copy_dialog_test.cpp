@@ -4,24 +4,8 @@
 #include "ui/dialogs.h"
 #include "resource.h"
 
-class CopyDialogTest : public DialogTest {
+class CopyDialogTest : public CopyDialogOpenTest {
 protected:
-    HWND dialog = NULL;
-
-    void SetUp() override
-    {
-        DialogTest::SetUp();
-        dialog = CreateDialogParamA(g_state.instance, "Copy", mainWindow, CopyDlgProc, 0);
-        ASSERT_NE(dialog, (HWND)NULL);
-    }
-
-    void TearDown() override
-    {
-        if (IsWindow(dialog))
-            DestroyWindow(dialog);
-        DialogTest::TearDown();
-    }
-
     void Send(int id) { SendMessageA(dialog, WM_COMMAND, id, 0); }
 
     void Progress(int fileDone, int fileSize, int totalDone, int totalSize)

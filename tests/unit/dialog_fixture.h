@@ -10,6 +10,7 @@
 #include <string>
 #include "installer/state.h"
 #include "test_window.h"
+#include "ui/dialogs.h"
 #include "wa_standin.h"
 
 class DialogTest : public ::testing::Test {
@@ -77,6 +78,26 @@ protected:
         char text[300];
         GetWindowTextA(window, text, sizeof text);
         return text;
+    }
+};
+
+// The same with the Copy dialog open over the main window.
+class CopyDialogOpenTest : public DialogTest {
+protected:
+    HWND dialog = NULL;
+
+    void SetUp() override
+    {
+        DialogTest::SetUp();
+        dialog = CreateDialogParamA(g_state.instance, "Copy", mainWindow, CopyDlgProc, 0);
+        ASSERT_NE(dialog, (HWND)NULL);
+    }
+
+    void TearDown() override
+    {
+        if (IsWindow(dialog))
+            DestroyWindow(dialog);
+        DialogTest::TearDown();
     }
 };
 

@@ -4,22 +4,7 @@
 #include "ui/dialogs.h"
 #include "resource.h"
 
-class ProgressBarTest : public DialogTest {
-protected:
-    HWND dialog = NULL;
-
-    void SetUp() override
-    {
-        DialogTest::SetUp();
-        dialog = CreateDialogParamA(g_state.instance, "Copy", mainWindow, CopyDlgProc, 0);
-        ASSERT_NE(dialog, (HWND)NULL);
-    }
-
-    void TearDown() override
-    {
-        DestroyWindow(dialog);
-        DialogTest::TearDown();
-    }
+class ProgressBarTest : public CopyDialogOpenTest {
 };
 
 TEST_F(ProgressBarTest, PiecesOnAHundredPixelBar)
