@@ -25,10 +25,13 @@ add_library(setup_resources STATIC ${RES_CPP})
 
 # Object libraries, compiled once; the interface targets hand all their
 # objects to every program that links them.
-file(GLOB WINAPI_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/winapi/*.cpp)
-add_library(winapi_objects OBJECT ${WINAPI_SOURCES} ${SCENARIO_SOURCES})
+# One folder per system library; the entry point and the tests are not part of it.
+file(GLOB WINAPI_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/winapi/*/*.cpp)
+list(FILTER WINAPI_SOURCES EXCLUDE REGEX "/winapi/(entry|tests)/")
+add_library(winapi_objects OBJECT ${WINAPI_SOURCES} ${SCENARIO_SOURCES} ${PLAYER_SOURCES})
 target_include_directories(winapi_objects PUBLIC ${CMAKE_SOURCE_DIR}/winapi/include ${CMAKE_SOURCE_DIR}/tests/scenario
                            ${CMAKE_SOURCE_DIR}/src/resources)
+target_include_directories(winapi_objects PRIVATE ${CMAKE_SOURCE_DIR}/winapi)
 add_library(winapi INTERFACE)
 target_sources(winapi INTERFACE $<TARGET_OBJECTS:winapi_objects>)
 target_include_directories(winapi INTERFACE ${CMAKE_SOURCE_DIR}/winapi/include ${CMAKE_SOURCE_DIR}/tests/scenario
@@ -45,6 +48,7 @@ target_link_libraries(installer_core INTERFACE winapi)
 
 # The program: the stand-in's entry point calls the product's WinMain.
 add_executable(setup ${CMAKE_SOURCE_DIR}/winapi/entry/main.cpp)
+target_include_directories(setup PRIVATE ${CMAKE_SOURCE_DIR}/winapi)
 target_link_libraries(setup PRIVATE installer_core)
 set_target_properties(setup PROPERTIES OUTPUT_NAME SETUP.EXE SUFFIX "")
 
@@ -56,9 +60,10 @@ if(UNIT_TESTS)
     gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit TIMEOUT 60)
 endif()
 
-file(GLOB CONFORMANCE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/winapi/tests/*.cpp)
+file(GLOB_RECURSE CONFORMANCE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/winapi/tests/*.cpp)
 if(CONFORMANCE_TESTS)
     add_executable(winapi_tests ${CONFORMANCE_TESTS})
+    target_include_directories(winapi_tests PRIVATE ${CMAKE_SOURCE_DIR}/winapi/tests/user32)
     target_link_libraries(winapi_tests PRIVATE winapi GTest::gtest GTest::gtest_main)
     gtest_discover_tests(winapi_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS conformance TIMEOUT 60)
 endif()

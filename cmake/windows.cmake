@@ -15,11 +15,11 @@ set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
-file(GLOB CONFORMANCE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/winapi/tests/*.cpp)
+file(GLOB_RECURSE CONFORMANCE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/winapi/tests/*.cpp)
 # Conformance tests of the platform calls, with the program's resources so
 # that they can open its dialogs.
 add_executable(winapi_tests ${CONFORMANCE_TESTS} ${RC_FILE})
-target_include_directories(winapi_tests PRIVATE ${CMAKE_SOURCE_DIR}/winapi/tests ${CMAKE_SOURCE_DIR}/src/resources)
+target_include_directories(winapi_tests PRIVATE ${CMAKE_SOURCE_DIR}/winapi/tests/user32 ${CMAKE_SOURCE_DIR}/src/resources)
 target_link_libraries(winapi_tests PRIVATE gtest gtest_main ole32 uuid ${STATIC_FLAGS})
 
 # Tests of the program's own code that run on both platforms.

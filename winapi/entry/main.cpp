@@ -2,8 +2,8 @@
 // program's WinMain, as the platform's start-up code would, and the
 // transcript gets the exit code however the process ends.
 #include <windows.h>
-#include "../user_internal.h"
-#include "../internal.h"
+#include "user32/user_internal.h"
+#include "internal.h"
 
 int main(int argc, char** argv)
 {

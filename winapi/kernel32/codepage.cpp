@@ -2,7 +2,7 @@
 // Bytes 0x81, 0x8D, 0x8F, 0x90 and 0x9D have no character of their own and
 // map to the control characters of the same value, as on the platform, so
 // every byte survives a round trip.
-#include "k_kernel.h"
+#include "kernel.h"
 
 static const WCHAR kHighControls[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,

@@ -1,7 +1,7 @@
 // File handles: opening with the platform's dispositions, access and
 // sharing between the handles of this process, reading, writing, seeking.
-#include "k_kernel.h"
-#include "newfault.h"
+#include "kernel.h"
+#include "crt/newfault.h"
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>

@@ -3,7 +3,7 @@
 // system keeps a birth time but offers no way to set one: GetFileTime
 // reports the birth time where statx knows it, else the last write, and a
 // creation time given to SetFileTime is accepted and dropped.
-#include "k_kernel.h"
+#include "kernel.h"
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>

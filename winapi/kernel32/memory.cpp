@@ -1,7 +1,7 @@
 // Global memory blocks. A fixed block's handle is its address; a movable
 // block has a handle of its own and a lock count, as on the platform.
-#include "k_kernel.h"
-#include "newfault.h"
+#include "kernel.h"
+#include "crt/newfault.h"
 #include <map>
 #include <new>
 #include <stdlib.h>

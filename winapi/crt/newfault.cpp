@@ -3,7 +3,7 @@
 #include <new>
 #include <stdlib.h>
 #include "internal.h"
-#include "newfault.h"
+#include "crt/newfault.h"
 
 namespace {
 int g_countdown;  // allocations left until the one that fails; 0: none

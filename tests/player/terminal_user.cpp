@@ -8,7 +8,7 @@
 //   when the program waits with nothing open: Enter closes the main window.
 // At the end of the input the first button, the close box and the end of the
 // program are taken, so a run never hangs.
-#include "user_internal.h"
+#include "user32/user_internal.h"
 
 #include <stdio.h>
 #include <stdlib.h>

@@ -1,7 +1,7 @@
 // Conversion between ANSI texts (code page 1252) and wide texts. A
 // character without a byte becomes the default character; the platform's
 // "best fit" replacements (an A for an A with macron, say) are not made.
-#include "k_kernel.h"
+#include "kernel.h"
 
 #define CP_WINDOWS_1252 1252
 

@@ -1,6 +1,6 @@
 // The process: its last error, module, Windows directory, clock and end.
-#include "k_kernel.h"
-#include "newfault.h"
+#include "kernel.h"
+#include "crt/newfault.h"
 #include <errno.h>
 #include <stdlib.h>
 #include <string.h>

@@ -3,7 +3,7 @@
 #include <map>
 #include <string.h>
 #include "internal.h"
-#include "newfault.h"
+#include "crt/newfault.h"
 #include "regtree.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Directories, deletion and attributes. The read-only attribute of a file
 // is kept as the host file lacking every write permission bit.
-#include "k_kernel.h"
-#include "newfault.h"
+#include "kernel.h"
+#include "crt/newfault.h"
 #include <errno.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -4,7 +4,7 @@
 #include <vector>
 #include "gdi_objects.h"
 #include "internal.h"
-#include "newfault.h"
+#include "crt/newfault.h"
 
 // Never destroyed, so that drawing from exit handlers still finds them.
 static std::set<GdiObject*>& LiveObjects()

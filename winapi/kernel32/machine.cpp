@@ -1,8 +1,8 @@
 // The machine: a host directory with one folder per drive letter. The
 // folder holding the running program is drive D: (the medium), unless the
 // program already lies on one of the machine's drives.
-#include "k_kernel.h"
-#include "newfault.h"
+#include "kernel.h"
+#include "crt/newfault.h"
 #include <dirent.h>
 #include <ftw.h>
 #include <limits.h>

@@ -1,7 +1,7 @@
 // Faults on demand for the file calls. Paths are Windows paths, resolved
 // like any path given to a file call and compared without regard to case.
-#include "k_kernel.h"
-#include "newfault.h"
+#include "kernel.h"
+#include "crt/newfault.h"
 
 struct KFault {
     std::string key;

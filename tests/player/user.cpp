@@ -1,7 +1,7 @@
 // The person in front of the screen. With WINAPI_SCENARIO set, a scripted
 // user plays the scenario's actions in order; otherwise the terminal user
 // asks whoever runs the program. Both leave the same transcript.
-#include "user_internal.h"
+#include "user32/user_internal.h"
 #include "actions.h"
 
 #include <algorithm>

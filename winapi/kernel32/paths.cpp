@@ -2,8 +2,8 @@
 // paths relative to the current directory, and names matched without
 // regard to case against what is on disk, as the platform's file systems
 // do. New names are created as written.
-#include "k_kernel.h"
-#include "newfault.h"
+#include "kernel.h"
+#include "crt/newfault.h"
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>

@@ -6,7 +6,7 @@
 // made after the folder's times were looked at always gives it new times,
 // so names made or removed by other processes are seen. Our own creations
 // and removals are added to the kept names at once.
-#include "k_kernel.h"
+#include "kernel.h"
 #include <dirent.h>
 #include <string.h>
 #include <sys/stat.h>

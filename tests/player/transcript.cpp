@@ -1,6 +1,6 @@
 // The transcript: one line per event of the run, flushed at once so that a
 // process that dies still leaves everything up to that moment.
-#include "user_internal.h"
+#include "user32/user_internal.h"
 #include "actions.h"
 
 #include <stdio.h>
