@@ -155,7 +155,8 @@ def dry_run(medium, program, build, report, scenario_path):
             os.remove(os.path.join(copy, old))
         shutil.copy(setup, os.path.join(copy, program))
         lines = run_scenario.play_linux(scenario, copy, os.path.join(work, "machine"), answers,
-                                        os.path.join(work, "transcript.txt"), env=stand_in_env(work, "", ""))
+                                        os.path.join(work, "transcript.txt"), env=stand_in_env(work, "", ""),
+                                        program=program)
         exit_lines = [i for i, line in enumerate(lines) if line.startswith("exit ") or line == "! timeout"]
         split = exit_lines[0] + 1 if exit_lines else len(lines)
         return lines[:split], lines[split:]
