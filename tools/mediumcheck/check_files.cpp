@@ -23,8 +23,18 @@ static const char* const kSystemFiles[] = {
 // directory and writes the size line, as the user would see them.
 void ProposeDirectory(HWND window)
 {
+    std::string scriptDefault = g_state.installDir;
     DialogBoxParamA(g_state.instance, "Directory", window, DirectoryDlgProc, 0);
     TakeBoxes();
+    // The program's directory and the application's name, unless the
+    // buffer cut the name.
+    std::string proposed = g_state.installDir;
+    std::string tail = std::string("\\") + g_state.applicationName;
+    if (proposed != scriptDefault &&
+        (proposed.size() < tail.size() || proposed.compare(proposed.size() - tail.size(), tail.size(), tail) != 0))
+        AddProblem(LevelError, 0, "cut-directory",
+                   "the proposed directory does not fit " + Number(sizeof g_state.installDir - 1) +
+                       " characters: the program cuts it to " + Quote(proposed));
     g_report.proposedDirectory = g_state.installDir;
     g_report.sizeLine = g_state.ioBuffer;
     g_report.totalSize = g_state.totalSize;
