@@ -233,6 +233,24 @@ class SampleMedium(unittest.TestCase):
         self.assertEqual(run["installed"], demo[end:])
         self.assertEqual(run["transcript"], demo[:end])
 
+    def test_dry_run_answered_by_a_scenario(self):
+        # "Annulla" in the Directory dialog: the program ends, nothing is installed.
+        work = tempfile.mkdtemp(prefix="mediumcheck-test-")
+        self.addCleanup(shutil.rmtree, work, True)
+        answers = os.path.join(work, "cancel.scn")
+        with open(answers, "w") as handle:
+            handle.write("press 260\n")
+        code, out, err = check(sample_medium(), "--dry-run", "--json", "--scenario", answers)
+        self.assertEqual(code, 0, out + err)
+        run = json.loads(out)["dryRun"]
+        self.assertEqual(run["transcript"][-2:], ["> press 260", "exit 0"])
+        self.assertEqual(run["installed"][:4], [
+            "copy C:\\Program Files\\Scrivex\\Scrivex.exe absent",
+            "file C:\\Program Files\\Scrivex\\LEGGIMI.TXT absent",
+            "file C:\\Program Files\\Scrivex\\Esempi\\Lettera.txt absent",
+            "copy C:\\WINDOWS\\Purgex.exe absent"])
+        self.assertIn("reg HKCR\\.txt| absent", run["installed"])
+
 
 if __name__ == "__main__":
     BUILD = os.path.abspath(sys.argv[1])
