@@ -34,7 +34,11 @@ static void ListNotMade(int offset, int endLine, bool endIsComment)
         if (keyLength == 0 && valueLength == 0)
             continue;
         int number = LineAt((int)(line - g_state.scriptText));
-        g_report.shortcutsNotMade.push_back(number);
+        ShortcutFound skipped;
+        skipped.line = number;
+        skipped.name = std::string(line, keyLength);
+        skipped.index = 0;
+        g_report.shortcutsNotMade.push_back(skipped);
         AddProblem(LevelWarning, number, "after-end",
                    "shortcut " + Quote(std::string(line, keyLength)) + " is not made: the list ends at the " +
                        (endIsComment ? "comment" : "blank") + " line " + Number(endLine));

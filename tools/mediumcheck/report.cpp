@@ -184,7 +184,8 @@ void WriteReportText()
             Out("           also " + s.twin);
     }
     for (size_t i = 0; i < r.shortcutsNotMade.size(); i++)
-        Out("  " + LineTag(r.shortcutsNotMade[i]) + "not made (after the end of the list)");
+        Out("  " + LineTag(r.shortcutsNotMade[i].line) + r.shortcutsNotMade[i].name +
+            ": not made (after the end of the list)");
     Out("");
     Out("Registration");
     std::string words;
@@ -269,7 +270,7 @@ static std::string Lines(const std::vector<int>& lines)
 void WriteReportJson()
 {
     const Report& r = g_report;
-    std::vector<std::string> sections, settings, files, shortcuts, values, problems, extensions;
+    std::vector<std::string> sections, settings, files, shortcuts, notMade, values, problems, extensions;
     for (size_t i = 0; i < r.sections.size(); i++)
         sections.push_back(Object({Field("name", JsonText(r.sections[i].name)),
                                    Field("line", Number(r.sections[i].line)),
@@ -295,6 +296,9 @@ void WriteReportJson()
                                     Field("description", JsonText(s.description)),
                                     Field("icon", JsonText(s.icon)), Field("index", Number(s.index))}));
     }
+    for (size_t i = 0; i < r.shortcutsNotMade.size(); i++)
+        notMade.push_back(Object({Field("line", Number(r.shortcutsNotMade[i].line)),
+                                  Field("name", JsonText(r.shortcutsNotMade[i].name))}));
     for (size_t i = 0; i < r.values.size(); i++)
         values.push_back(Object({Field("key", JsonText(r.values[i].key)), Field("name", JsonText(r.values[i].name)),
                                  Field("text", JsonText(r.values[i].text))}));
@@ -323,7 +327,7 @@ void WriteReportJson()
     out += "  " + Field("files", List(files, "  ")) + ",\n";
     out += "  " + Field("groupFolder", JsonText(r.groupFolder)) + ",\n";
     out += "  " + Field("shortcuts", List(shortcuts, "  ")) + ",\n";
-    out += "  " + Field("shortcutsNotMade", Lines(r.shortcutsNotMade)) + ",\n";
+    out += "  " + Field("shortcutsNotMade", List(notMade, "  ")) + ",\n";
     out += "  " + Field("extensions", List(extensions, "  ")) + ",\n";
     out += "  " + Field("values", List(values, "  ")) + ",\n";
     out += "  " + Field("picture", picture) + ",\n";

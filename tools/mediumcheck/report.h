@@ -69,7 +69,7 @@ struct Report {
     std::string sizeLine;
     std::string groupFolder;
     std::vector<ShortcutFound> shortcuts;
-    std::vector<int> shortcutsNotMade;
+    std::vector<ShortcutFound> shortcutsNotMade;  // line and name only
     std::vector<std::string> extensions;
     std::vector<ValueWritten> values;
     std::string pictureFile;  // as the script names it; empty: no picture
