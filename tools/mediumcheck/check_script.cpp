@@ -89,7 +89,7 @@ static int HeaderLine(int offset)
     return LineAt(at);
 }
 
-static int FindStart(const char* name, bool needed, int& line)
+static int FindStart(const char* name, int& line)
 {
     int offset = 0;
     line = 0;
@@ -109,7 +109,7 @@ SectionStarts CheckSections()
     int starts[4];
     int lines[4];
     for (int i = 0; i < 4; i++) {
-        starts[i] = FindStart(names[i], needed[i], lines[i]);
+        starts[i] = FindStart(names[i], lines[i]);
         SectionFound found = {names[i], lines[i], needed[i]};
         g_report.sections.push_back(found);
         if (starts[i] >= 0)
