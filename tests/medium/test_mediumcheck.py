@@ -91,6 +91,9 @@ CASES = [
      "earlier one", 1),
     ("system file replaced", [("Disinstallazione=%Purgex.exe", "Disinstallazione=%notepad.exe;Purgex.exe")], {},
      'warning line 13: target "%notepad.exe" replaces C:\\WINDOWS\\notepad.exe, a file that Windows ships', 1),
+    ("system library replaced", [("Disinstallazione=%Purgex.exe", "Disinstallazione=%System\\Kernel32.dll;Purgex.exe")],
+     {}, 'warning line 13: target "%System\\Kernel32.dll" replaces C:\\WINDOWS\\System\\Kernel32.dll, a file that '
+     'Windows ships', 1),
     ("missing source", [("Leggimi=LEGGIMI.TXT", "Leggimi=MANCA.TXT")], {},
      'error line 10: source "MANCA.TXT" is not on the medium; at start-up the user sees "Install" information '
      'OK: Non può aprire "D:\\MANCA.TXT" !', 2),

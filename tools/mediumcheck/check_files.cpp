@@ -9,14 +9,14 @@
 #include "script/text.h"
 #include "ui/dialogs.h"
 
-// Files of the Windows directory of a fresh Windows 95 system, which a "%"
-// target of that name would replace.
+// Files that a fresh Windows 95 system holds below its Windows directory,
+// which a "%" target of that path would replace.
 static const char* const kSystemFiles[] = {
     "NOTEPAD.EXE", "WRITE.EXE", "REGEDIT.EXE", "EXPLORER.EXE", "CONTROL.EXE", "PROGMAN.EXE", "WINFILE.EXE",
     "TASKMAN.EXE", "CALC.EXE", "WINHELP.EXE", "WINHLP32.EXE", "RUNDLL.EXE", "RUNDLL32.EXE", "COMMAND.COM",
     "WIN.COM", "WIN.INI", "SYSTEM.INI", "PROTOCOL.INI", "CONTROL.INI", "PROGMAN.INI", "SYSTEM.DAT", "USER.DAT",
-    "KERNEL32.DLL", "USER32.DLL", "GDI32.DLL", "ADVAPI32.DLL", "SHELL32.DLL", "COMCTL32.DLL", "COMDLG32.DLL",
-    "OLE32.DLL", "MSVCRT.DLL",
+    "SYSTEM\\KERNEL32.DLL", "SYSTEM\\USER32.DLL", "SYSTEM\\GDI32.DLL", "SYSTEM\\ADVAPI32.DLL",
+    "SYSTEM\\SHELL32.DLL", "SYSTEM\\COMCTL32.DLL", "SYSTEM\\COMDLG32.DLL", "SYSTEM\\OLE32.DLL",
 };
 
 // The modal Directory dialog, closed at once: on opening it proposes the
@@ -38,13 +38,6 @@ void ProposeDirectory(HWND window)
     g_report.proposedDirectory = g_state.installDir;
     g_report.sizeLine = g_state.ioBuffer;
     g_report.totalSize = g_state.totalSize;
-}
-
-static std::string NameOf(const char* path)
-{
-    int driveEnd, dirEnd, extPos;
-    SplitPath(path, driveEnd, dirEnd, extPos);
-    return path + dirEnd;
 }
 
 void CheckFiles(int start, const std::vector<std::string>& startupBoxes)
@@ -130,9 +123,8 @@ void CheckFiles(int start, const std::vector<std::string>& startupBoxes)
             }
         }
         if (file.inWindows && !file.refused) {
-            std::string name = NameOf(g_state.targetPath);
             for (size_t i = 0; i < sizeof kSystemFiles / sizeof kSystemFiles[0]; i++)
-                if (lstrcmpiA(name.c_str(), kSystemFiles[i]) == 0)
+                if (lstrcmpiA(g_state.entryValue, kSystemFiles[i]) == 0)
                     AddProblem(LevelWarning, number, "system-file",
                                "target " + Quote(std::string("%") + g_state.entryValue) + " replaces " +
                                    file.target + ", a file that Windows ships");
