@@ -116,6 +116,10 @@ CASES = [
      '"D:\\FONDO.BMP" !', 2),
     ("byte undefined in 1252", [("Titolo=Installazione di Scrivex", "Titolo=Installazione\x81")], {},
      "warning line 3: byte 0x81 is not defined in code page 1252", 1),
+    ("text in UTF-8", [("Titolo=Installazione di Scrivex", "Titolo=Più Scrivex".encode("utf-8").decode("cp1252"))],
+     {}, 'warning line 3: the line looks like UTF-8 text: the program shows "Ã¹" where "ù" was meant', 1),
+    ("icon index without a number", [("%Scrivex.exe,1", "%Scrivex.exe,uno")], {},
+     'warning line 17: icon index "uno" holds no number: the program takes 0', 1),
     ("zero byte", [("[Gruppo]", "\0[Gruppo]")], {},
      "warning line 15: a zero byte ends the script here: the program reads none of the 171 bytes from there on", 1),
 ]

@@ -6,6 +6,9 @@
 #include "script/script.h"
 #include "script/text.h"
 
+#include <stdlib.h>
+#include <string.h>
+
 static bool Installed(const char* path)
 {
     for (size_t i = 0; i < g_report.files.size(); i++)
@@ -81,6 +84,19 @@ static void CheckEntry(int number, bool noEquals, bool first)
         AddProblem(LevelWarning, number, "no-lnk",
                    "shortcut file " + Quote(shortcut.name) + " has no .lnk extension: the Start menu does not show it "
                    "as a shortcut");
+    const char* indexText = g_state.entryValue;
+    for (int commas = 0; commas < 3 && indexText != NULL; commas++) {
+        indexText = strchr(indexText, ',');
+        if (indexText != NULL)
+            indexText++;
+    }
+    if (indexText != NULL && indexText[0] != 0) {
+        char* end = NULL;
+        strtol(indexText, &end, 10);
+        if (end == indexText)
+            AddProblem(LevelWarning, number, "icon-index",
+                       "icon index " + Quote(indexText) + " holds no number: the program takes 0");
+    }
     std::string prefix = std::string(g_state.installDir) + "\\";
     if (iconFile[0] != 0 && CompareBounded(iconFile, prefix.c_str(), (int)prefix.size()) == 0) {
         if (!Installed(iconFile))

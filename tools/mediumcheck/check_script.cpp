@@ -6,6 +6,7 @@
 #include "script/script.h"
 #include "script/text.h"
 #include "resource.h"
+#include "actions.h"
 
 #include <stdio.h>
 
@@ -14,6 +15,25 @@ static std::string Hex(unsigned char byte)
     char text[8];
     snprintf(text, sizeof text, "0x%02X", byte);
     return text;
+}
+
+// The first character of the line written in UTF-8 beyond ASCII, as its
+// bytes; empty when there is none.
+static std::string Utf8Sequence(const char* line, int length)
+{
+    for (int i = 0; i + 1 < length; i++) {
+        unsigned char lead = (unsigned char)line[i];
+        int size = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : 0;
+        if (size == 0 || i + size > length)
+            continue;
+        bool continued = true;
+        for (int k = 1; k < size; k++)
+            if (((unsigned char)line[i + k] & 0xC0) != 0x80)
+                continued = false;
+        if (continued)
+            return std::string(line + i, size);
+    }
+    return "";
 }
 
 // Line by line as the reader splits them: a line ends at LF, and a CR just
@@ -44,6 +64,11 @@ void CheckText(int fileSize)
                 firstLfAlone = line;
             }
         }
+        std::string utf8 = Utf8Sequence(text + start, contentEnd - start);
+        if (!utf8.empty())
+            AddProblem(LevelWarning, line, "utf8-text",
+                       "the line looks like UTF-8 text: the program shows " + Quote(utf8) + " where " +
+                           Quote(Utf8ToCp1252(utf8)) + " was meant");
         int loneCr = 0;
         int undefined = 0;
         unsigned char firstUndefined = 0;
