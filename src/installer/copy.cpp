@@ -13,21 +13,36 @@ static HANDLE OpenTarget(const char* path)
     return CreateFileA(path, GENERIC_WRITE, 0, NULL, OPEN_ALWAYS, FILE_FLAG_SEQUENTIAL_SCAN, NULL);
 }
 
-// One attempt at a target below the Windows directory. A path that would not
-// fit targetPath is refused like a target that cannot be opened.
-static HANDLE OpenWindowsTarget()
+// The target of the entry in entryValue, into targetPath: below installDir,
+// cut to the buffer, or below the Windows directory, where a path that
+// would not fit is refused (-1) like a target that cannot be opened.
+int BuildTargetPath(int inWindows)
 {
     char* path = g_state.targetPath;
     int size = sizeof g_state.targetPath;
+    int valueLength = lstrlenA(g_state.entryValue);
+    if (!inWindows) {
+        int n = CopyBounded(path, size, g_state.installDir, lstrlenA(g_state.installDir));
+        n = AppendBounded(path, size, n, "\\", 1);
+        AppendBounded(path, size, n, g_state.entryValue, valueLength);
+        return 0;
+    }
     int n = (int)GetWindowsDirectoryA(path, size);
     if (n < 1 || n > size)
-        return INVALID_HANDLE_VALUE;
+        return -1;
     if (path[n - 1] != '\\')
         n = AppendBounded(path, size, n, "\\", 1);
-    int valueLength = lstrlenA(g_state.entryValue);
     if (AppendBounded(path, size, n, g_state.entryValue, valueLength) != n + valueLength)
+        return -1;
+    return 0;
+}
+
+// One attempt at a target below the Windows directory.
+static HANDLE OpenWindowsTarget()
+{
+    if (BuildTargetPath(1) != 0)
         return INVALID_HANDLE_VALUE;
-    return OpenTarget(path);
+    return OpenTarget(g_state.targetPath);
 }
 
 static void CloseBoth()
@@ -70,11 +85,7 @@ void OnNextFile(HWND window)
         if (g_state.targetFile == INVALID_HANDLE_VALUE)
             g_state.targetFile = OpenWindowsTarget();
     } else {
-        int n = CopyBounded(g_state.targetPath, sizeof g_state.targetPath, g_state.installDir,
-                            lstrlenA(g_state.installDir));
-        n = AppendBounded(g_state.targetPath, sizeof g_state.targetPath, n, "\\", 1);
-        AppendBounded(g_state.targetPath, sizeof g_state.targetPath, n, g_state.entryValue,
-                      lstrlenA(g_state.entryValue));
+        BuildTargetPath(0);
         MakeDirectories(g_state.instance, g_state.appName, window, g_state.targetPath);
         g_state.targetFile = OpenTarget(g_state.targetPath);
     }

@@ -25,29 +25,23 @@ static int ReadIconIndex(const char* text)
 }
 
 // folder, a backslash and name, cut to the buffer.
-static void JoinPath(char* buffer, int size, const char* folder, const char* name)
+void JoinPath(char* buffer, int size, const char* folder, const char* name)
 {
     int length = CopyBounded(buffer, size, folder, lstrlenA(folder));
     length = AppendBounded(buffer, size, length, "\\", 1);
     AppendBounded(buffer, size, length, name, lstrlenA(name));
 }
 
-// Splits entryValue into target, description, icon file and index, and writes
-// the entry's shortcut (and, for the first entry, its twin in Programs).
-static void MakeEntryShortcuts(int firstEntry)
+// Splits entryValue into target, description, icon file and index (the
+// three texts of 260 bytes each).
+void ResolveShortcutFields(char* target, char* description, char* iconFile, int& iconIndex)
 {
-    char target[260];
-    char linkPath[260];
-    char description[260];
-    char iconFile[260];
     const char* cursor = g_state.entryValue;
 
     // The target always lies under the installation directory.
     int length = CopyBounded(target, 260, g_state.installDir, lstrlenA(g_state.installDir));
     length = AppendBounded(target, 260, length, "\\", 1);
     TakeField(cursor, target + length, 260 - length, ',');
-
-    JoinPath(linkPath, 260, g_state.groupFolder, g_state.entryKey);
 
     TakeField(cursor, description, 260, ',');
 
@@ -60,7 +54,19 @@ static void MakeEntryShortcuts(int firstEntry)
     }
     TakeField(cursor, iconFile + length, 260 - length, ',');
 
-    int iconIndex = ReadIconIndex(cursor);
+    iconIndex = ReadIconIndex(cursor);
+}
+
+// Writes the entry's shortcut (and, for the first entry, its twin in Programs).
+static void MakeEntryShortcuts(int firstEntry)
+{
+    char target[260];
+    char linkPath[260];
+    char description[260];
+    char iconFile[260];
+    int iconIndex;
+    ResolveShortcutFields(target, description, iconFile, iconIndex);
+    JoinPath(linkPath, 260, g_state.groupFolder, g_state.entryKey);
 
     // A shortcut that cannot be written is not worth stopping the installation for.
     CreateShortcut(target, linkPath, description, iconFile, iconIndex);
@@ -88,6 +94,12 @@ static void MakeShortcuts(HWND window)
     }
 }
 
+// The user's Programs folder, into programsFolder.
+LONG ReadProgramsFolder()
+{
+    return RegReadValue(HKEY_CURRENT_USER, kShellFoldersKey, "Programs", g_state.programsFolder, 128);
+}
+
 void OnMakeGroup(HWND window)
 {
     if (FindSection(g_state.instance, g_state.appName, window, g_state.groupSection, 0, g_state.scriptText,
@@ -96,7 +108,7 @@ void OnMakeGroup(HWND window)
         return;
     }
     SetCapture(window);
-    if (RegReadValue(HKEY_CURRENT_USER, kShellFoldersKey, "Programs", g_state.programsFolder, 128) != 0) {
+    if (ReadProgramsFolder() != 0) {
         // No Programs folder, no group; the capture is left to the next step.
         OnRegister(window);
         return;

@@ -29,7 +29,7 @@ static void WriteText(HKEY root, const char* path, const char* valueName, const 
     RegWriteValue(root, path, valueName, REG_SZ, (const BYTE*)text, lstrlenA(text) + 1);
 }
 
-static void WriteProgramEntries()
+void WriteProgramEntries()
 {
     char command[COMMAND_SIZE];
     int length = CopyBounded(command, COMMAND_SIZE, g_state.installDir, lstrlenA(g_state.installDir));
@@ -53,8 +53,15 @@ static void WriteCommand(const char* path, const char* arguments)
     WriteText(HKEY_CLASSES_ROOT, path, "", command);
 }
 
+// The "txtfile" commands that make the editor the default one.
+void WriteEditorCommands()
+{
+    WriteCommand(kOpenCommandKey, kOpenArguments);
+    WriteCommand(kPrintCommandKey, kPrintArguments);
+}
+
 // The script's Suffissi line, the last one if there are several.
-static void TakeSuffixesFromScript()
+void TakeSuffixesFromScript()
 {
     int keySize = lstrlenA(g_state.suffixesKey);
     for (;;) {
@@ -69,7 +76,7 @@ static void TakeSuffixesFromScript()
 }
 
 // One key ".word" per word of the list, words separated by blanks or tabs.
-static void AssociateExtensions()
+void AssociateExtensions()
 {
     const char* cursor = g_state.suffixes;
     g_state.ioBuffer[0] = '.';
@@ -105,8 +112,7 @@ void OnRegister(HWND window)
     WriteProgramEntries();
     if (ShowMessage(g_state.instance, g_state.title, g_state.mainWindow, IDS_ASK_DEFAULT_EDITOR,
                     MB_YESNO | MB_ICONQUESTION) == IDYES) {
-        WriteCommand(kOpenCommandKey, kOpenArguments);
-        WriteCommand(kPrintCommandKey, kPrintArguments);
+        WriteEditorCommands();
         if (FindSection(g_state.instance, g_state.appName, window, g_state.registerSection, 0, g_state.scriptText,
                         g_state.scanOffset) == 0) {
             TakeSuffixesFromScript();

@@ -2,6 +2,10 @@
 #ifndef INSTALLER_STARTUP_H
 #define INSTALLER_STARTUP_H
 
+#include <windows.h>
+
+void LoadTexts(HINSTANCE instance);
+void BuildScriptPath(HINSTANCE instance);
 void ScanSettings();
 void SumSourceSizes();
 

@@ -12,7 +12,7 @@
 // calling script can tell a broken medium from a finished run.
 #define EXIT_EARLY_STOP 1
 
-static void LoadTexts(HINSTANCE instance)
+void LoadTexts(HINSTANCE instance)
 {
     LoadStringA(instance, IDS_APP_NAME, g_state.appName, sizeof g_state.appName);
     LoadStringA(instance, IDS_DIR_PROMPT, g_state.directoryPrompt, sizeof g_state.directoryPrompt);
@@ -46,7 +46,7 @@ static void RegisterMainClass(HINSTANCE instance)
 
 // The script lies beside the program, with the extension replaced by ".INF";
 // a program name without extension gets ".INF" appended.
-static void BuildScriptPath(HINSTANCE instance)
+void BuildScriptPath(HINSTANCE instance)
 {
     GetModuleFileNameA(instance, g_state.modulePath, sizeof g_state.modulePath);
     g_state.modulePath[sizeof g_state.modulePath - 1] = 0;

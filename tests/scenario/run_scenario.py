@@ -85,6 +85,12 @@ def run_linux(scenario, args, work):
     machine = os.path.join(work, "machine")
     program = os.path.join(args.build_linux, "SETUP.EXE")
     lay_out_medium(scenario, medium, [args.build_linux, args.build_windows], program)
+    return play_linux(scenario, medium, machine, os.path.abspath(args.scenario), os.path.join(work, "transcript.txt"))
+
+
+def play_linux(scenario, medium, machine, scenario_path, transcript, env=None, program="SETUP.EXE"):
+    """The medium's SETUP.EXE on a new machine folder, the user's actions
+    taken from scenario_path; the transcript and the dump."""
     os.makedirs(machine)
     if scenario.machine_dirs or scenario.machine_files or scenario.machine_regs or scenario.machine_reg_deletes:
         # No longer an empty machine: lay out the fresh system's folders too.
@@ -94,14 +100,13 @@ def run_linux(scenario, args, work):
     if scenario.machine_regs or scenario.machine_reg_deletes:
         regfiles.write_regedit4(os.path.join(machine, "registry.reg"), regfiles.starting_values(scenario))
 
-    transcript = os.path.join(work, "transcript.txt")
-    env = dict(os.environ, WINAPI_MACHINE=machine, WINAPI_SCENARIO=os.path.abspath(args.scenario),
+    env = dict(env or os.environ, WINAPI_MACHINE=machine, WINAPI_SCENARIO=scenario_path,
                WINAPI_TRANSCRIPT=transcript)
     if scenario.windows_dir is not None:
         env["WINAPI_WINDIR"] = scenario.windows_dir
     lines = []
     try:
-        run = subprocess.run([os.path.join(medium, "SETUP.EXE")], cwd=medium, env=env, timeout=RUN_SECONDS,
+        run = subprocess.run([os.path.join(medium, program)], cwd=medium, env=env, timeout=RUN_SECONDS,
                              stdin=subprocess.DEVNULL)
         code = run.returncode
     except subprocess.TimeoutExpired:

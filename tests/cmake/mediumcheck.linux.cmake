@@ -1,0 +1,11 @@
+# The medium check for medium authors (tools/mediumcheck.py): the program's
+# own reading code on the stand-in, and its tests.
+file(GLOB MEDIUMCHECK_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/mediumcheck/*.cpp)
+add_executable(mediumcheck ${MEDIUMCHECK_SOURCES})
+target_link_libraries(mediumcheck PRIVATE installer_core)
+
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+set(MEDIUMCHECK_TEST ${CMAKE_SOURCE_DIR}/tests/medium/test_mediumcheck.py)
+add_test(NAME medium.problems COMMAND ${Python3_EXECUTABLE} ${MEDIUMCHECK_TEST} ${CMAKE_BINARY_DIR} Media)
+add_test(NAME medium.sample COMMAND ${Python3_EXECUTABLE} ${MEDIUMCHECK_TEST} ${CMAKE_BINARY_DIR} SampleMedium)
+set_tests_properties(medium.problems medium.sample PROPERTIES LABELS medium TIMEOUT 300)

@@ -1,0 +1,149 @@
+// The [Gruppo] shortcuts as the group step resolves them.
+#include "checks.h"
+#include "report.h"
+#include "installer/state.h"
+#include "installer/steps.h"
+#include "script/script.h"
+#include "script/text.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+static bool Installed(const char* path)
+{
+    for (size_t i = 0; i < g_report.files.size(); i++)
+        if (!g_report.files[i].refused && lstrcmpiA(g_report.files[i].target.c_str(), path) == 0)
+            return true;
+    return false;
+}
+
+static bool EndsWithLnk(const std::string& name)
+{
+    return name.size() >= 4 && lstrcmpiA(name.c_str() + name.size() - 4, ".lnk") == 0;
+}
+
+// Entries after the end of the list, up to the next section: never read.
+static void ListNotMade(int offset, int endLine, bool endIsComment)
+{
+    for (;;) {
+        const char* line = g_state.scriptText + offset;
+        int keyLength = 0;
+        const char* value = NULL;
+        int valueLength = 0;
+        int n = NextEntry(line, keyLength, value, valueLength);
+        if (n == 0)
+            return;
+        offset += n;
+        if (keyLength == 0 && valueLength == 0)
+            continue;
+        int number = LineAt((int)(line - g_state.scriptText));
+        ShortcutFound skipped;
+        skipped.line = number;
+        skipped.name = std::string(line, keyLength);
+        skipped.index = 0;
+        g_report.shortcutsNotMade.push_back(skipped);
+        AddProblem(LevelWarning, number, "after-end",
+                   "shortcut " + Quote(std::string(line, keyLength)) + " is not made: the list ends at the " +
+                       (endIsComment ? "comment" : "blank") + " line " + Number(endLine));
+    }
+}
+
+static void CheckEntry(int number, bool noEquals, bool first)
+{
+    ShortcutFound shortcut;
+    char target[260];
+    char description[260];
+    char iconFile[260];
+    char link[260];
+    int index = 0;
+    ResolveShortcutFields(target, description, iconFile, index);
+    JoinPath(link, 260, g_state.groupFolder, g_state.entryKey);
+    shortcut.line = number;
+    shortcut.name = g_state.entryKey;
+    shortcut.link = link;
+    shortcut.target = target;
+    shortcut.description = description;
+    shortcut.icon = iconFile;
+    shortcut.index = index;
+    if (first) {
+        JoinPath(link, 260, g_state.programsFolder, g_state.entryKey);
+        shortcut.twin = link;
+    }
+    g_report.shortcuts.push_back(shortcut);
+
+    if (noEquals)
+        AddProblem(LevelWarning, number, "no-equals",
+                   "line without \"=\": the shortcut " + Quote(shortcut.name) +
+                       " points at the installation directory itself");
+    else if (!Installed(target))
+        AddProblem(LevelWarning, number, "not-installed",
+                   "shortcut " + Quote(shortcut.name) + " points at " + shortcut.target + ", which [File] does not install");
+    if (shortcut.name.empty())
+        AddProblem(LevelWarning, number, "no-name", "the shortcut has no name: its file would be the group folder itself");
+    else if (!EndsWithLnk(shortcut.name))
+        AddProblem(LevelWarning, number, "no-lnk",
+                   "shortcut file " + Quote(shortcut.name) + " has no .lnk extension: the Start menu does not show it "
+                   "as a shortcut");
+    const char* indexText = g_state.entryValue;
+    for (int commas = 0; commas < 3 && indexText != NULL; commas++) {
+        indexText = strchr(indexText, ',');
+        if (indexText != NULL)
+            indexText++;
+    }
+    if (indexText != NULL && indexText[0] != 0) {
+        char* end = NULL;
+        strtol(indexText, &end, 10);
+        if (end == indexText)
+            AddProblem(LevelWarning, number, "icon-index",
+                       "icon index " + Quote(indexText) + " holds no number: the program takes 0");
+    }
+    std::string prefix = std::string(g_state.installDir) + "\\";
+    if (iconFile[0] != 0 && CompareBounded(iconFile, prefix.c_str(), (int)prefix.size()) == 0) {
+        if (!Installed(iconFile))
+            AddProblem(LevelWarning, number, "icon-not-installed",
+                       "icon file " + shortcut.icon + " is not installed by [File]");
+    } else if (iconFile[0] != 0 && iconFile[1] != ':' && iconFile[0] != '\\') {
+        AddProblem(LevelWarning, number, "icon-relative",
+                   "icon file " + Quote(shortcut.icon) +
+                       " is used as written, not below the installation directory (a \"%\" before it puts it there)");
+    }
+}
+
+void CheckGroup(int start)
+{
+    if (start < 0)
+        return;
+    if (ReadProgramsFolder() != 0) {
+        AddProblem(LevelWarning, 0, "no-programs-folder", "the Programs folder cannot be read: no group is made");
+        return;
+    }
+    JoinPath(g_state.groupFolder, sizeof g_state.groupFolder, g_state.programsFolder, g_state.applicationName);
+    g_report.groupFolder = g_state.groupFolder;
+    int wanted = lstrlenA(g_state.programsFolder) + 1 + lstrlenA(g_state.applicationName);
+    if (wanted > (int)sizeof g_state.groupFolder - 1)
+        AddProblem(LevelError, 0, "cut-group",
+                   "the group folder has " + Number(wanted) + " characters: the program cuts it to " +
+                       Number(sizeof g_state.groupFolder - 1) + " and makes " + Quote(g_state.groupFolder));
+
+    int offset = start;
+    bool first = true;
+    for (;;) {
+        const char* line = g_state.scriptText + offset;
+        int n = NextEntry(line, g_state.keyLength, g_state.valuePtr, g_state.valueLength);
+        if (n == 0)
+            return;
+        int number = LineAt((int)(line - g_state.scriptText));
+        if (g_state.keyLength == 0 && g_state.valueLength == 0) {
+            ListNotMade(offset + n, number, line[0] == ';');
+            return;
+        }
+        if (g_state.keyLength > 127 || g_state.valueLength > 127)
+            AddProblem(LevelWarning, number, "cut-value",
+                       "the name or the fields have more than 127 bytes: the program keeps the first 127 of each");
+        CopyBounded(g_state.entryKey, 128, line, g_state.keyLength);
+        CopyBounded(g_state.entryValue, 128, g_state.valuePtr, g_state.valueLength);
+        CheckEntry(number, g_state.valuePtr == NULL, first);
+        first = false;
+        offset += n;
+    }
+}

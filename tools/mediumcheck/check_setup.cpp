@@ -1,0 +1,135 @@
+// What the registration step writes, and the background picture.
+#include "checks.h"
+#include "report.h"
+#include "installer/state.h"
+#include "installer/steps.h"
+#include "platform/regpath.h"
+#include "script/script.h"
+#include "ui/background.h"
+#include "wa_standin.h"
+
+#include <string.h>
+
+struct RootName {
+    const char* logged;  // as the stand-in's call log writes it
+    const char* shown;
+    HKEY root;
+};
+
+static const RootName kRoots[] = {
+    {"HKEY_LOCAL_MACHINE\\Software\\Classes\\", "HKCR", HKEY_CLASSES_ROOT},
+    {"HKEY_CLASSES_ROOT\\", "HKCR", HKEY_CLASSES_ROOT},
+    {"HKEY_LOCAL_MACHINE\\", "HKLM", HKEY_LOCAL_MACHINE},
+    {"HKEY_CURRENT_USER\\", "HKCU", HKEY_CURRENT_USER},
+};
+
+// Each value set since the log was reset, read back from the registry.
+static void TakeValuesWritten()
+{
+    std::string log = WaRegistryCallLog();
+    size_t at = 0;
+    while (at < log.size()) {
+        size_t end = log.find('\n', at);
+        if (end == std::string::npos)
+            end = log.size();
+        std::string line = log.substr(at, end - at);
+        at = end + 1;
+        if (line.compare(0, 4, "set ") != 0)
+            continue;
+        size_t bar = line.find('|');
+        std::string path = line.substr(4, bar == std::string::npos ? std::string::npos : bar - 4);
+        std::string name = bar == std::string::npos ? "" : line.substr(bar + 1);
+        for (size_t r = 0; r < sizeof kRoots / sizeof kRoots[0]; r++) {
+            size_t length = strlen(kRoots[r].logged);
+            if (path.compare(0, length, kRoots[r].logged) != 0)
+                continue;
+            std::string key = path.substr(length);
+            char text[1024];
+            text[0] = 0;
+            RegReadValue(kRoots[r].root, key.c_str(), name.c_str(), text, sizeof text);
+            ValueWritten value = {std::string(kRoots[r].shown) + "\\" + key, name, text};
+            g_report.values.push_back(value);
+            break;
+        }
+    }
+}
+
+void CheckRegistration(int start)
+{
+    if (start >= 0) {
+        const char* keys[1] = {g_state.suffixesKey};
+        CheckKeyLines(g_state.registerSection, start, keys, 1);
+        g_state.scanOffset = start;
+        TakeSuffixesFromScript();
+        g_report.settings.back().value = g_state.suffixes;
+    }
+    const char* cursor = g_state.suffixes;
+    for (;;) {
+        while (*cursor == ' ' || *cursor == '\t')
+            cursor++;
+        if (*cursor == 0)
+            break;
+        const char* word = cursor;
+        while (*cursor != 0 && *cursor != ' ' && *cursor != '\t')
+            cursor++;
+        g_report.extensions.push_back(std::string(word, cursor - word));
+    }
+    // The step's own writers, on this check's throwaway registry.
+    WaRegistryCallLogReset();
+    WriteProgramEntries();
+    WriteEditorCommands();
+    if (g_state.suffixes[0] != 0)
+        AssociateExtensions();
+    TakeValuesWritten();
+}
+
+// Bits per pixel and the size of the colour table, from the information
+// block the reader has just accepted.
+static void TakeColours(const char* path)
+{
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return;
+    BYTE fileHeader[14];
+    BITMAPINFOHEADER header;
+    DWORD read = 0;
+    if (ReadFile(file, fileHeader, sizeof fileHeader, &read, NULL) && read == sizeof fileHeader &&
+        ReadFile(file, &header, sizeof header, &read, NULL) && read == sizeof header) {
+        g_report.pictureBits = header.biBitCount;
+        g_report.pictureColours = (int)header.biClrUsed;
+        if (header.biClrUsed == 0 && header.biBitCount <= 8)
+            g_report.pictureColours = 1 << header.biBitCount;
+    }
+    CloseHandle(file);
+}
+
+void CheckPicture(HWND window)
+{
+    g_report.pictureFile = g_state.bitmapFile;
+    if (g_state.bitmapFile[0] == 0)
+        return;
+    TakeBoxes();
+    OnCreateBackground(window, WM_CREATE, 0, 0);
+    std::vector<std::string> boxes = TakeBoxes();
+    g_report.picturePath = g_state.bitmapPath;
+    int wanted = g_state.dirEnd + lstrlenA(g_state.bitmapFile);
+    if (wanted > (int)sizeof g_state.bitmapPath - 1)
+        AddProblem(LevelError, 0, "cut-picture",
+                   "the picture's path has " + Number(wanted) + " characters: the program cuts it to " +
+                       Number(sizeof g_state.bitmapPath - 1) + " and opens " + Quote(g_state.bitmapPath));
+    if (g_state.backgroundBitmap == NULL) {
+        g_report.pictureReadable = false;
+        g_report.pictureBox = boxes.empty() ? "(none)" : boxes[0];
+        AddProblem(LevelError, 0, "picture-refused",
+                   "the picture " + Quote(g_state.bitmapFile) + " is refused: the user sees " + g_report.pictureBox);
+        return;
+    }
+    g_report.pictureReadable = true;
+    BITMAP info;
+    memset(&info, 0, sizeof info);
+    GetObjectA(g_state.backgroundBitmap, sizeof info, &info);
+    g_report.pictureWidth = info.bmWidth;
+    g_report.pictureHeight = info.bmHeight;
+    TakeColours(g_state.bitmapPath);
+    DeleteObject(g_state.backgroundBitmap);
+}

@@ -1,0 +1,29 @@
+// The checks of a medium, in the order start-up and the steps meet them.
+#ifndef MEDIUMCHECK_CHECKS_H
+#define MEDIUMCHECK_CHECKS_H
+
+#include <windows.h>
+#include <string>
+#include <vector>
+
+// Offsets of the sections' first lines, -1 when missing.
+struct SectionStarts {
+    int install;
+    int file;
+    int group;
+    int registration;
+};
+
+void CheckText(int fileSize);
+SectionStarts CheckSections();
+// The settings of a section read by key (the program's own loop gives the
+// values; this one says where each came from).
+void CheckKeyLines(const char* section, int start, const char* const* keys, int count);
+void CheckSettingValues();
+void ProposeDirectory(HWND window);
+void CheckFiles(int start, const std::vector<std::string>& startupBoxes);
+void CheckGroup(int start);
+void CheckRegistration(int start);
+void CheckPicture(HWND window);
+
+#endif

@@ -1,0 +1,93 @@
+// The medium check: what SETUP.EXE will do with the medium it lies on, said
+// by the program's own reading code. tools/mediumcheck.py starts it as the
+// medium's setup program, on a throwaway machine of the stand-in.
+//   mediumcheck [--json] [--medium HOSTFOLDER]
+#include "checks.h"
+#include "report.h"
+#include "installer/startup.h"
+#include "installer/state.h"
+#include "installer/steps.h"
+#include "script/script.h"
+#include "script/text.h"
+
+#include <string.h>
+
+static int ScriptSize()
+{
+    HANDLE file = CreateFileA(g_state.modulePath, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        return 0;
+    int size = GetFileSizeBySeek(file);
+    CloseHandle(file);
+    return size;
+}
+
+static HWND MakeOwner(HINSTANCE instance)
+{
+    WNDCLASSA windowClass;
+    memset(&windowClass, 0, sizeof windowClass);
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = "MediumCheck";
+    RegisterClassA(&windowClass);
+    return CreateWindowExA(0, "MediumCheck", "", WS_OVERLAPPEDWINDOW, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                           GetSystemMetrics(SM_CYSCREEN), NULL, NULL, instance, NULL);
+}
+
+static int Finish(bool json)
+{
+    if (json)
+        WriteReportJson();
+    else
+        WriteReportText();
+    return ReportStatus();
+}
+
+int main(int argc, char** argv)
+{
+    bool json = false;
+    for (int i = 1; i < argc; i++) {
+        if (strcmp(argv[i], "--json") == 0)
+            json = true;
+        else if (strcmp(argv[i], "--medium") == 0 && i + 1 < argc)
+            g_report.medium = argv[++i];
+    }
+    HINSTANCE instance = GetModuleHandleA(NULL);
+    g_state.instance = instance;
+    LoadTexts(instance);
+    BuildScriptPath(instance);
+    g_report.script = g_state.modulePath;
+    int fileSize = ScriptSize();
+    TakeBoxes();
+    if (LoadScript(instance, g_state.appName, NULL, g_state.modulePath, g_state.scriptMemory, g_state.scriptText) != 0) {
+        std::vector<std::string> boxes = TakeBoxes();
+        AddProblem(LevelError, 0, "unreadable-script",
+                   "the script cannot be read: the program shows " +
+                       (boxes.empty() ? std::string("a message") : boxes[0]) + " and stops");
+        return Finish(json);
+    }
+    CheckText(fileSize);
+    SectionStarts starts = CheckSections();
+    if (starts.install >= 0) {
+        const char* keys[4] = {g_state.titleKey, g_state.applicationKey, g_state.directoryKey, g_state.bitmapKey};
+        CheckKeyLines(g_state.installSection, starts.install, keys, 4);
+        g_state.scanOffset = starts.install;
+        ScanSettings();
+        CheckSettingValues();
+    }
+    std::vector<std::string> startupBoxes;
+    if (starts.file >= 0) {
+        g_state.scanOffset = starts.file;
+        TakeBoxes();
+        SumSourceSizes();
+        startupBoxes = TakeBoxes();
+    }
+    HWND owner = MakeOwner(instance);
+    ProposeDirectory(owner);
+    if (starts.file >= 0)
+        CheckFiles(starts.file, startupBoxes);
+    CheckGroup(starts.group);
+    CheckRegistration(starts.registration);
+    CheckPicture(owner);
+    return Finish(json);
+}

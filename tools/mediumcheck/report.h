@@ -1,0 +1,104 @@
+// What the medium check found, gathered while the checks run and written at
+// the end as text or as JSON. Texts are kept in code page 1252, as the
+// program has them, and written in UTF-8.
+#ifndef MEDIUMCHECK_REPORT_H
+#define MEDIUMCHECK_REPORT_H
+
+#include <string>
+#include <vector>
+
+enum Level { LevelWarning = 1, LevelError = 2 };
+
+struct Problem {
+    Level level;
+    int line;  // 0: not tied to a line
+    std::string code;
+    std::string message;
+};
+
+struct SectionFound {
+    std::string name;
+    int line;  // 0: missing
+    bool needed;
+};
+
+struct SettingFound {
+    std::string section;
+    std::string key;
+    std::string value;  // as the program takes it
+    int line;           // the line it came from, 0: never set
+    std::vector<int> overridden;
+};
+
+struct FileFound {
+    int line;
+    std::string key;
+    std::string source;
+    bool sourceFound;
+    int size;
+    std::string target;  // full path, as the copy step builds it
+    bool inWindows;
+    bool refused;        // a Windows-directory path too long to be made
+};
+
+struct ShortcutFound {
+    int line;
+    std::string name;
+    std::string link;
+    std::string twin;  // the first entry's copy in the Programs folder
+    std::string target;
+    std::string description;
+    std::string icon;
+    int index;
+};
+
+struct ValueWritten {
+    std::string key;   // ROOT\path, ROOT one of HKLM, HKCU, HKCR
+    std::string name;
+    std::string text;
+};
+
+struct Report {
+    std::string medium;  // host folder, UTF-8
+    std::string script;  // Windows path
+    std::vector<SectionFound> sections;
+    std::vector<SettingFound> settings;
+    std::vector<FileFound> files;
+    int totalSize;
+    std::string proposedDirectory;
+    std::string sizeLine;
+    std::string groupFolder;
+    std::vector<ShortcutFound> shortcuts;
+    std::vector<ShortcutFound> shortcutsNotMade;  // line and name only
+    std::vector<std::string> extensions;
+    std::vector<ValueWritten> values;
+    std::string pictureFile;  // as the script names it; empty: no picture
+    std::string picturePath;
+    bool pictureReadable;
+    int pictureWidth;
+    int pictureHeight;
+    int pictureBits;
+    int pictureColours;
+    std::string pictureBox;
+    std::vector<Problem> problems;
+};
+
+extern Report g_report;
+
+void AddProblem(Level level, int line, const char* code, const std::string& message);
+// 0 clean, 1 warnings, 2 errors.
+int ReportStatus();
+void WriteReportText();
+void WriteReportJson();
+
+// The boxes the user would have seen since the last call, each as
+// "CAPTION" ICON BUTTONS: TEXT (code page 1252), read from the stand-in's
+// transcript.
+std::vector<std::string> TakeBoxes();
+
+// The line number (from 1) of a byte offset of the script text.
+int LineAt(int offset);
+std::string Quote(const std::string& text);
+std::string Number(long long value);
+
+#endif

@@ -1,0 +1,121 @@
+// The report as text, for the medium's author.
+#include "report.h"
+#include "actions.h"
+
+#include <algorithm>
+#include <stdio.h>
+
+static void Out(const std::string& text)
+{
+    std::string utf8 = Cp1252ToUtf8(text);
+    fputs(utf8.c_str(), stdout);
+    fputc('\n', stdout);
+}
+
+static std::string LineTag(int line)
+{
+    std::string tag = "line " + Number(line);
+    while (tag.size() < 9)
+        tag += ' ';
+    return tag;
+}
+
+static bool ByLine(const Problem& a, const Problem& b)
+{
+    return a.line < b.line;
+}
+
+static void WriteProblemsText()
+{
+    Out("Problems");
+    std::vector<Problem> sorted = g_report.problems;
+    std::stable_sort(sorted.begin(), sorted.end(), ByLine);
+    if (sorted.empty())
+        Out("  none");
+    int errors = 0;
+    int warnings = 0;
+    for (size_t i = 0; i < sorted.size(); i++) {
+        const Problem& p = sorted[i];
+        (p.level == LevelError ? errors : warnings)++;
+        std::string where = p.line > 0 ? " line " + Number(p.line) : "";
+        Out("  " + std::string(p.level == LevelError ? "error" : "warning") + where + ": " + p.message);
+    }
+    Out("");
+    if (errors == 0 && warnings == 0) {
+        Out("Result: clean");
+        return;
+    }
+    Out("Result: " + Number(errors) + (errors == 1 ? " error, " : " errors, ") + Number(warnings) +
+        (warnings == 1 ? " warning" : " warnings"));
+}
+
+void WriteReportText()
+{
+    const Report& r = g_report;
+    Out("Medium " + Utf8ToCp1252(r.medium) + ", script " + r.script + ", read as the program reads it on a fresh "
+        "Windows 95 machine");
+    Out("");
+    Out("Sections");
+    for (size_t i = 0; i < r.sections.size(); i++) {
+        const SectionFound& s = r.sections[i];
+        std::string state = s.line > 0 ? "line " + Number(s.line) : (s.needed ? "missing (needed)" : "missing");
+        Out("  [" + s.name + "]  " + state);
+    }
+    Out("");
+    Out("Settings");
+    for (size_t i = 0; i < r.settings.size(); i++) {
+        const SettingFound& s = r.settings[i];
+        std::string from = s.line > 0 ? "  (line " + Number(s.line) : "  (not set";
+        for (size_t k = 0; k < s.overridden.size(); k++)
+            from += (k == 0 ? ", over line " : ", ") + Number(s.overridden[k]);
+        from += ")";
+        Out("  " + s.key + " = " + Quote(s.value) + from);
+    }
+    Out("");
+    Out("Directory dialog");
+    Out("  proposed directory: " + r.proposedDirectory);
+    Out("  size line: " + Quote(r.sizeLine) + "  (" + Number(r.totalSize) + " bytes)");
+    Out("");
+    Out("Files");
+    for (size_t i = 0; i < r.files.size(); i++) {
+        const FileFound& f = r.files[i];
+        std::string source = f.sourceFound ? f.source + ", " + Number(f.size) + " bytes"
+                                           : f.source + ", not on the medium";
+        std::string target = f.refused ? "refused (too long)" : f.target;
+        Out("  " + LineTag(f.line) + f.key + ": " + source + " -> " + target);
+    }
+    Out("");
+    Out("Shortcuts" + (r.groupFolder.empty() ? std::string() : " (group folder " + r.groupFolder + ")"));
+    for (size_t i = 0; i < r.shortcuts.size(); i++) {
+        const ShortcutFound& s = r.shortcuts[i];
+        Out("  " + LineTag(s.line) + s.link);
+        Out("           target=" + Quote(s.target) + " description=" + Quote(s.description) +
+            " icon=" + Quote(s.icon) + " index=" + Number(s.index));
+        if (!s.twin.empty())
+            Out("           also " + s.twin);
+    }
+    for (size_t i = 0; i < r.shortcutsNotMade.size(); i++)
+        Out("  " + LineTag(r.shortcutsNotMade[i].line) + r.shortcutsNotMade[i].name +
+            ": not made (after the end of the list)");
+    Out("");
+    Out("Registration");
+    std::string words;
+    for (size_t i = 0; i < r.extensions.size(); i++)
+        words += (i > 0 ? " " : "") + r.extensions[i];
+    Out("  extensions offered: " + (words.empty() ? std::string("none") : words));
+    Out("  values written (answering Yes and confirming the extensions):");
+    for (size_t i = 0; i < r.values.size(); i++)
+        Out("    " + r.values[i].key + "|" + r.values[i].name + " = " + Quote(r.values[i].text));
+    Out("");
+    Out("Picture");
+    if (r.pictureFile.empty())
+        Out("  none named: the main window shows the workspace colour");
+    else if (r.pictureReadable)
+        Out("  " + r.pictureFile + ": readable, " + Number(r.pictureWidth) + " x " + Number(r.pictureHeight) +
+            ", " + Number(r.pictureBits) + " bits per pixel" +
+            (r.pictureColours > 0 ? ", " + Number(r.pictureColours) + " colours in its table" : std::string()));
+    else
+        Out("  " + r.pictureFile + ": refused, the user sees the box " + r.pictureBox);
+    Out("");
+    WriteProblemsText();
+}
