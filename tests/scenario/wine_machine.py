@@ -11,7 +11,7 @@ import subprocess
 
 TOOLS = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 # The big folders of the prefix are never written by a run: linked, not copied.
-SHARED_FOLDERS = ("drive_c/windows/system32", "drive_c/windows/winsxs")
+SHARED_FOLDERS = ("drive_c/windows/system32", "drive_c/windows/winsxs", "drive_c/windows/Fonts")
 
 
 def template_prefix(build, version=""):
