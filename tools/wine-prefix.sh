@@ -3,7 +3,12 @@
 #   tools/wine-prefix.sh PREFIX [--version win95|nt40|winxp]
 # Without a window manager Wine must not manage windows, otherwise every
 # destroyed window costs two seconds.
+# Wine draws dialogs with its own "MS Sans Serif", Tahoma and Marlett only
+# when they are in the prefix's Fonts folder: Debian's Wine 8 looks for them
+# nowhere else (not in fonts-wine's folder), and wineboot does not copy them.
 set -eu
+
+wine_fonts=/usr/share/wine/fonts
 
 usage() {
     echo "usage: $0 PREFIX [--version win95|nt40|winxp]" >&2
@@ -30,6 +35,12 @@ case $prefix in
     *) prefix=$(pwd)/$prefix ;;
 esac
 mkdir -p "$prefix"
+for font in sserife.fon tahoma.ttf marlett.ttf; do
+    if [ ! -f "$wine_fonts/$font" ]; then
+        echo "$0: $wine_fonts/$font is missing (package fonts-wine)" >&2
+        exit 1
+    fi
+done
 
 export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=-all
 # Keep Wine from offering to install Mono or Gecko: the program needs neither.
@@ -37,12 +48,14 @@ export WINEDLLOVERRIDES="mscoree=;mshtml="
 
 xvfb-run -a sh -c '
     wineboot -i >/dev/null 2>&1
+    mkdir -p "$WINEPREFIX/drive_c/windows/Fonts"
+    cp "$2"/* "$WINEPREFIX/drive_c/windows/Fonts/"
     wine reg add "HKCU\\Software\\Wine\\X11 Driver" /v Managed /d N /f >/dev/null 2>&1
     if [ -n "$1" ]; then
         wine reg add "HKCU\\Software\\Wine" /v Version /d "$1" /f >/dev/null 2>&1
     fi
     wineserver -w
-' sh "$version"
+' sh "$version" "$wine_fonts"
 
 # The registry files are written when wineserver ends; check the setting took.
 if ! grep -q '"Managed"="N"' "$prefix/user.reg"; then

@@ -27,6 +27,7 @@ struct Player {
     std::set<HWND> reported;
     int idlePolls;
     int notices;       // heard from the hook in the program
+    bool hooked;
 };
 
 Player* g_player;  // for the sink window, which hears the hook in the program
@@ -80,7 +81,7 @@ void Settle(Player& player)
 
 void ReportAndAnswerBox(Player& player, HWND box, bool copyShown)
 {
-    unsigned style = BoxButtonsStyle(box) | BoxIconStyle(box);
+    unsigned style = BoxButtonsStyle(box) | BoxIconStyle(box, player.hooked);
     // The main window by its class: a box shown while it is being created
     // is owned by it before it is ever visible.
     HWND owner = GetWindow(box, GW_OWNER);
@@ -247,6 +248,11 @@ void MeetCopyDialog(Player& player, HWND window)
 LRESULT CALLBACK SinkProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     Player* player = g_player;
+    if (message >= DRIVER_BOX_ICON && message <= DRIVER_BOX_ICON_LAST && player != NULL &&
+        (DWORD) lParam == player->process.dwProcessId) {
+        NoteBoxIcon((HWND) wParam, (message - DRIVER_BOX_ICON) << 4);
+        return 0;
+    }
     if ((message == DRIVER_WINDOW_SHOWN || message == DRIVER_TEXT_CHANGED) && player != NULL &&
         (DWORD) lParam == player->process.dwProcessId) {
         HWND shown = (HWND) wParam;
@@ -350,6 +356,7 @@ int Play(const char* program, const char* scenarioPath, const char* transcriptPa
     }
     g_player = &player;
     HHOOK hook = hooked ? InstallHook() : NULL;
+    player.hooked = hook != NULL;
     std::string commandLine = std::string("\"") + program + "\"";
     std::string directory = DirectoryOf(program);
     STARTUPINFOA startup = {};

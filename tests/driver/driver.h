@@ -26,8 +26,10 @@ std::vector<int> ControlIds(HWND dialog);
 unsigned BoxButtonsStyle(HWND box);
 int BoxFirstButton(HWND box);
 
-// icon.cpp: which standard icon a message box shows (MB_ICON* bits, 0 for none).
-unsigned BoxIconStyle(HWND box);
+// icon.cpp: which standard icon a message box holds (MB_ICON* bits, 0 for
+// none), as the hook reported it; without the hook nothing is known (0).
+void NoteBoxIcon(HWND box, unsigned style);
+unsigned BoxIconStyle(HWND box, bool hooked);
 
 // act.cpp: what the user does.
 void ClickButton(HWND button);

@@ -10,5 +10,9 @@
 #define DRIVER_HOOK_PROC "DriverCallWndRetProc"
 #define DRIVER_WINDOW_SHOWN (WM_APP + 1)
 #define DRIVER_TEXT_CHANGED (WM_APP + 2)
+// A dialog window was shown with the standard icon of these MB_ICON* bits
+// (0 for none): the message is DRIVER_BOX_ICON + (bits >> 4).
+#define DRIVER_BOX_ICON (WM_APP + 16)
+#define DRIVER_BOX_ICON_LAST (DRIVER_BOX_ICON + 4)
 
 #endif

@@ -3,6 +3,7 @@ with tools/wine-prefix.sh, and a copy of it for every run, so that runs can
 go in parallel (each also gets its own Xvfb from tools/wine-run.sh)."""
 
 import fcntl
+import hashlib
 import os
 import re
 import shutil
@@ -10,7 +11,7 @@ import subprocess
 
 TOOLS = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
 # The big folders of the prefix are never written by a run: linked, not copied.
-SHARED_FOLDERS = ("drive_c/windows/system32", "drive_c/windows/winsxs")
+SHARED_FOLDERS = ("drive_c/windows/system32", "drive_c/windows/winsxs", "drive_c/windows/Fonts")
 
 
 def template_prefix(build, version=""):
@@ -20,16 +21,28 @@ def template_prefix(build, version=""):
     suffix = "-" + version if version else ""
     template = os.path.join(build, "wine-template" + suffix)
     done = template + ".done"
+    # The mark holds the digest of the script that made the template: a
+    # template made by an older script (without Wine's fonts, say) is remade.
+    script = os.path.join(TOOLS, "wine-prefix.sh")
+    with open(script, "rb") as handle:
+        digest = hashlib.sha256(handle.read()).hexdigest()
     with open(template + ".lock", "w") as lock:
         fcntl.flock(lock, fcntl.LOCK_EX)
-        if not os.path.exists(done):
+        made = None
+        if os.path.exists(done):
+            with open(done) as handle:
+                made = handle.read().strip()
+        if made != digest:
+            if os.path.exists(done):
+                os.remove(done)
             if os.path.exists(template):
                 shutil.rmtree(template)
-            command = [os.path.join(TOOLS, "wine-prefix.sh"), template]
+            command = [script, template]
             if version:
                 command += ["--version", version]
             subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
-            open(done, "w").close()
+            with open(done, "w") as handle:
+                handle.write(digest + "\n")
     return template
 
 

@@ -126,7 +126,7 @@ TEST_F(ScriptedUserTest, TypesIntoTheModalDialogWithinItsLimitAndPressesEnter)
     EXPECT_STREQ(result.text, "D:\\Altra\\car");
     EXPECT_EQ(Transcript(),
               "main \"Installazione\"\n"
-              "dialog Directory \"Prova\" rect=33,30,405,214\n"
+              "dialog Directory \"Prova\" rect=28,30,348,214\n"
               "  256 \"\"\n"
               "  257 \"C:\\Programmi\"\n"
               "  258 \"Questa installazione richiede %ld Kb.\"\n"
@@ -183,7 +183,7 @@ TEST_F(ScriptedUserTest, CancelAtClicksAnnullaThroughTheQueueWhenTheLineShowsThe
     MSG message;
     while (PeekMessageA(&message, copy, 0, 0, PM_REMOVE)) IsDialogMessageA(copy, &message);
     EXPECT_EQ(g_cancelClicks, 1);
-    EXPECT_NE(Transcript().find("  bar 257 rect=43,122,354,138\n  bar 258 rect=43,174,354,190\n> cancel-at DUE.BIN : Due\n"),
+    EXPECT_NE(Transcript().find("  bar 257 rect=38,122,304,138\n  bar 258 rect=38,174,304,190\n> cancel-at DUE.BIN : Due\n"),
               std::string::npos)
         << Transcript();
     DestroyWindow(copy);

@@ -72,6 +72,18 @@ static GdiObject* StockBitmap()
     return bitmap;
 }
 
+// The font a fresh DC holds, as on Windows the system font; the stand-in
+// has no metrics for it.
+static GdiObject* StockSystemFont()
+{
+    static GdiObject* font = nullptr;
+    if (font == nullptr) {
+        font = GdiNewObject(GdiFontKind);
+        font->stock = true;
+    }
+    return font;
+}
+
 HGDIOBJ GdiStockBitmap()
 {
     return StockBitmap();
@@ -102,6 +114,8 @@ static GdiDc* NewDc(GdiDcKind kind, HWND window)
     dc->window = window;
     dc->brush = StockWhiteBrush();
     dc->brush->brushUses++;
+    dc->font = StockSystemFont();
+    dc->font->brushUses++;
     if (kind == GdiMemoryDc) {
         dc->bitmap = StockBitmap();
     }
@@ -112,6 +126,7 @@ static void FreeDc(GdiDc* dc)
 {
     WaNewFaultPause pause;
     dc->brush->brushUses--;
+    dc->font->brushUses--;
     if (dc->bitmap != nullptr && !dc->bitmap->stock)
         dc->bitmap->selectedIn = nullptr;
     dc->live = false;
@@ -147,11 +162,12 @@ extern "C" HGDIOBJ WINAPI SelectObject(HDC handle, HGDIOBJ objectHandle)
     GdiObject* object = GdiFindObject(objectHandle);
     if (dc == nullptr || object == nullptr)
         return NULL;
-    if (object->kind == GdiBrushKind) {
-        GdiObject* previous = dc->brush;
+    if (object->kind == GdiBrushKind || object->kind == GdiFontKind) {
+        GdiObject*& held = object->kind == GdiBrushKind ? dc->brush : dc->font;
+        GdiObject* previous = held;
         previous->brushUses--;
         object->brushUses++;
-        dc->brush = object;
+        held = object;
         return previous;
     }
     // Bitmaps go only into memory DCs, and into one at a time.

@@ -31,7 +31,17 @@ struct GdiSurface {
     int fillCount = 0;
 };
 
-enum GdiKind { GdiBrushKind = 1, GdiBitmapKind = 2 };
+enum GdiKind { GdiBrushKind = 1, GdiBitmapKind = 2, GdiFontKind = 3 };
+
+// A face at one size: the text metrics and the advance width of each
+// character from firstChar to lastChar.
+struct GdiFontMetrics {
+    const char* face;
+    int height, ascent, descent, internalLeading, externalLeading;
+    int averageWidth, maximumWidth, weight;
+    int firstChar, lastChar, defaultChar, breakChar;
+    const unsigned char* widths;
+};
 
 struct GdiDc;
 
@@ -42,7 +52,8 @@ struct GdiObject {
     GdiSurface surface;          // bitmap
     int bitsPixel = GDI_SCREEN_BITS;         // bitmap: as the screen, but 1 for the stock one
     GdiDc* selectedIn = nullptr; // bitmap: the memory DC holding it
-    int brushUses = 0;           // brush: DCs that hold it
+    int brushUses = 0;           // brush or font: DCs that hold it
+    const GdiFontMetrics* metrics = nullptr;  // font; null for the stock system font
 };
 
 enum GdiDcKind { GdiWindowDc = 1, GdiMemoryDc = 2, GdiScreenDc = 3 };
@@ -53,6 +64,7 @@ struct GdiDc {
     HWND window = nullptr;       // window DC
     GdiObject* brush = nullptr;
     GdiObject* bitmap = nullptr; // memory DC
+    GdiObject* font = nullptr;
 };
 
 // The colour of screen areas no window covers.
@@ -63,6 +75,10 @@ GdiDc* GdiFindDc(HDC dc);
 GdiObject* GdiNewObject(GdiKind kind);
 GdiSurface* GdiTargetOf(GdiDc* dc);
 HGDIOBJ GdiStockBitmap();
+
+// font.cpp: the metrics of a font object, null for any other object.
+const GdiFontMetrics* GdiMetricsOf(GdiObject* font);
+int GdiCharWidth(const GdiFontMetrics* metrics, unsigned char c);
 
 // surface.cpp: the surface behind a window's client area (made on first
 // use, sized to the current client area), or the screen's for a null window.

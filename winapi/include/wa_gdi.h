@@ -64,6 +64,32 @@ typedef struct tagBITMAPINFO {
 #define WHITENESS 0x00FF0062u
 #define CLR_INVALID 0xFFFFFFFFu
 
+typedef struct tagTEXTMETRICA {
+    LONG tmHeight;
+    LONG tmAscent;
+    LONG tmDescent;
+    LONG tmInternalLeading;
+    LONG tmExternalLeading;
+    LONG tmAveCharWidth;
+    LONG tmMaxCharWidth;
+    LONG tmWeight;
+    LONG tmOverhang;
+    LONG tmDigitizedAspectX;
+    LONG tmDigitizedAspectY;
+    BYTE tmFirstChar;
+    BYTE tmLastChar;
+    BYTE tmDefaultChar;
+    BYTE tmBreakChar;
+    BYTE tmItalic;
+    BYTE tmUnderlined;
+    BYTE tmStruckOut;
+    BYTE tmPitchAndFamily;
+    BYTE tmCharSet;
+} TEXTMETRICA;
+
+#define FW_NORMAL 400
+#define DEFAULT_CHARSET 1
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -85,6 +111,11 @@ HBITMAP WINAPI CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init
                               const BITMAPINFO* info, UINT usage);
 HBITMAP WINAPI CreateCompatibleBitmap(HDC dc, int width, int height);
 COLORREF WINAPI GetPixel(HDC dc, int x, int y);
+HFONT WINAPI CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
+                         DWORD underline, DWORD strikeOut, DWORD charSet, DWORD outPrecision, DWORD clipPrecision,
+                         DWORD quality, DWORD pitchAndFamily, LPCSTR face);
+BOOL WINAPI GetTextMetricsA(HDC dc, TEXTMETRICA* metrics);
+BOOL WINAPI GetTextExtentPoint32A(HDC dc, LPCSTR text, int length, SIZE* size);
 
 #ifdef __cplusplus
 }

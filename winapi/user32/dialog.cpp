@@ -8,11 +8,14 @@
 
 namespace {
 
-// Base units of "MS Sans Serif" 8 point on the reference platform: dialog
-// units are a quarter of the width and an eighth of the height.
-const int kBaseX = 7;
-const int kBaseY = 13;
 const int kIconSize = 32;
+// The screen's resolution, which turns a template's points into pixels.
+const int kLogPixelsY = 96;
+// Base units of a template without a font: the system font's, 8 x 16 on a
+// 96-DPI screen (as GetDialogBaseUnits gives them under Wine).
+const int kSystemBaseX = 8;
+const int kSystemBaseY = 16;
+const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
 struct Reader {
     const unsigned char* p;
@@ -71,14 +74,34 @@ int DialogUnits(int value, int base, int divisor)
     return (int)(product >= 0 ? (product * 2 + divisor) / (2 * divisor) : -((-product * 2 + divisor) / (2 * divisor)));
 }
 
-RECT UnitsToPixels(int x, int y, int cx, int cy)
+// Dialog units are a quarter of the base width and an eighth of the base
+// height.
+RECT UnitsToPixels(int baseX, int baseY, int x, int y, int cx, int cy)
 {
     RECT rect;
-    rect.left = DialogUnits(x, kBaseX, 4);
-    rect.top = DialogUnits(y, kBaseY, 8);
-    rect.right = rect.left + DialogUnits(cx, kBaseX, 4);
-    rect.bottom = rect.top + DialogUnits(cy, kBaseY, 8);
+    rect.left = DialogUnits(x, baseX, 4);
+    rect.top = DialogUnits(y, baseY, 8);
+    rect.right = rect.left + DialogUnits(cx, baseX, 4);
+    rect.bottom = rect.top + DialogUnits(cy, baseY, 8);
     return rect;
+}
+
+// The base units of a dialog with a font, as the dialog manager derives
+// them: the average width of the 52 letters, rounded, and the height of the
+// character cell.
+void FontBaseUnits(HFONT font, int* baseX, int* baseY)
+{
+    HDC dc = GetDC(NULL);
+    HGDIOBJ previous = SelectObject(dc, font);
+    TEXTMETRICA metrics;
+    SIZE extent;
+    if (previous != NULL && GetTextMetricsA(dc, &metrics) &&
+        GetTextExtentPoint32A(dc, kLetters, (int)sizeof(kLetters) - 1, &extent)) {
+        *baseX = (int)((extent.cx / 26 + 1) / 2);
+        *baseY = (int)metrics.tmHeight;
+    }
+    if (previous != NULL) SelectObject(dc, previous);
+    ReleaseDC(NULL, dc);
 }
 
 const char* ClassForAtom(int atom)
@@ -161,15 +184,25 @@ HWND CreateFromTemplate(const char* templateName, HWND owner, DLGPROC procedure,
     TextOrOrdinal(r, menu, NULL);
     TextOrOrdinal(r, className, NULL);
     TextOrOrdinal(r, caption, NULL);
+    int points = 0;
     if (style & DS_SETFONT) {
-        Word(r);
+        points = Word(r);
         TextOrOrdinal(r, face, NULL);
     }
     if (!r.ok) return NULL;
 
+    int baseX = kSystemBaseX, baseY = kSystemBaseY;
+    HFONT font = NULL;
+    if (style & DS_SETFONT) {
+        int height = -(points * kLogPixelsY + 36) / 72;
+        font = CreateFontA(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, 0, 0, 0, 0,
+                           face.c_str());
+        if (font != NULL) FontBaseUnits(font, &baseX, &baseY);
+    }
+
     if (style & DS_MODALFRAME) exStyle |= WS_EX_DLGMODALFRAME;
     // The template places the client area, relative to the owner's.
-    RECT client = UnitsToPixels(x, y, cx, cy);
+    RECT client = UnitsToPixels(baseX, baseY, x, y, cx, cy);
     POINT origin = {0, 0};
     WaWindow* ownerWindow = WaWindowFrom(owner);
     if (ownerWindow != NULL) WaClientScreenOrigin(ownerWindow, &origin);
@@ -179,8 +212,14 @@ HWND CreateFromTemplate(const char* templateName, HWND owner, DLGPROC procedure,
                   origin.x + client.right + frame.right, origin.y + client.bottom + frame.bottom};
     DWORD windowStyle = (style & ~(DS_SETFONT | DS_MODALFRAME | WS_VISIBLE | WS_CHILD)) | WS_POPUP;
     HWND dialog = WaCreateWindow(exStyle, "#32770", caption.c_str(), windowStyle, outer, owner, 0, NULL);
-    if (dialog == NULL) return NULL;
+    if (dialog == NULL) {
+        if (font != NULL) DeleteObject(font);
+        return NULL;
+    }
     WaWindow* d = WaWindowFrom(dialog);
+    d->font = font;
+    d->baseX = baseX;
+    d->baseY = baseY;
     d->dialogProc = procedure;
     d->templateName = IS_INTRESOURCE(templateName) ? std::string() : std::string(templateName);
 
@@ -204,7 +243,7 @@ HWND CreateFromTemplate(const char* templateName, HWND owner, DLGPROC procedure,
             itemStyle &= ~WS_BORDER;
             itemExStyle |= WA_EX_CLIENTEDGE;
         }
-        RECT rect = UnitsToPixels(ix, iy, icx, icy);
+        RECT rect = UnitsToPixels(baseX, baseY, ix, iy, icx, icy);
         if (strcasecmp(controlClass, "Static") == 0 && (itemStyle & 0x1F) == WA_SS_ICON) {
             rect.right = rect.left + kIconSize;
             rect.bottom = rect.top + kIconSize;
@@ -272,6 +311,15 @@ LRESULT CALLBACK WaDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         // The close box asks the dialog to cancel, like Esc.
         PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), (LPARAM)GetDlgItem(window, IDCANCEL));
         return 0;
+    case WM_GETFONT:
+        return w != NULL ? (LRESULT)w->font : 0;
+    case WM_NCDESTROY:
+        // The dialog manager made the template's font; it goes with the dialog.
+        if (w != NULL && w->font != NULL) {
+            DeleteObject(w->font);
+            w->font = NULL;
+        }
+        break;
     case DM_GETDEFID: {
         HWND button = WaDefaultButton(window);
         return button != NULL ? MAKELONG(GetDlgCtrlID(button), WA_DC_HASDEFID) : 0;
@@ -305,6 +353,23 @@ extern "C" HWND WINAPI CreateDialogParamA(HINSTANCE instance, LPCSTR templateNam
     HWND dialog = CreateFromTemplate(templateName, owner, procedure, param);
     if (dialog != NULL) WaUserDialogShown(dialog);
     return dialog;
+}
+
+extern "C" BOOL WINAPI MapDialogRect(HWND dialog, LPRECT rect)
+{
+    WaWindow* w = WaWindowFrom(dialog);
+    if (w == NULL || w->kind != WaKindDialog || rect == NULL) return FALSE;
+    // Each of the four values on its own, not as an origin and a size.
+    rect->left = DialogUnits(rect->left, w->baseX, 4);
+    rect->top = DialogUnits(rect->top, w->baseY, 8);
+    rect->right = DialogUnits(rect->right, w->baseX, 4);
+    rect->bottom = DialogUnits(rect->bottom, w->baseY, 8);
+    return TRUE;
+}
+
+extern "C" LONG WINAPI GetDialogBaseUnits(void)
+{
+    return MAKELONG(kSystemBaseX, kSystemBaseY);
 }
 
 extern "C" BOOL WINAPI EndDialog(HWND dialog, INT_PTR result)

@@ -40,6 +40,9 @@ struct WaWindow {
     bool ended;
     INT_PTR result;
     int defaultId;      // the template's default push button
+    HFONT font;         // the template's font, made for the dialog
+    int baseX;          // base units: four dialog units across, eight down
+    int baseY;
     // controls
     int limit;          // edit: most characters the user may type
     int selStart;       // edit: selection, caret at selEnd

@@ -3,7 +3,10 @@
 // that a control 256 got a new text. The Copy dialog lives for milliseconds
 // when the files are small, too short for looking from outside. Only the
 // program the driver started has the sink's handle in its environment; the
-// other programs of the desktop stay quiet.
+// other programs of the desktop stay quiet. For a dialog window (a message
+// box among them) it also tells which standard icon it holds, as the style
+// the box was made with asked for: the pixels on the screen cannot say when
+// the box is wider than the screen or another window covers its icon.
 #include <windows.h>
 #include <stdlib.h>
 #include "../hook_messages.h"
@@ -18,6 +21,51 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID)
                            &self);
     return TRUE;
 }
+
+namespace {
+
+BOOL CALLBACK FindIconControl(HWND child, LPARAM param)
+{
+    char className[32] = "";
+    GetClassNameA(child, className, sizeof className);
+    LONG style = GetWindowLongA(child, GWL_STYLE);
+    if (lstrcmpiA(className, "Static") == 0 && (style & SS_TYPEMASK) == SS_ICON && (style & WS_VISIBLE) != 0) {
+        *(HWND*) param = child;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The MB_ICON* bits of the icon the window's icon control holds: a box takes
+// the shared system icon its style names, the same handle LoadIcon gives
+// here, inside the program.
+unsigned IconStyleOf(HWND window)
+{
+    static const struct {
+        LPCSTR name;
+        unsigned style;
+    } icons[] = {
+        {IDI_HAND, MB_ICONHAND},
+        {IDI_QUESTION, MB_ICONQUESTION},
+        {IDI_EXCLAMATION, MB_ICONEXCLAMATION},
+        {IDI_ASTERISK, MB_ICONASTERISK},
+    };
+    HWND control = NULL;
+    EnumChildWindows(window, FindIconControl, (LPARAM) &control);
+    HICON shown = control != NULL ? (HICON) SendMessageA(control, STM_GETICON, 0, 0) : NULL;
+    for (const auto& icon : icons)
+        if (shown != NULL && shown == LoadIconA(NULL, icon.name)) return icon.style;
+    return 0;
+}
+
+bool IsDialogWindow(HWND window)
+{
+    char className[32] = "";
+    GetClassNameA(window, className, sizeof className);
+    return lstrcmpA(className, "#32770") == 0;
+}
+
+}  // namespace
 
 extern "C" __declspec(dllexport) LRESULT CALLBACK DriverCallWndRetProc(int code, WPARAM wParam, LPARAM lParam)
 {
@@ -38,6 +86,11 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK DriverCallWndRetProc(int code,
             if (sink != NULL) GetWindowThreadProcessId(sink, &sinkProcess);
             if (sinkProcess != 0 && sinkProcess != GetCurrentProcessId()) {
                 DWORD_PTR ignored;
+                // The icon first: the driver answers a box as soon as it hears of it.
+                if (notice == DRIVER_WINDOW_SHOWN && IsDialogWindow(message->hwnd))
+                    SendMessageTimeoutA(sink, DRIVER_BOX_ICON + (IconStyleOf(message->hwnd) >> 4),
+                                        (WPARAM) message->hwnd, (LPARAM) GetCurrentProcessId(), SMTO_NORMAL, 10000,
+                                        &ignored);
                 SendMessageTimeoutA(sink, notice, (WPARAM) message->hwnd, (LPARAM) GetCurrentProcessId(),
                                     SMTO_NORMAL, 10000, &ignored);
             }

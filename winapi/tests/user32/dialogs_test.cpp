@@ -92,25 +92,25 @@ TEST_F(DialogFixture, CopyDialogGeometryInPixels)
     HWND dialog = Open("Copy");
     ASSERT_NE(dialog, (HWND)NULL);
     EXPECT_EQ(GetParent(dialog), main);
-    ExpectWindowRect(dialog, {33, 30, 405, 289});
-    ExpectClientSize(dialog, 366, 234);
+    ExpectWindowRect(dialog, {28, 30, 348, 289});
+    ExpectClientSize(dialog, 314, 234);
     // The bars are bordered statics: the border lies outside the client area.
-    ExpectWindowRect(GetDlgItem(dialog, IDC_COPY_TOTAL_BAR), {41, 120, 356, 140});
-    ExpectClientSize(GetDlgItem(dialog, IDC_COPY_TOTAL_BAR), 311, 16);
-    ExpectWindowRect(GetDlgItem(dialog, IDC_COPY_FILE_BAR), {41, 172, 356, 192});
-    ExpectClientSize(GetDlgItem(dialog, IDC_COPY_FILE_BAR), 311, 16);
-    ExpectWindowRect(GetDlgItem(dialog, IDC_COPY_CANCEL), {169, 244, 281, 270});
-    ExpectWindowRect(GetDlgItem(dialog, IDC_COPY_TOTAL_PCT), {362, 124, 397, 137});
+    ExpectWindowRect(GetDlgItem(dialog, IDC_COPY_TOTAL_BAR), {36, 120, 306, 140});
+    ExpectClientSize(GetDlgItem(dialog, IDC_COPY_TOTAL_BAR), 266, 16);
+    ExpectWindowRect(GetDlgItem(dialog, IDC_COPY_FILE_BAR), {36, 172, 306, 192});
+    ExpectClientSize(GetDlgItem(dialog, IDC_COPY_FILE_BAR), 266, 16);
+    ExpectWindowRect(GetDlgItem(dialog, IDC_COPY_CANCEL), {145, 244, 241, 270});
+    ExpectWindowRect(GetDlgItem(dialog, IDC_COPY_TOTAL_PCT), {310, 124, 340, 137});
     DestroyWindow(dialog);
 }
 
 TEST_F(DialogFixture, MovedDialogTakesItsControlsAlong)
 {
     HWND dialog = Open("Copy");
-    ASSERT_TRUE(MoveWindow(dialog, 100, 50, 372, 259, TRUE));
-    ExpectWindowRect(dialog, {100, 50, 472, 309});
-    ExpectClientSize(dialog, 366, 234);
-    ExpectWindowRect(GetDlgItem(dialog, IDC_COPY_TOTAL_BAR), {108, 140, 423, 160});
+    ASSERT_TRUE(MoveWindow(dialog, 100, 50, 320, 259, TRUE));
+    ExpectWindowRect(dialog, {100, 50, 420, 309});
+    ExpectClientSize(dialog, 314, 234);
+    ExpectWindowRect(GetDlgItem(dialog, IDC_COPY_TOTAL_BAR), {108, 140, 378, 160});
     DestroyWindow(dialog);
 }
 
@@ -118,10 +118,56 @@ TEST_F(DialogFixture, DirectoryDialogGeometryInPixels)
 {
     HWND dialog = Open("Directory");
     ASSERT_NE(dialog, (HWND)NULL);
-    ExpectWindowRect(dialog, {33, 30, 405, 214});
-    ExpectWindowRect(GetDlgItem(dialog, IDC_DIR_EDIT), {41, 104, 398, 124});
-    ExpectClientSize(GetDlgItem(dialog, IDC_DIR_EDIT), 353, 16);
-    ExpectWindowRect(GetDlgItem(dialog, IDC_DIR_INSTALL), {57, 166, 206, 195});
+    ExpectWindowRect(dialog, {28, 30, 348, 214});
+    ExpectWindowRect(GetDlgItem(dialog, IDC_DIR_EDIT), {36, 104, 342, 124});
+    ExpectClientSize(GetDlgItem(dialog, IDC_DIR_EDIT), 302, 16);
+    ExpectWindowRect(GetDlgItem(dialog, IDC_DIR_INSTALL), {49, 166, 177, 195});
+    DestroyWindow(dialog);
+}
+
+// The dialog manager measures the template's font ("MS Sans Serif" 8 on a
+// 96-DPI screen): the 52 letters average 6 pixels, the cell is 13 high.
+// MapDialogRect turns each value with those base units, rounding halves away
+// from zero; a template without a font would use the system font's 8 x 16.
+TEST_F(DialogFixture, DialogUnitsComeFromTheTemplateFont)
+{
+    HWND dialog = Open("Directory");
+    ASSERT_NE(dialog, (HWND)NULL);
+    HFONT font = (HFONT)SendMessageA(dialog, WM_GETFONT, 0, 0);
+    ASSERT_NE(font, (HFONT)NULL);
+    HDC dc = GetDC(dialog);
+    HGDIOBJ previous = SelectObject(dc, font);
+    TEXTMETRICA metrics;
+    ASSERT_TRUE(GetTextMetricsA(dc, &metrics));
+    EXPECT_EQ(metrics.tmHeight, 13);
+    const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    SIZE extent;
+    ASSERT_TRUE(GetTextExtentPoint32A(dc, letters, 52, &extent));
+    EXPECT_EQ(extent.cx, 323);
+    EXPECT_EQ(extent.cy, 13);
+    SIZE word;
+    ASSERT_TRUE(GetTextExtentPoint32A(dc, "Annulla", 7, &word));
+    EXPECT_EQ(word.cx, 35);
+    SelectObject(dc, previous);
+    ReleaseDC(dialog, dc);
+
+    struct Case {
+        RECT units;
+        RECT pixels;
+    } cases[] = {
+        {{0, 0, 4, 8}, {0, 0, 6, 13}},
+        {{1, 1, 3, 5}, {2, 2, 5, 8}},
+        {{209, 98, 204, 12}, {314, 159, 306, 20}},
+    };
+    for (const Case& c : cases) {
+        RECT r = c.units;
+        ASSERT_TRUE(MapDialogRect(dialog, &r));
+        EXPECT_EQ(r.left, c.pixels.left);
+        EXPECT_EQ(r.top, c.pixels.top);
+        EXPECT_EQ(r.right, c.pixels.right);
+        EXPECT_EQ(r.bottom, c.pixels.bottom);
+    }
+    EXPECT_EQ(GetDialogBaseUnits(), MAKELONG(8, 16));
     DestroyWindow(dialog);
 }
 
@@ -136,7 +182,7 @@ TEST_F(DialogFixture, DialogAndBarsPaintInTheButtonFaceColour)
     ReleaseDC(dialog, dc);
     dc = GetDC(bar);
     EXPECT_EQ(GetPixel(dc, 0, 0), face);
-    EXPECT_EQ(GetPixel(dc, 310, 15), face);
+    EXPECT_EQ(GetPixel(dc, 265, 15), face);
     ReleaseDC(bar, dc);
     DestroyWindow(dialog);
 }
