@@ -42,8 +42,8 @@ WINE_SECONDS = 300
 ROOTS = {"HKLM": "HKEY_LOCAL_MACHINE", "HKCU": "HKEY_CURRENT_USER", "HKCR": "HKEY_LOCAL_MACHINE\\Software\\Classes"}
 # HKEY_CLASSES_ROOT is HKLM\Software\Classes on both platforms: one name for both.
 CLASSES = ("HKEY_CLASSES_ROOT", "HKEY_LOCAL_MACHINE\\Software\\Classes")
-# A shell link file starts with its header size and the link class id.
-LINK_MAGIC = bytes.fromhex("4c0000000114020000000000c000000000000046")
+# The user's Programs folder of a fresh machine, where the group step writes.
+PROGRAMS = ("WINDOWS", "Start Menu", "Programs")
 
 
 class Failure(Exception):
@@ -179,16 +179,21 @@ def registry_to_wine(args, scenario_path):
 
 # ---- shortcut files ---------------------------------------------------------
 
-def link_files(folder):
-    """Every shell link file below a folder, by content, sorted."""
+def link_files(drive_c):
+    """Every file below the Programs folder of a C: drive, sorted: the group
+    step writes nothing else there."""
+    view = dump.Machine({"C": drive_c}, None)
+    folder = view.host_path("C:\\" + "\\".join(PROGRAMS))
     found = []
-    for parent, _, names in os.walk(folder):
-        for name in names:
-            path = os.path.join(parent, name)
-            with open(path, "rb") as handle:
-                if handle.read(len(LINK_MAGIC)) == LINK_MAGIC:
-                    found.append(path)
-    return sorted(found)
+    for parent, _, names in os.walk(folder) if folder else []:
+        found += [os.path.join(parent, name) for name in names]
+    return folder, sorted(found)
+
+
+def unreadable(labels_and_lines):
+    """Two readers that both fail to read a file do not agree on it."""
+    return ["%s: %s\n" % (label, line) for label, lines in labels_and_lines for line in lines
+            if line.split(" ", 1)[-1].startswith("unreadable")]
 
 
 def lnkdump(path):
@@ -208,7 +213,7 @@ def links_to_wine(args, scenario_paths):
             continue
         name = os.path.splitext(os.path.basename(scenario_path))[0]
         _, machine = run_linux(args, scenario_path, os.path.join(work, name))
-        links += link_files(os.path.join(machine, "C"))
+        links += link_files(os.path.join(machine, "C"))[1]
     if not links:
         raise Failure("the scenarios wrote no shortcut")
     paths = write_list(os.path.join(work, "links.txt"), [wine_machine.windows_path(l) for l in links])
@@ -222,7 +227,9 @@ def links_to_wine(args, scenario_paths):
     wine = read_output(wine_out)
     shown = [os.path.relpath(l, work) for l in links]
     expected = ["%s %s" % (s, lnkdump(l)) for s, l in zip(shown, links)]
-    diff = differences(expected, ["%s %s" % (s, w) for s, w in zip(shown, wine)], "lnkinfo", "IShellLinkA under Wine")
+    got = ["%s %s" % (s, w) for s, w in zip(shown, wine)]
+    diff = differences(expected, got, "lnkinfo", "IShellLinkA under Wine")
+    diff += unreadable([("lnkinfo", expected), ("IShellLinkA under Wine", got)])
     if not diff:
         print("%d shortcut files of %d scenarios read the same under Wine" % (len(links), len(scenario_paths)))
         shutil.rmtree(prefix, ignore_errors=True)
@@ -259,8 +266,7 @@ def from_wine(args, scenario_path):
 
     keys = dumped_keys(scenario)
     roots = sorted({export_root(k) for k in keys})
-    wine_programs = os.path.join(prefix, "drive_c", "windows", "Start Menu", "Programs")
-    wine_links = link_files(wine_programs)
+    wine_programs, wine_links = link_files(os.path.join(prefix, "drive_c"))
     relative = [os.path.relpath(l, wine_programs) for l in wine_links]
     link_list = write_list(os.path.join(work, "wine-links.txt"),
                            ["C:\\windows\\Start Menu\\Programs\\" + r.replace(os.sep, "\\") for r in relative])
@@ -296,8 +302,7 @@ def from_wine(args, scenario_path):
 
     # Shortcuts: the same files in both runs, and Wine's read alike by
     # Wine's shell link object, the stand-in's and lnkinfo.
-    linux_programs = os.path.join(machine, "C", "WINDOWS", "Start Menu", "Programs")
-    linux_links = link_files(linux_programs)
+    linux_programs, linux_links = link_files(os.path.join(machine, "C"))
     linux_relative = [os.path.relpath(l, linux_programs) for l in linux_links]
     diff += differences(sorted(r.lower() for r in linux_relative), sorted(r.lower() for r in relative),
                         "shortcut files of the stand-in run", "shortcut files of the Wine run")
@@ -313,6 +318,8 @@ def from_wine(args, scenario_path):
     for label, lines in readings:
         got = ["%s %s" % (r, wine_machine.windows_folder_as_fresh(l)) for r, l in zip(relative, lines)]
         diff += differences(expected, got, "stand-in run's shortcuts (lnkinfo)", "Wine run's shortcuts, " + label)
+        diff += unreadable([(label, got)])
+    diff += unreadable([("lnkinfo", expected)])
     if diff:
         diff.append("(the Wine run's transcript and dump:)\n")
         diff += [l + "\n" for l in wine_lines]
