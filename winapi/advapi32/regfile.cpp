@@ -1,6 +1,8 @@
 // The registry tree as a REGEDIT4 file, the form regedit imports: read once,
 // rewritten whole after every change through a temporary file and a rename,
-// so that the file on disk is always one complete tree.
+// so that the file on disk is always one complete tree. regedit's later form
+// ("Windows Registry Editor Version 5.00", UTF-16) is read as well, so that
+// a registry exported from a real system can be loaded.
 #include "regtree.h"
 
 #include <fcntl.h>
@@ -12,6 +14,20 @@
 namespace {
 
 const char* const kHex = "0123456789abcdef";
+
+// UTF-16 (little-endian) bytes as the ANSI calls give them back: code page
+// 1252, "?" for what it cannot show.
+std::string AnsiOfUtf16(const char* bytes, size_t size)
+{
+    std::string out;
+    for (size_t i = 0; i + 1 < size; i += 2) {
+        WCHAR wide = (WCHAR)((unsigned char)bytes[i] | (unsigned char)bytes[i + 1] << 8);
+        char ansi = '?';
+        WideCharToMultiByte(CP_ACP, 0, &wide, 1, &ansi, 1, NULL, NULL);
+        out += ansi;
+    }
+    return out;
+}
 
 // A text that regedit shows as "..." : REG_SZ, one terminating zero at the
 // end and nothing before it that a quoted line cannot carry.
@@ -169,7 +185,13 @@ bool ReadHexBytes(const std::string& text, size_t pos, std::string& out)
     return true;
 }
 
-bool ReadData(const std::string& text, size_t pos, DWORD& type, std::string& data)
+// In the UTF-16 form the hex data of strings is UTF-16 too.
+bool IsStringType(DWORD type)
+{
+    return type == REG_SZ || type == REG_EXPAND_SZ || type == 7;
+}
+
+bool ReadData(const std::string& text, size_t pos, bool wide, DWORD& type, std::string& data)
 {
     if (pos < text.size() && text[pos] == '"') {
         if (!ReadQuoted(text, pos, data))
@@ -196,12 +218,16 @@ bool ReadData(const std::string& text, size_t pos, DWORD& type, std::string& dat
         if (close == std::string::npos)
             return false;
         type = (DWORD)strtoul(rest.c_str() + 4, nullptr, 16);
-        return ReadHexBytes(rest, close + 2, data);
+        if (!ReadHexBytes(rest, close + 2, data))
+            return false;
+        if (wide && IsStringType(type))
+            data = AnsiOfUtf16(data.data(), data.size());
+        return true;
     }
     return false;
 }
 
-void ParseValueLine(const std::string& line, RegKey* key)
+void ParseValueLine(const std::string& line, bool wide, RegKey* key)
 {
     size_t pos = 0;
     std::string name;
@@ -219,7 +245,7 @@ void ParseValueLine(const std::string& line, RegKey* key)
         pos++;
     DWORD type = REG_NONE;
     std::string data;
-    if (ReadData(line, pos, type, data))
+    if (ReadData(line, pos, wide, type, data))
         RegPutValue(key, name, type, data);
 }
 
@@ -246,8 +272,10 @@ std::string RegFileText(const RegTree& tree)
     return out;
 }
 
-void RegParseText(const std::string& text, RegTree& tree)
+void RegParseText(const std::string& file, RegTree& tree)
 {
+    bool wide = file.compare(0, 2, "\xFF\xFE") == 0;
+    std::string text = wide ? AnsiOfUtf16(file.data() + 2, file.size() - 2) : file;
     RegKey* key = nullptr;
     size_t pos = 0;
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
@@ -276,7 +304,7 @@ void RegParseText(const std::string& text, RegTree& tree)
             continue;
         }
         if (key != nullptr && (line[0] == '"' || line[0] == '@'))
-            ParseValueLine(line, key);
+            ParseValueLine(line, wide, key);
     }
 }
 
