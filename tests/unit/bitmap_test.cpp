@@ -107,6 +107,14 @@ TEST_F(BitmapFileTest, DamagedFilesAreRefused)
              f.Put(30, BI_RLE8, 4);
              f.SetSizeImage(0);
          }},
+        {"colour masks beyond the information block", [](BmpFile& f) {
+             // A 44-byte header, without room for the masks read at its 40th byte.
+             f.Put(14, 44, 4);
+             f.Put(28, 32, 2);
+             f.Put(30, BI_BITFIELDS, 4);
+             f.SetOffBits(14 + 44);
+             f.SetSizeImage(4 * 5 * 3);
+         }},
         {"rows too large to count", [](BmpFile& f) {
              f.SetWidth(0x7FFFFF00);
              f.SetHeight(-0x7FFFFF00);
