@@ -62,7 +62,8 @@ static uint32_t ChannelValue(uint32_t pixel, const DibChannel& channel)
 {
     if (channel.bits == 0)
         return 0;
-    uint32_t value = (pixel >> channel.shift) & ((1u << channel.bits) - 1);
+    uint32_t full = channel.bits >= 32 ? 0xFFFFFFFFu : (1u << channel.bits) - 1;
+    uint32_t value = (pixel >> channel.shift) & full;
     if (channel.bits >= 8)
         return value >> (channel.bits - 8);
     uint32_t wide = 0;
