@@ -186,6 +186,15 @@ static void FillFromRows(GdiSurface& surface, const BYTE* bits, const BITMAPINFO
     }
 }
 
+// One decoded pixel at x of a row counted from the bottom; x moves on.
+// Pixels beyond the bitmap are dropped.
+static void PutDecoded(GdiSurface& surface, const DibFormat& format, long long& x, long long row, int index)
+{
+    if (x < surface.width && row < surface.height)
+        surface.pixels[(size_t)((surface.height - 1 - row) * surface.width + x)] = TableColor(format, index);
+    x++;
+}
+
 // Decodes run-length encoded pixels, never reading past biSizeImage: pairs
 // of a count and an index (8 bits) or two indexes taken in turn (4 bits);
 // after a count of 0, 0 ends the line, 1 the picture, 2 moves by the next
@@ -199,17 +208,12 @@ static void FillFromRunLengths(GdiSurface& surface, const BYTE* bits, const BITM
     bool fourBits = header.biCompression == BI_RLE4;
     long long size = header.biSizeImage;
     long long at = 0, x = 0, row = 0;
-    auto put = [&](int index) {
-        if (x < surface.width && row < surface.height)
-            surface.pixels[(size_t)((surface.height - 1 - row) * surface.width + x)] = TableColor(format, index);
-        x++;
-    };
     while (at + 2 <= size && row < surface.height) {
         int count = bits[at], value = bits[at + 1];
         at += 2;
         if (count > 0) {
             for (int i = 0; i < count && x < surface.width; i++)
-                put(fourBits ? (i % 2 == 0 ? value >> 4 : value & 15) : value);
+                PutDecoded(surface, format, x, row, fourBits ? (i % 2 == 0 ? value >> 4 : value & 15) : value);
             continue;
         }
         if (value == 0) {
@@ -227,8 +231,10 @@ static void FillFromRunLengths(GdiSurface& surface, const BYTE* bits, const BITM
             long long bytes = fourBits ? (value + 1) / 2 : value;
             if (at + bytes > size)
                 return;
-            for (int i = 0; i < value; i++)
-                put(fourBits ? (i % 2 == 0 ? bits[at + i / 2] >> 4 : bits[at + i / 2] & 15) : bits[at + i]);
+            for (int i = 0; i < value; i++) {
+                int index = fourBits ? (i % 2 == 0 ? bits[at + i / 2] >> 4 : bits[at + i / 2] & 15) : bits[at + i];
+                PutDecoded(surface, format, x, row, index);
+            }
             at += bytes + bytes % 2;
         }
     }
