@@ -1,16 +1,18 @@
 #!/usr/bin/env python3
 """Writes the sample medium's background picture, SFONDO.BMP.
 
-    make_background.py [--rle8] OUTPUT
+    make_background.py [--FORM] OUTPUT
 
 A 64 by 64 tile, 24 bits per pixel, uncompressed and bottom-up: soft blue
 squares, raised and sunken in turn, each framed by a lighter seam; periodic in both directions so that tiles
 meet without a visible edge. Integer arithmetic only, so the bytes are the
 same on every machine.
 
-With --rle8 the same picture is written with a colour table of its own
-colours and run-length encoded pixels (runs, absolute runs, ends of line),
-as paint programs save 8-bit pictures.
+The tests also use the picture in other forms (FORM): rle8, the same
+picture with a colour table of its own colours and run-length encoded
+pixels (runs, absolute runs, ends of line), as paint programs save 8-bit
+pictures; no-width and negative-width, the plain picture with a width of 0
+or -64 in its header.
 """
 import struct
 import sys
@@ -88,16 +90,31 @@ def rle8_bitmap():
     return header + info + table + bytes(data)
 
 
+FORMS = ("plain", "rle8", "no-width", "negative-width")
+
+
+def picture(form):
+    """The file's bytes in one of FORMS."""
+    if form == "rle8":
+        return rle8_bitmap()
+    data = bytearray(bitmap())
+    if form in ("no-width", "negative-width"):
+        data[18:22] = struct.pack("<i", 0 if form == "no-width" else -SIZE)
+    elif form != "plain":
+        raise ValueError("no picture form " + form)
+    return bytes(data)
+
+
 def main():
     args = sys.argv[1:]
-    rle8 = args[:1] == ["--rle8"]
-    if rle8:
-        args = args[1:]
-    if len(args) != 1:
-        sys.stderr.write("usage: make_background.py [--rle8] OUTPUT\n")
+    form = "plain"
+    if args and args[0].startswith("--"):
+        form = args.pop(0)[2:]
+    if len(args) != 1 or form not in FORMS:
+        sys.stderr.write("usage: make_background.py [--%s] OUTPUT\n" % "|--".join(FORMS[1:]))
         return 2
     with open(args[0], "wb") as out:
-        out.write(rle8_bitmap() if rle8 else bitmap())
+        out.write(picture(form))
     return 0
 
 

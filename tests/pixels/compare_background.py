@@ -104,13 +104,8 @@ def picture_medium(build, form, work):
         return medium
     copy = os.path.join(work, "medium")
     shutil.copytree(medium, copy)
-    if form == "--rle8":
-        picture = make_background.rle8_bitmap()
-    else:
-        picture = bytearray(make_background.bitmap())
-        picture[18:22] = b"\0\0\0\0"
     with open(os.path.join(copy, "SFONDO.BMP"), "wb") as out:
-        out.write(picture)
+        out.write(make_background.picture(form))
     return copy
 
 
@@ -122,7 +117,7 @@ def main(argv):
     if os.path.exists(work):
         shutil.rmtree(work)
     os.makedirs(work)
-    medium = picture_medium(build, argv[4] if len(argv) == 5 else None, work)
+    medium = picture_medium(build, argv[4][2:] if len(argv) == 5 else None, work)
     picture, dialog = standin_run(setup, medium, work)
     client = read_rgb(picture)
     screen = read_rgb(wine_run(build, medium, work))
