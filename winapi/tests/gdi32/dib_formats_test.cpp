@@ -180,6 +180,7 @@ TEST(DibFormats, ColourMasksPlaceTheChannels)
         {"16 bits 5-6-5", 16, {0xF800, 11, 5}, {0x07E0, 5, 6}, {0x001F, 0, 5}},
         {"16 bits 5-5-5", 16, {0x7C00, 10, 5}, {0x03E0, 5, 5}, {0x001F, 0, 5}},
         {"32 bits", 32, {0x00FF0000, 16, 8}, {0x0000FF00, 8, 8}, {0x000000FF, 0, 8}},
+        // Windows 95 takes only the masks above; NT and Wine take any.
         {"32 bits, red low", 32, {0x000000FF, 0, 8}, {0x0000FF00, 8, 8}, {0x00FF0000, 16, 8}},
     };
     const int width = 3, height = 2;
