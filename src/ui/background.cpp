@@ -17,6 +17,8 @@ LRESULT OnCreateBackground(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         HDC dc = GetDC(window);
         g_state.backgroundBitmap =
             LoadBitmapFile(g_state.instance, g_state.appName, window, g_state.bitmapPath, dc, NULL, NULL);
+        // Made once here, so that no paint has to lay a tiny picture pixel by pixel.
+        g_state.backgroundBitmap = MakeTileBlock(dc, g_state.backgroundBitmap);
         ReleaseDC(window, dc);
     }
     return DefWindowProcA(window, message, wParam, lParam);

@@ -58,6 +58,10 @@ static int PixelBlockSize(const BITMAPINFOHEADER* header, int infoSize)
     long long masks = header->biCompression == BI_BITFIELDS && header->biSize == INFO_HEADER_SIZE ? 12 : 0;
     if (header->biSize + masks + 4 * colors > infoSize)
         return -1;
+    // The three masks are read where a plain header ends, which lies inside
+    // a longer header of a later version.
+    if (header->biCompression == BI_BITFIELDS && INFO_HEADER_SIZE + 12 > infoSize)
+        return -1;
     long long size = (LONG)header->biSizeImage;
     if (size < 0)
         return -1;

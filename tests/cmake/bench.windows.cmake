@@ -4,3 +4,7 @@ target_link_libraries(copyfloor PRIVATE ${STATIC_FLAGS})
 # What one turn of the message loop costs there, with and without a waiting mouse move.
 add_executable(peekcost ${CMAKE_SOURCE_DIR}/tests/bench/peekcost.cpp)
 target_link_libraries(peekcost PRIVATE ${STATIC_FLAGS})
+# One paint of a one-pixel background, tiled as it is and as a block.
+add_executable(paintcost WIN32 ${CMAKE_SOURCE_DIR}/tests/bench/paintcost.cpp ${CMAKE_SOURCE_DIR}/src/ui/tiling.cpp)
+target_include_directories(paintcost PRIVATE ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(paintcost PRIVATE ${STATIC_FLAGS})

@@ -48,7 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     HBITMAP bitmap = LoadBitmapFile(GetModuleHandleA(NULL), "Install", NULL, PicturePath, screen, &width, &height);
     if (bitmap != NULL) {
         BITMAP info;
-        if (GetObjectA(bitmap, sizeof info, &info) != (int)sizeof info || info.bmWidth != width)
+        if (GetObjectA(bitmap, sizeof info, &info) != (int)sizeof info)
+            abort();
+        // A picture without extent gives the one-pixel bitmap.
+        if (width == 0 || height == 0 ? info.bmWidth != 1 || info.bmHeight != 1 : info.bmWidth != width)
             abort();
         HDC memory = CreateCompatibleDC(screen);
         HGDIOBJ previous = SelectObject(memory, bitmap);

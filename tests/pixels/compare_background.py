@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """The background picture as Wine shows it and as the stand-in paints it.
 
-    compare_background.py WINDOWS_BUILD LINUX_SETUP WORK
+    compare_background.py WINDOWS_BUILD LINUX_SETUP WORK [--rle8 | --no-width]
 
 Starts the sample medium's SETUP.EXE under Wine on a 1024x768x24 Xvfb screen
 and takes the screen (ImageMagick's import) while the Directory dialog
 waits; runs the Linux build on the same medium with a user who cancels
 that dialog, and takes the main window's pixels it saved at the end. Every
 pixel of the main window's client area must agree, except under the
-dialog. Exit code 0 when they do.
+dialog. Exit code 0 when they do. With --rle8 the medium's SFONDO.BMP is
+the same picture run-length encoded; with --no-width it is the picture with
+a width of 0, which both show as a tiled black pixel.
 """
 import os
 import shutil
@@ -17,6 +19,9 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scenario"))
 import wine_machine  # noqa: E402
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "medium"))
+import make_background  # noqa: E402
 
 TITLE = "Installazione di Scrivex"
 CANCEL_ID = 260
@@ -92,15 +97,27 @@ def client_origin(screen, client):
     return None
 
 
+def picture_medium(build, form, work):
+    """The sample medium, with its picture in the asked form."""
+    medium = os.path.join(build, "medium")
+    if form is None:
+        return medium
+    copy = os.path.join(work, "medium")
+    shutil.copytree(medium, copy)
+    with open(os.path.join(copy, "SFONDO.BMP"), "wb") as out:
+        out.write(make_background.picture(form))
+    return copy
+
+
 def main(argv):
-    if len(argv) != 4:
+    if len(argv) not in (4, 5) or argv[4:] not in ([], ["--rle8"], ["--no-width"]):
         sys.stderr.write(__doc__)
         return 2
     build, setup, work = argv[1], argv[2], argv[3]
-    medium = os.path.join(build, "medium")
     if os.path.exists(work):
         shutil.rmtree(work)
     os.makedirs(work)
+    medium = picture_medium(build, argv[4][2:] if len(argv) == 5 else None, work)
     picture, dialog = standin_run(setup, medium, work)
     client = read_rgb(picture)
     screen = read_rgb(wine_run(build, medium, work))

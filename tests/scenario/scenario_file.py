@@ -2,6 +2,12 @@
 medium, the machine's starting state and the dump. The user's actions are
 read by the program side (the stand-in's scripted user, the Wine driver)."""
 
+import os
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "medium"))
+import make_background  # noqa: E402
+
 ROOTS = ("HKLM", "HKCU", "HKCR")
 
 
@@ -98,6 +104,11 @@ def parse(path):
         elif directive == "source":
             name, size = rest_after(line, 1).rsplit(None, 1)
             scenario.medium_steps.append(("file", name, generated_bytes(int(size))))
+        elif directive == "source-picture":
+            name, form = rest_after(line, 1).rsplit(None, 1)
+            if form not in make_background.FORMS:
+                raise ScenarioError("line %d: source-picture NAME %s" % (number, "|".join(make_background.FORMS)))
+            scenario.medium_steps.append(("file", name, make_background.picture(form)))
         elif directive == "source-text":
             text = expand_keys(rest_after(line, 2))
             scenario.medium_steps.append(("file", args[0], text.encode("cp1252")))

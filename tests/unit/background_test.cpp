@@ -121,6 +121,41 @@ TEST_F(BackgroundTest, PictureIsTiledFromTheTopLeftCorner)
     ExpectPixels(1024, 768, [](int x, int y) { return Rgb(PictureColor(x % 100, y % 100)); });
 }
 
+// Tiny pictures are laid out into a larger block once; the window shows
+// the same pixels as if each copy had been laid on its own.
+TEST_F(BackgroundTest, TinyPicturesTileAsThemselves)
+{
+    struct Case {
+        const char* name;
+        int width, height;
+        LONG fileWidth;
+    } cases[] = {
+        {"3 by 2", 3, 2, 3},
+        {"1 by 1", 1, 1, 1},
+        {"7 wide, higher than a block", 7, 130, 7},
+        {"no width: the one black pixel", 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        BmpFile file = MakeBmp(24, c.width, c.height);
+        file.SetWidth(c.fileWidth);
+        ASSERT_TRUE(WriteWindowsFile((ProgramDirectory() + "TINY.BMP").c_str(), file.bytes));
+        strcpy(g_state.bitmapFile, "TINY.BMP");
+        ShowWindowOf(1021, 767);
+        ASSERT_NE(g_state.backgroundBitmap, (HBITMAP)NULL) << c.name;
+        BITMAP info;
+        GetObjectA(g_state.backgroundBitmap, sizeof info, &info);
+        EXPECT_GE(info.bmWidth, TILE_BLOCK_MIN) << c.name;
+        EXPECT_GE(info.bmHeight, TILE_BLOCK_MIN) << c.name;
+        int width = c.width, height = c.height;
+        bool black = c.fileWidth == 0;
+        ExpectPixels(1021, 767, [&](int x, int y) { return black ? 0u : Rgb(PictureColor(x % width, y % height)); });
+        DeleteObject(g_state.backgroundBitmap);
+        DestroyWindow(window);
+        window = NULL;
+    }
+    EXPECT_EQ(Boxes(), std::vector<std::string>());
+}
+
 TEST_F(BackgroundTest, PictureLargerThanTheWindowIsOneCutTile)
 {
     ASSERT_TRUE(WriteWindowsFile((ProgramDirectory() + "BIG.BMP").c_str(), MakeBmp(24, 400, 300).bytes));

@@ -107,6 +107,14 @@ TEST_F(BitmapFileTest, DamagedFilesAreRefused)
              f.Put(30, BI_RLE8, 4);
              f.SetSizeImage(0);
          }},
+        {"colour masks beyond the information block", [](BmpFile& f) {
+             // A 44-byte header, without room for the masks read at its 40th byte.
+             f.Put(14, 44, 4);
+             f.Put(28, 32, 2);
+             f.Put(30, BI_BITFIELDS, 4);
+             f.SetOffBits(14 + 44);
+             f.SetSizeImage(4 * 5 * 3);
+         }},
         {"rows too large to count", [](BmpFile& f) {
              f.SetWidth(0x7FFFFF00);
              f.SetHeight(-0x7FFFFF00);
@@ -128,20 +136,39 @@ TEST_F(BitmapFileTest, DamagedFilesAreRefused)
     }
 }
 
-TEST_F(BitmapFileTest, PicturesWithoutExtentGiveNoBitmap)
+// As on Windows, a picture without extent makes the one-pixel bitmap, which
+// the window then tiles; a negative width makes none and is reported.
+TEST_F(BitmapFileTest, PicturesWithoutExtent)
 {
-    BadCase cases[] = {
-        {"zero width", [](BmpFile& f) { f.SetWidth(0); }},
-        {"negative width", [](BmpFile& f) { f.SetWidth(-5); }},
-        {"zero height", [](BmpFile& f) { f.SetHeight(0); }},
+    struct Case {
+        const char* name;
+        std::function<void(BmpFile&)> change;
+        bool made;
+    } cases[] = {
+        {"zero width", [](BmpFile& f) { f.SetWidth(0); }, true},
+        {"zero height", [](BmpFile& f) { f.SetHeight(0); }, true},
+        {"negative width", [](BmpFile& f) { f.SetWidth(-5); }, false},
     };
-    for (BadCase& c : cases) {
+    for (Case& c : cases) {
         BmpFile file = MakeBmp(24, 5, 3);
         c.change(file);
         LONG width = 0;
-        EXPECT_EQ(Load(file.bytes, &width, NULL), (HBITMAP)NULL) << c.name;
-        EXPECT_EQ(Boxes(), std::vector<std::string>{BitmapFailure}) << c.name;
+        HBITMAP bitmap = Load(file.bytes, &width, NULL);
         EXPECT_EQ(width, (LONG)file.Get(18, 4)) << c.name;
+        if (!c.made) {
+            EXPECT_EQ(bitmap, (HBITMAP)NULL) << c.name;
+            EXPECT_EQ(Boxes(), std::vector<std::string>{BitmapFailure}) << c.name;
+            continue;
+        }
+        ASSERT_NE(bitmap, (HBITMAP)NULL) << c.name;
+        EXPECT_EQ(Boxes(), std::vector<std::string>()) << c.name;
+        BITMAP info;
+        memset(&info, 0, sizeof info);
+        GetObjectA(bitmap, sizeof info, &info);
+        EXPECT_EQ(info.bmWidth, 1) << c.name;
+        EXPECT_EQ(info.bmHeight, 1) << c.name;
+        EXPECT_EQ(BitmapPixels(bitmap, 1, 1), std::vector<COLORREF>{RGB(0, 0, 0)}) << c.name;
+        DeleteObject(bitmap);
     }
 }
 

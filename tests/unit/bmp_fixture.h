@@ -103,6 +103,83 @@ inline BmpFile MakeBmp(int bitCount, int width, int height, int gap = 0)
     return file;
 }
 
+// The table indexes of a plain indexed picture's stored row (bottom-up).
+inline std::vector<int> StoredIndexes(const BmpFile& file, int bitCount, int width, int storedRow)
+{
+    int stride = ((width * bitCount + 31) / 32) * 4;
+    const BYTE* row = &file.bytes[file.OffBits() + (size_t)stride * storedRow];
+    std::vector<int> indexes;
+    for (int x = 0; x < width; x++) {
+        int bit = x * bitCount;
+        indexes.push_back((row[bit / 8] >> (8 - bitCount - bit % 8)) & ((1 << bitCount) - 1));
+    }
+    return indexes;
+}
+
+// A plain 8- or 4-bit picture run-length encoded: each row a run of one
+// pixel, then the rest as one absolute run padded to a word (or runs of one
+// when fewer than three are left), an end of line, and an end of picture.
+inline void ToRunLengths(BmpFile& file)
+{
+    int bitCount = (int)file.Get(28, 2);
+    int width = (int)file.Get(18, 4);
+    int height = (int)file.Get(22, 4);
+    bool four = bitCount == 4;
+    std::vector<BYTE> data;
+    for (int storedRow = 0; storedRow < height; storedRow++) {
+        std::vector<int> indexes = StoredIndexes(file, bitCount, width, storedRow);
+        size_t x = 0;
+        data.push_back(1);
+        data.push_back((BYTE)(four ? indexes[x] << 4 : indexes[x]));
+        x++;
+        if (indexes.size() - x >= 3) {
+            size_t count = indexes.size() - x;
+            data.push_back(0);
+            data.push_back((BYTE)count);
+            size_t bytes = four ? (count + 1) / 2 : count;
+            size_t start = data.size();
+            data.resize(start + bytes + bytes % 2, 0);
+            for (size_t i = 0; i < count; i++) {
+                if (four)
+                    data[start + i / 2] |= (BYTE)(indexes[x + i] << (i % 2 == 0 ? 4 : 0));
+                else
+                    data[start + i] = (BYTE)indexes[x + i];
+            }
+            x = indexes.size();
+        }
+        for (; x < indexes.size(); x++) {
+            data.push_back(1);
+            data.push_back((BYTE)(four ? indexes[x] << 4 : indexes[x]));
+        }
+        data.push_back(0);
+        data.push_back(storedRow == height - 1 ? 1 : 0);
+    }
+    file.bytes.resize(file.OffBits());
+    file.bytes.insert(file.bytes.end(), data.begin(), data.end());
+    file.Put(30, four ? BI_RLE4 : BI_RLE8, 4);
+    file.SetSizeImage((DWORD)data.size());
+    file.Put(2, (DWORD)file.bytes.size(), 4);
+}
+
+// A plain 32-bit picture stored with colour masks after the header that put
+// red in the low byte and blue in the third.
+inline void ToRedLowMasks(BmpFile& file)
+{
+    size_t offBits = file.OffBits();
+    for (size_t at = offBits; at + 4 <= file.bytes.size(); at += 4) {
+        BYTE blue = file.bytes[at];
+        file.bytes[at] = file.bytes[at + 2];
+        file.bytes[at + 2] = blue;
+    }
+    const DWORD masks[3] = {0x000000FF, 0x0000FF00, 0x00FF0000};
+    file.bytes.insert(file.bytes.begin() + 54, 12, 0);
+    for (int i = 0; i < 3; i++)
+        file.Put(54 + 4 * (size_t)i, masks[i], 4);
+    file.SetOffBits((DWORD)offBits + 12);
+    file.Put(30, BI_BITFIELDS, 4);
+    file.Put(2, (DWORD)file.bytes.size(), 4);
+}
+
 // Files the reader must take, each as a change to a plain picture.
 struct GoodBmpCase {
     const char* name;
@@ -132,6 +209,9 @@ inline std::vector<GoodBmpCase> GoodBmpCases()
         {"not BM", 8, 5, 3, 0, [](BmpFile& f) { f.bytes[0] = 'X'; f.bytes[1] = 'Y'; }},
         {"no pixel size", 24, 5, 3, 0, [](BmpFile& f) { f.SetSizeImage(0); }},
         {"no pixel size, 1 bit", 1, 11, 3, 0, [](BmpFile& f) { f.SetSizeImage(0); }},
+        {"8 bits run-length encoded", 8, 6, 3, 0, ToRunLengths},
+        {"4 bits run-length encoded", 4, 7, 3, 0, ToRunLengths},
+        {"32 bits with colour masks", 32, 5, 3, 0, ToRedLowMasks},
         {"pixel size beyond the rows", 8, 5, 3, 0, [](BmpFile& f) {
              f.SetSizeImage(f.SizeImage() + 4);
              f.bytes.insert(f.bytes.end(), 4, 0x77);
