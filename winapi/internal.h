@@ -20,8 +20,9 @@ void WaFaultResetCom();
 // window area: compiled resources (RT_* type, name or MAKEINTRESOURCE id)
 const unsigned char* WaFindResource(const char* type, const char* name, DWORD* size);
 
-// scenario faults: the "fault" lines of WINAPI_SCENARIO, applied at start
-void WaApplyScenarioFaults();
+// the process (user32/hooks.cpp): tells the user's hooks, and ends with code
+void WaProcessStart();
+void WaEndProcess(int code);
 
 // drawing area: a window was destroyed or resized
 void WaGdiWindowGone(HWND window);

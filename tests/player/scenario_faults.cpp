@@ -6,8 +6,9 @@
 #include <string.h>
 #include <string>
 #include <vector>
-#include "internal.h"
+#include "player_internal.h"
 #include "actions.h"
+#include "wa_standin.h"
 
 static std::vector<std::string> LastWords(std::string& rest, int count)
 {
@@ -74,7 +75,7 @@ static void ApplyFault(std::string line)
     }
 }
 
-void WaApplyScenarioFaults()
+void ApplyScenarioFaults()
 {
     const char* path = getenv("WINAPI_SCENARIO");
     if (path == NULL || *path == 0)

@@ -95,15 +95,14 @@ bool ParseId(const std::string& word, int& id)
     return true;
 }
 
+// A box's buttons by id (IDOK = 1 ... IDNO = 7), as scenarios name them.
+const char* const kButtonNames[] = {"OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No"};
+
 bool BoxButtonId(const std::string& name, int& id)
 {
-    static const struct {
-        const char* name;
-        int id;
-    } kButtons[] = {{"OK", 1}, {"Cancel", 2}, {"Abort", 3}, {"Retry", 4}, {"Ignore", 5}, {"Yes", 6}, {"No", 7}};
-    for (const auto& button : kButtons) {
-        if (name == button.name) {
-            id = button.id;
+    for (int i = 0; i < 7; ++i) {
+        if (name == kButtonNames[i]) {
+            id = i + 1;
             return true;
         }
     }
@@ -279,6 +278,11 @@ std::string Utf8ToCp1252(const std::string& text)
         i += extra + 1;
     }
     return out;
+}
+
+const char* BoxButtonName(int id)
+{
+    return id >= 1 && id <= 7 ? kButtonNames[id - 1] : "";
 }
 
 std::string TranscriptMain(const std::string& caption)

@@ -30,6 +30,9 @@ struct ScenarioAction {
 // Returns false with a message on a malformed action line.
 bool LoadScenarioActions(const char* path, std::vector<ScenarioAction>& actions, std::string& error);
 
+// "OK", "Cancel", ... for IDOK...; "" for another id.
+const char* BoxButtonName(int id);
+
 std::string Cp1252ToUtf8(const std::string& text);
 std::string Utf8ToCp1252(const std::string& text);
 

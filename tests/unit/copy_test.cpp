@@ -9,6 +9,7 @@
 #include "script/script.h"
 #include "resource.h"
 #include "temp_tree.h"
+#include "player.h"
 #include "wa_standin.h"
 #include <stdio.h>
 #include <stdlib.h>
@@ -199,12 +200,12 @@ TEST_F(CopyEngine, AWindowsTargetThatWouldNotFitIsRefused)
     std::string transcript = std::string(scenario) + ".transcript";
     setenv("WINAPI_SCENARIO", scenario, 1);
     setenv("WINAPI_TRANSCRIPT", transcript.c_str(), 1);
-    WaUserRestart();
+    PlayerRestart();
     CopyOneFile((std::string("%") + longName).c_str());
     unsetenv("WINAPI_WINDIR");
     unsetenv("WINAPI_SCENARIO");
     unsetenv("WINAPI_TRANSCRIPT");
-    WaUserRestart();
+    PlayerRestart();
 
     EXPECT_EQ(1, g_state.errorCount);
     EXPECT_EQ(0, g_state.totalDone);

@@ -10,6 +10,7 @@
 #include <string>
 #include "actions.h"
 #include "resource.h"
+#include "player.h"
 #include "wa_standin.h"
 
 namespace {
@@ -41,7 +42,7 @@ protected:
         }
         unsetenv("WINAPI_SCENARIO");
         unsetenv("WINAPI_TRANSCRIPT");
-        WaUserRestart();
+        PlayerRestart();
         std::string command = "rm -rf " + dir;
         (void)system(command.c_str());
     }
@@ -51,7 +52,7 @@ protected:
         std::ofstream(dir + "/test.scn") << "medium empty\n" << actions;
         setenv("WINAPI_SCENARIO", (dir + "/test.scn").c_str(), 1);
         setenv("WINAPI_TRANSCRIPT", (dir + "/transcript.txt").c_str(), 1);
-        WaUserRestart();
+        PlayerRestart();
     }
 
     std::string Transcript()

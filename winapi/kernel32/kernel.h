@@ -7,7 +7,7 @@
 #include <vector>
 #include "internal.h"
 
-// ---- machine (k_machine.cpp) ------------------------------------------------
+// ---- machine (machine.cpp) --------------------------------------------------
 // Host folder of a drive letter ('A'..'Z'); an absent drive's folder is missing.
 std::string KDriveFolder(char drive);
 // Windows path of a host path that lies in a drive, false otherwise.
@@ -15,7 +15,7 @@ bool KWindowsPathOfHost(const std::string& hostPath, std::string& windowsPath);
 // Real host path of the running executable.
 const std::string& KExecutablePath();
 
-// ---- code page 1252 (k_codepage.cpp) -----------------------------------------
+// ---- code page 1252 (codepage.cpp) -------------------------------------------
 WCHAR KWideOf1252(unsigned char byte);
 // -1 when the character has no byte in the code page.
 int K1252OfWide(WCHAR wide);
@@ -44,7 +44,7 @@ DWORD KMissingError(const KPath& path);
 // Current directory, "X:\..." without a final "\" except at a root.
 const std::string& KCurrentDirectory();
 
-// ---- folder names (k_names.cpp) ----------------------------------------------
+// ---- folder names (names.cpp) ------------------------------------------------
 enum KNameFound { KNameThere, KNameMissing, KNoFolder };
 // Looks name (cp1252) up in a host folder without regard to case; `found`
 // is the name as on disk. KNoFolder when the folder is not a directory.

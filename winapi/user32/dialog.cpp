@@ -93,11 +93,11 @@ const char* ClassForAtom(int atom)
 
 HWND FirstTabStop(HWND dialog)
 {
-    HWND windows[512];
-    int count = WaWindowList(windows, 512);
-    for (int i = 0; i < count && i < 512; ++i) {
+    HWND windows[WA_MAX_WINDOWS];
+    int count = WaListWindows(dialog, windows, WA_MAX_WINDOWS);
+    for (int i = 0; i < count; ++i) {
         WaWindow* w = WaWindowFrom(windows[i]);
-        if (w != NULL && w->parent == dialog && (w->style & WS_TABSTOP) && w->enabled) return w->handle;
+        if (w != NULL && (w->style & WS_TABSTOP) && w->enabled) return w->handle;
     }
     return NULL;
 }
@@ -105,13 +105,12 @@ HWND FirstTabStop(HWND dialog)
 // The next enabled tab stop after the focus, wrapping round.
 HWND NextTabStop(HWND dialog, HWND from)
 {
-    HWND windows[512];
-    int count = WaWindowList(windows, 512);
-    if (count > 512) count = 512;
+    HWND windows[WA_MAX_WINDOWS];
+    int count = WaListWindows(dialog, windows, WA_MAX_WINDOWS);
     std::vector<HWND> stops;
     for (int i = 0; i < count; ++i) {
         WaWindow* w = WaWindowFrom(windows[i]);
-        if (w != NULL && w->parent == dialog && (w->style & WS_TABSTOP) && w->enabled) stops.push_back(w->handle);
+        if (w != NULL && (w->style & WS_TABSTOP) && w->enabled) stops.push_back(w->handle);
     }
     if (stops.empty()) return NULL;
     for (size_t i = 0; i < stops.size(); ++i) {
@@ -132,11 +131,11 @@ void FocusControl(HWND control)
     WaWindow* target = WaWindowFrom(control);
     if (target == NULL) return;
     WaWindow* dialog = WaWindowFrom(target->parent);
-    HWND windows[512];
-    int count = WaWindowList(windows, 512);
-    for (int i = 0; i < count && i < 512 && dialog != NULL; ++i) {
+    HWND windows[WA_MAX_WINDOWS];
+    int count = dialog != NULL ? WaListWindows(dialog->handle, windows, WA_MAX_WINDOWS) : 0;
+    for (int i = 0; i < count; ++i) {
         WaWindow* w = WaWindowFrom(windows[i]);
-        if (w == NULL || w->parent != dialog->handle || !IsPushButton(w)) continue;
+        if (w == NULL || !IsPushButton(w)) continue;
         bool isDefault = IsPushButton(target) ? w == target : w->id == dialog->defaultId;
         w->style = (w->style & ~WA_BS_TYPEMASK) | (isDefault ? WA_BS_DEFPUSHBUTTON : 0);
     }
@@ -247,11 +246,11 @@ void PressButton(HWND dialog, int id)
 
 HWND WaDefaultButton(HWND dialog)
 {
-    HWND windows[512];
-    int count = WaWindowList(windows, 512);
-    for (int i = 0; i < count && i < 512; ++i) {
+    HWND windows[WA_MAX_WINDOWS];
+    int count = WaListWindows(dialog, windows, WA_MAX_WINDOWS);
+    for (int i = 0; i < count; ++i) {
         WaWindow* w = WaWindowFrom(windows[i]);
-        if (w != NULL && w->parent == dialog && IsPushButton(w) && (w->style & WA_BS_TYPEMASK) == WA_BS_DEFPUSHBUTTON)
+        if (w != NULL && IsPushButton(w) && (w->style & WA_BS_TYPEMASK) == WA_BS_DEFPUSHBUTTON)
             return w->handle;
     }
     return NULL;
@@ -349,11 +348,11 @@ extern "C" BOOL WINAPI IsDialogMessageA(HWND dialog, LPMSG message)
 
 extern "C" HWND WINAPI GetDlgItem(HWND dialog, int id)
 {
-    HWND windows[512];
-    int count = WaWindowList(windows, 512);
-    for (int i = 0; i < count && i < 512; ++i) {
+    HWND windows[WA_MAX_WINDOWS];
+    int count = dialog != NULL ? WaListWindows(dialog, windows, WA_MAX_WINDOWS) : 0;
+    for (int i = 0; i < count; ++i) {
         WaWindow* w = WaWindowFrom(windows[i]);
-        if (w != NULL && w->parent == dialog && w->parent != NULL && w->id == id) return w->handle;
+        if (w != NULL && w->id == id) return w->handle;
     }
     return NULL;
 }

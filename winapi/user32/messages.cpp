@@ -28,9 +28,8 @@ bool WindowMatches(HWND window, HWND filter)
 bool TakePaint(MSG* message, HWND filter, UINT first, UINT last, bool remove)
 {
     if (!InRange(WM_PAINT, first, last)) return false;
-    HWND windows[512];
-    int count = WaWindowList(windows, 512);
-    if (count > 512) count = 512;
+    HWND windows[WA_MAX_WINDOWS];
+    int count = WaListWindows(NULL, windows, WA_MAX_WINDOWS);
     for (int i = 0; i < count; ++i) {
         WaWindow* w = WaWindowFrom(windows[i]);
         if (w != NULL && w->invalid && WaIsShowing(w) && WindowMatches(w->handle, filter)) {

@@ -161,12 +161,12 @@ HWND WaFirstTopLevel()
     return NULL;
 }
 
-int WaWindowList(HWND* windows, int capacity)
+extern "C" int WaListWindows(HWND parent, HWND* windows, int capacity)
 {
     int count = 0;
     for (auto& entry : g_windows) {
-        if (count < capacity) windows[count] = entry.second->handle;
-        ++count;
+        if (count == capacity) break;
+        if (parent == NULL || entry.second->parent == parent) windows[count++] = entry.second->handle;
     }
     return count;
 }
