@@ -23,6 +23,15 @@ add_custom_command(OUTPUT ${RES_CPP}
     DEPENDS ${RES_FILE} ${CMAKE_SOURCE_DIR}/cmake/embed.cmake)
 add_library(setup_resources STATIC ${RES_CPP})
 
+# The fresh machine is one data file, built into the stand-in and read by
+# the scenario tools as it is.
+set(FRESH_MACHINE_CPP ${CMAKE_BINARY_DIR}/fresh_machine.cpp)
+add_custom_command(OUTPUT ${FRESH_MACHINE_CPP}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_SOURCE_DIR}/winapi/kernel32/fresh_machine.txt -DOUTPUT=${FRESH_MACHINE_CPP}
+            -DSYMBOL=g_freshMachine -P ${CMAKE_SOURCE_DIR}/cmake/embed.cmake
+    DEPENDS ${CMAKE_SOURCE_DIR}/winapi/kernel32/fresh_machine.txt ${CMAKE_SOURCE_DIR}/cmake/embed.cmake)
+add_library(winapi_fresh_machine STATIC ${FRESH_MACHINE_CPP})
+
 # Object libraries, compiled once; the interface targets hand all their
 # objects to every program that links them.
 # One folder per system library; the entry point and the tests are not part of it.
@@ -34,7 +43,7 @@ target_include_directories(winapi_objects PRIVATE ${CMAKE_SOURCE_DIR}/winapi)
 add_library(winapi INTERFACE)
 target_sources(winapi INTERFACE $<TARGET_OBJECTS:winapi_objects>)
 target_include_directories(winapi INTERFACE ${CMAKE_SOURCE_DIR}/winapi/include)
-target_link_libraries(winapi INTERFACE setup_resources Threads::Threads)
+target_link_libraries(winapi INTERFACE setup_resources winapi_fresh_machine Threads::Threads)
 
 # The player: the scripted and the terminal user, plugged into the stand-in
 # through its hooks, with the scenario's actions as its parsing part.

@@ -17,7 +17,7 @@ if(INSTALL_FUZZ)
                                ${CMAKE_SOURCE_DIR}/tests/player)
     target_compile_options(bitmap_fuzz PRIVATE ${FUZZ_FLAGS})
     target_link_options(bitmap_fuzz PRIVATE ${FUZZ_FLAGS})
-    target_link_libraries(bitmap_fuzz PRIVATE setup_resources Threads::Threads)
+    target_link_libraries(bitmap_fuzz PRIVATE setup_resources winapi_fresh_machine Threads::Threads)
     set(FUZZ_CORPUS ${CMAKE_BINARY_DIR}/bitmap_fuzz_corpus)
     add_test(NAME bitmap_fuzz
         COMMAND ${CMAKE_COMMAND} -E env WINAPI_SCREEN=64x48

@@ -64,12 +64,20 @@ void PutText(RegKey* root, const char* path, const char* name, const char* text)
 
 void FillFresh()
 {
-    PutText(g_tree.machine.get(), "Software\\Classes\\txtfile\\shell\\open\\command", "",
-            "C:\\WINDOWS\\NOTEPAD.EXE %1");
-    PutText(g_tree.machine.get(), "Software\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir",
-            "C:\\Program Files");
-    PutText(g_tree.user.get(), "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "Programs",
-            "C:\\WINDOWS\\Start Menu\\Programs");
+    std::vector<WaFreshFact> facts;
+    WaFreshMachine(facts);
+    for (const WaFreshFact& fact : facts) {
+        if (fact.folder)
+            continue;
+        std::string root = fact.path.substr(0, 5);
+        std::string key = fact.path.substr(5);
+        if (root == "HKLM\\")
+            PutText(g_tree.machine.get(), key.c_str(), fact.name.c_str(), fact.text.c_str());
+        else if (root == "HKCU\\")
+            PutText(g_tree.user.get(), key.c_str(), fact.name.c_str(), fact.text.c_str());
+        else if (root == "HKCR\\")
+            PutText(g_tree.machine.get(), ("Software\\Classes\\" + key).c_str(), fact.name.c_str(), fact.text.c_str());
+    }
 }
 
 void Save()
