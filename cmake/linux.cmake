@@ -50,6 +50,8 @@ target_link_libraries(winapi INTERFACE setup_resources winapi_fresh_machine Thre
 add_library(player_objects OBJECT ${PLAYER_SOURCES} ${SCENARIO_SOURCES})
 target_include_directories(player_objects PUBLIC ${CMAKE_SOURCE_DIR}/tests/player ${CMAKE_SOURCE_DIR}/tests/scenario
                            ${CMAKE_SOURCE_DIR}/winapi/include)
+# The stand-in's code page, for the transcript's texts.
+target_include_directories(player_objects PRIVATE ${CMAKE_SOURCE_DIR}/winapi/kernel32)
 add_library(player INTERFACE)
 target_sources(player INTERFACE $<TARGET_OBJECTS:player_objects>)
 target_include_directories(player INTERFACE ${CMAKE_SOURCE_DIR}/tests/player ${CMAKE_SOURCE_DIR}/tests/scenario)

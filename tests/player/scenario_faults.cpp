@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 #include "player_internal.h"
-#include "actions.h"
+#include "codepage.h"
 #include "wa_standin.h"
 
 static std::vector<std::string> LastWords(std::string& rest, int count)
@@ -85,7 +85,8 @@ void ApplyScenarioFaults()
         return;
     char buffer[2048];
     while (fgets(buffer, sizeof buffer, file)) {
-        std::string line = Utf8ToCp1252(buffer);
+        std::string line;
+        K1252OfUtf8(buffer, line);
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
             line.pop_back();
         if (line.compare(0, 6, "fault ") == 0)

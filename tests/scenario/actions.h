@@ -33,9 +33,6 @@ bool LoadScenarioActions(const char* path, std::vector<ScenarioAction>& actions,
 // "OK", "Cancel", ... for IDOK...; "" for another id.
 const char* BoxButtonName(int id);
 
-std::string Cp1252ToUtf8(const std::string& text);
-std::string Utf8ToCp1252(const std::string& text);
-
 // Transcript lines (UTF-8, without the line break). Texts are given in 1252.
 // icon: MB_ICON* bits of the box style; buttons: MB_TYPEMASK bits.
 std::string TranscriptMain(const std::string& caption);

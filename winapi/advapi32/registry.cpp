@@ -4,6 +4,7 @@
 #include <string.h>
 #include "internal.h"
 #include "crt/newfault.h"
+#include "kernel32/codepage.h"
 #include "regtree.h"
 
 namespace {
@@ -35,19 +36,6 @@ std::string g_log;
 std::vector<KeyFault> g_openFaults;
 std::vector<KeyFault> g_createFaults;
 std::vector<KeyFault> g_setFaults;
-
-unsigned char Upper1252(unsigned char c)
-{
-    if (c >= 'a' && c <= 'z')
-        return (unsigned char)(c - 32);
-    if (c >= 0xe0 && c <= 0xfe && c != 0xf7)
-        return (unsigned char)(c - 32);
-    if (c == 0x9a || c == 0x9c || c == 0x9e)
-        return (unsigned char)(c - 16);
-    if (c == 0xff)
-        return 0x9f;
-    return c;
-}
 
 std::unique_ptr<RegKey> NewRoot(const char* name)
 {
@@ -254,7 +242,7 @@ bool RegNameEqual(const std::string& first, const std::string& second)
     if (first.size() != second.size())
         return false;
     for (size_t i = 0; i < first.size(); i++) {
-        if (Upper1252((unsigned char)first[i]) != Upper1252((unsigned char)second[i]))
+        if (KUpper1252((unsigned char)first[i]) != KUpper1252((unsigned char)second[i]))
             return false;
     }
     return true;
