@@ -11,20 +11,20 @@
 #include "actions.h"
 #include "resource.h"
 #include "player.h"
+#include "temp_tree.h"
 #include "wa_standin.h"
 
 namespace {
 
 class ScriptedUserTest : public ::testing::Test {
 protected:
-    std::string dir;
+    TemporaryTree folder{"standin-user"};
+    const std::string& dir = folder.path();
     HWND mainWindow = NULL;
 
     void SetUp() override
     {
-        char path[] = "/tmp/standin-user-XXXXXX";
-        ASSERT_NE(mkdtemp(path), (char*)NULL);
-        dir = path;
+        ASSERT_FALSE(dir.empty());
         static ATOM registered = 0;
         if (registered == 0) {
             WNDCLASSA windowClass = {};
@@ -43,8 +43,6 @@ protected:
         unsetenv("WINAPI_SCENARIO");
         unsetenv("WINAPI_TRANSCRIPT");
         PlayerRestart();
-        std::string command = "rm -rf " + dir;
-        (void)system(command.c_str());
     }
 
     void Play(const std::string& actions)
