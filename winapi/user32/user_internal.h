@@ -51,7 +51,6 @@ struct WaWindow {
 // window.cpp
 WaWindow* WaWindowFrom(HWND window);
 bool WaIsSameOrDescendant(HWND window, HWND ancestor);
-HWND WaFirstTopLevel();
 void WaScreenRect(WaWindow* w, RECT* rect);
 // Widths of the frame (and caption) around the client area for a style.
 void WaFrameOf(DWORD style, DWORD exStyle, RECT* frame);

@@ -153,14 +153,6 @@ bool WaIsSameOrDescendant(HWND window, HWND ancestor)
     return false;
 }
 
-HWND WaFirstTopLevel()
-{
-    for (auto& entry : g_windows) {
-        if (entry.second->parent == NULL) return entry.second->handle;
-    }
-    return NULL;
-}
-
 extern "C" int WaListWindows(HWND parent, HWND* windows, int capacity)
 {
     int count = 0;
