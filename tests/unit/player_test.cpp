@@ -1,5 +1,6 @@
-// The stand-in's scripted user: it answers boxes and dialogs from a small
-// scenario file and leaves the transcript lines of what it saw and did.
+// The player's scripted user on the stand-in: it answers boxes and dialogs
+// from a small scenario file and leaves the transcript lines of what it saw
+// and did.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
