@@ -84,7 +84,8 @@ file(GLOB_RECURSE CONFORMANCE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/winapi
 if(CONFORMANCE_TESTS)
     add_executable(winapi_tests ${CONFORMANCE_TESTS})
     # Against the stand-in alone: no user is plugged in.
-    target_include_directories(winapi_tests PRIVATE ${CMAKE_SOURCE_DIR}/winapi/tests/user32 ${CMAKE_SOURCE_DIR}/src/resources)
+    target_include_directories(winapi_tests PRIVATE ${CMAKE_SOURCE_DIR}/winapi/tests/user32
+                               ${CMAKE_SOURCE_DIR}/src/resources)
     target_link_libraries(winapi_tests PRIVATE winapi GTest::gtest GTest::gtest_main)
     gtest_discover_tests(winapi_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS conformance TIMEOUT 60)
 endif()

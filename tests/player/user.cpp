@@ -58,7 +58,8 @@ const int kCancelId = 261;      // its "Annulla"
 bool IsCopyDialog(HWND window)
 {
     WaWindowInfo info;
-    return WaGetWindowInfo(window, &info) && info.kind == WA_WINDOW_DIALOG && strcasecmp(info.templateName, "Copy") == 0;
+    return WaGetWindowInfo(window, &info) && info.kind == WA_WINDOW_DIALOG &&
+           strcasecmp(info.templateName, "Copy") == 0;
 }
 
 bool CopyDialogShown()
@@ -196,7 +197,8 @@ void DialogShown(HWND dialog)
     HWND windows[WA_MAX_WINDOWS];
     int count = WaListWindows(dialog, windows, WA_MAX_WINDOWS);
     for (int i = 0; i < count; ++i) {
-        if (WaGetWindowInfo(windows[i], &info) && info.id != -1) controls.push_back(std::make_pair(info.id, windows[i]));
+        if (WaGetWindowInfo(windows[i], &info) && info.id != -1)
+            controls.push_back(std::make_pair(info.id, windows[i]));
     }
     std::stable_sort(controls.begin(), controls.end(),
                      [](const std::pair<int, HWND>& a, const std::pair<int, HWND>& b) { return a.first < b.first; });
