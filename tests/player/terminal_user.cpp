@@ -25,17 +25,15 @@ bool ReadLine(char* line, int size)
     return true;
 }
 
-void PrintControls(HWND dialog)
+// The edit boxes and buttons a person can use, with their ids.
+BOOL PrintControl(HWND window, void*)
 {
-    HWND windows[WA_MAX_WINDOWS];
-    int count = WaListWindows(dialog, windows, WA_MAX_WINDOWS);
-    for (int i = 0; i < count; ++i) {
-        WaWindowInfo info;
-        if (!WaGetWindowInfo(windows[i], &info) || info.id == -1) continue;
-        std::string text = PlayerWindowText(windows[i]);
-        if (info.kind == WA_WINDOW_EDIT) printf("  edit %d: %s\n", info.id, text.c_str());
-        else if (info.kind == WA_WINDOW_BUTTON) printf("  button %d: %s\n", info.id, text.c_str());
-    }
+    WaWindowInfo info;
+    if (!WaGetWindowInfo(window, &info) || info.id == -1) return FALSE;
+    std::string text = PlayerWindowText(window);
+    if (info.kind == WA_WINDOW_EDIT) printf("  edit %d: %s\n", info.id, text.c_str());
+    else if (info.kind == WA_WINDOW_BUTTON) printf("  button %d: %s\n", info.id, text.c_str());
+    return FALSE;
 }
 
 }  // namespace
@@ -56,7 +54,7 @@ int TerminalAnswerBox(UINT type)
 
 bool TerminalDialogIdle(HWND dialog)
 {
-    PrintControls(dialog);
+    WaFindWindow(dialog, PrintControl, NULL);
     printf("ID TEXT sets an edit box, ID presses a button, Enter closes > ");
     char line[512];
     if (!ReadLine(line, sizeof line)) {

@@ -62,26 +62,37 @@ bool IsCopyDialog(HWND window)
            strcasecmp(info.templateName, "Copy") == 0;
 }
 
+BOOL IsShownCopyDialog(HWND window, void*)
+{
+    return IsCopyDialog(window) && IsWindowVisible(window);
+}
+
 bool CopyDialogShown()
 {
-    HWND windows[WA_MAX_WINDOWS];
-    int count = WaListWindows(NULL, windows, WA_MAX_WINDOWS);
-    for (int i = 0; i < count; ++i) {
-        if (IsCopyDialog(windows[i]) && IsWindowVisible(windows[i])) return true;
-    }
-    return false;
+    return WaFindWindow(NULL, IsShownCopyDialog, NULL) != NULL;
+}
+
+BOOL IsTopLevel(HWND window, void*)
+{
+    WaWindowInfo info;
+    return WaGetWindowInfo(window, &info) && info.parent == NULL;
 }
 
 // The main window: the first top-level window still alive.
 HWND MainWindow()
 {
-    HWND windows[WA_MAX_WINDOWS];
-    int count = WaListWindows(NULL, windows, WA_MAX_WINDOWS);
-    for (int i = 0; i < count; ++i) {
-        WaWindowInfo info;
-        if (WaGetWindowInfo(windows[i], &info) && info.parent == NULL) return windows[i];
-    }
-    return NULL;
+    return WaFindWindow(NULL, IsTopLevel, NULL);
+}
+
+typedef std::vector<std::pair<int, HWND>> Controls;
+
+// Every control with an id.
+BOOL AddControl(HWND window, void* controls)
+{
+    WaWindowInfo info;
+    if (WaGetWindowInfo(window, &info) && info.id != -1)
+        ((Controls*)controls)->push_back(std::make_pair(info.id, window));
+    return FALSE;
 }
 
 bool IsSameOrDescendant(HWND window, HWND ancestor)
@@ -193,13 +204,8 @@ void DialogShown(HWND dialog)
     GetWindowRect(dialog, &rect);
     TranscriptWrite(
         TranscriptDialog(DialogName(dialog), PlayerWindowText(dialog), rect.left, rect.top, rect.right, rect.bottom));
-    std::vector<std::pair<int, HWND>> controls;
-    HWND windows[WA_MAX_WINDOWS];
-    int count = WaListWindows(dialog, windows, WA_MAX_WINDOWS);
-    for (int i = 0; i < count; ++i) {
-        if (WaGetWindowInfo(windows[i], &info) && info.id != -1)
-            controls.push_back(std::make_pair(info.id, windows[i]));
-    }
+    Controls controls;
+    WaFindWindow(dialog, AddControl, &controls);
     std::stable_sort(controls.begin(), controls.end(),
                      [](const std::pair<int, HWND>& a, const std::pair<int, HWND>& b) { return a.first < b.first; });
     bool copy = IsCopyDialog(dialog);

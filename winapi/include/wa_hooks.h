@@ -40,8 +40,6 @@ typedef struct WaHooks {
 void WaSetHooks(const WaHooks* hooks);
 
 // ---- what a user can see ---------------------------------------------------
-#define WA_MAX_WINDOWS 512
-
 enum { WA_WINDOW_PLAIN, WA_WINDOW_DIALOG, WA_WINDOW_STATIC, WA_WINDOW_EDIT, WA_WINDOW_BUTTON };
 
 typedef struct WaWindowInfo {
@@ -56,10 +54,11 @@ typedef struct WaWindowInfo {
 // FALSE when window is no live window.
 BOOL WaGetWindowInfo(HWND window, WaWindowInfo* info);
 
-// The live windows in creation order (children after their parent): every
-// one, or only the direct children of parent. Returns how many were
-// stored, at most capacity.
-int WaListWindows(HWND parent, HWND* windows, int capacity);
+// Walks the live windows in creation order (children after their parent):
+// every one, or only the direct children of parent. Returns the first for
+// which match returns TRUE, or null; a match that always says FALSE sees
+// them all. The windows are taken before the first match is asked.
+HWND WaFindWindow(HWND parent, BOOL (*match)(HWND window, void* context), void* context);
 
 // The buttons of a message box of this type in order (IDOK...); returns
 // their number, at most 3.
