@@ -10,6 +10,8 @@ import os
 import subprocess
 import sys
 
+from includes import cycles  # the same search for circles
+
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 LIBRARIES = ("winapi_objects", "player_objects", "installer_objects")
 
@@ -40,26 +42,6 @@ def folder_graph(build):
             if home is not None and home != folder:
                 edges[folder].add(home)
     return edges
-
-
-def cycles(edges):
-    found, state, stack = [], {}, []
-
-    def visit(node):
-        state[node] = 1
-        stack.append(node)
-        for nxt in sorted(edges.get(node, ())):
-            if state.get(nxt) == 1:
-                found.append(stack[stack.index(nxt):] + [nxt])
-            elif nxt not in state:
-                visit(nxt)
-        stack.pop()
-        state[node] = 2
-
-    for node in sorted(edges):
-        if node not in state:
-            visit(node)
-    return found
 
 
 def main():
