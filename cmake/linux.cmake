@@ -23,20 +23,39 @@ add_custom_command(OUTPUT ${RES_CPP}
     DEPENDS ${RES_FILE} ${CMAKE_SOURCE_DIR}/cmake/embed.cmake)
 add_library(setup_resources STATIC ${RES_CPP})
 
+# The fresh machine is one data file, built into the stand-in and read by
+# the scenario tools as it is.
+set(FRESH_MACHINE_CPP ${CMAKE_BINARY_DIR}/fresh_machine.cpp)
+add_custom_command(OUTPUT ${FRESH_MACHINE_CPP}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_SOURCE_DIR}/winapi/kernel32/fresh_machine.txt -DOUTPUT=${FRESH_MACHINE_CPP}
+            -DSYMBOL=g_freshMachine -P ${CMAKE_SOURCE_DIR}/cmake/embed.cmake
+    DEPENDS ${CMAKE_SOURCE_DIR}/winapi/kernel32/fresh_machine.txt ${CMAKE_SOURCE_DIR}/cmake/embed.cmake)
+add_library(winapi_fresh_machine STATIC ${FRESH_MACHINE_CPP})
+
 # Object libraries, compiled once; the interface targets hand all their
 # objects to every program that links them.
 # One folder per system library; the entry point and the tests are not part of it.
 file(GLOB WINAPI_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/winapi/*/*.cpp)
 list(FILTER WINAPI_SOURCES EXCLUDE REGEX "/winapi/(entry|tests)/")
-add_library(winapi_objects OBJECT ${WINAPI_SOURCES} ${SCENARIO_SOURCES} ${PLAYER_SOURCES})
-target_include_directories(winapi_objects PUBLIC ${CMAKE_SOURCE_DIR}/winapi/include ${CMAKE_SOURCE_DIR}/tests/scenario
-                           ${CMAKE_SOURCE_DIR}/src/resources)
+add_library(winapi_objects OBJECT ${WINAPI_SOURCES})
+target_include_directories(winapi_objects PUBLIC ${CMAKE_SOURCE_DIR}/winapi/include)
 target_include_directories(winapi_objects PRIVATE ${CMAKE_SOURCE_DIR}/winapi)
 add_library(winapi INTERFACE)
 target_sources(winapi INTERFACE $<TARGET_OBJECTS:winapi_objects>)
-target_include_directories(winapi INTERFACE ${CMAKE_SOURCE_DIR}/winapi/include ${CMAKE_SOURCE_DIR}/tests/scenario
-                           ${CMAKE_SOURCE_DIR}/src/resources)
-target_link_libraries(winapi INTERFACE setup_resources Threads::Threads)
+target_include_directories(winapi INTERFACE ${CMAKE_SOURCE_DIR}/winapi/include)
+target_link_libraries(winapi INTERFACE setup_resources winapi_fresh_machine Threads::Threads)
+
+# The player: the scripted and the terminal user, plugged into the stand-in
+# through its hooks, with the scenario's actions as its parsing part.
+add_library(player_objects OBJECT ${PLAYER_SOURCES} ${SCENARIO_SOURCES})
+target_include_directories(player_objects PUBLIC ${CMAKE_SOURCE_DIR}/tests/player ${CMAKE_SOURCE_DIR}/tests/scenario
+                           ${CMAKE_SOURCE_DIR}/winapi/include)
+# The stand-in's code page, for the transcript's texts.
+target_include_directories(player_objects PRIVATE ${CMAKE_SOURCE_DIR}/winapi/kernel32)
+add_library(player INTERFACE)
+target_sources(player INTERFACE $<TARGET_OBJECTS:player_objects>)
+target_include_directories(player INTERFACE ${CMAKE_SOURCE_DIR}/tests/player ${CMAKE_SOURCE_DIR}/tests/scenario)
+target_link_libraries(player INTERFACE winapi)
 
 add_library(installer_objects OBJECT ${PRODUCT_SOURCES})
 target_include_directories(installer_objects PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/resources
@@ -47,23 +66,26 @@ target_include_directories(installer_core INTERFACE ${CMAKE_SOURCE_DIR}/src ${CM
 target_link_libraries(installer_core INTERFACE winapi)
 
 # The program: the stand-in's entry point calls the product's WinMain.
+# Linked with the player, so that a person or a scenario answers it.
 add_executable(setup ${CMAKE_SOURCE_DIR}/winapi/entry/main.cpp)
 target_include_directories(setup PRIVATE ${CMAKE_SOURCE_DIR}/winapi)
-target_link_libraries(setup PRIVATE installer_core)
+target_link_libraries(setup PRIVATE installer_core player)
 set_target_properties(setup PROPERTIES OUTPUT_NAME SETUP.EXE SUFFIX "")
 
 include(GoogleTest)
 file(GLOB UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
 if(UNIT_TESTS)
     add_executable(unit_tests ${UNIT_TESTS})
-    target_link_libraries(unit_tests PRIVATE installer_core GTest::gtest GTest::gtest_main)
+    target_link_libraries(unit_tests PRIVATE installer_core player GTest::gtest GTest::gtest_main)
     gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit TIMEOUT 60)
 endif()
 
 file(GLOB_RECURSE CONFORMANCE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/winapi/tests/*.cpp)
 if(CONFORMANCE_TESTS)
     add_executable(winapi_tests ${CONFORMANCE_TESTS})
-    target_include_directories(winapi_tests PRIVATE ${CMAKE_SOURCE_DIR}/winapi/tests/user32)
+    # Against the stand-in alone: no user is plugged in.
+    target_include_directories(winapi_tests PRIVATE ${CMAKE_SOURCE_DIR}/winapi/tests/user32
+                               ${CMAKE_SOURCE_DIR}/src/resources)
     target_link_libraries(winapi_tests PRIVATE winapi GTest::gtest GTest::gtest_main)
     gtest_discover_tests(winapi_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS conformance TIMEOUT 60)
 endif()

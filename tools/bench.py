@@ -25,6 +25,7 @@ import time
 TOP = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 sys.path.insert(0, os.path.join(TOP, "tests", "scenario"))
 import regfiles  # noqa: E402
+import run_scenario  # noqa: E402
 import scenario_file  # noqa: E402
 import wine_machine  # noqa: E402
 
@@ -143,7 +144,7 @@ def bench_wine(data, names):
     wine_machine.copy_prefix(wine_machine.template_prefix(WINDOWS), prefix)
     wine_machine.map_drive(prefix, "d", folder)
     drive_c = os.path.join(prefix, "drive_c")
-    os.makedirs(os.path.join(drive_c, "windows", "Start Menu", "Programs"), exist_ok=True)
+    run_scenario.lay_out_fresh_folders(drive_c, "windows")
     regfiles.lay_out_wine_registry(prefix, scenario_file.parse(os.path.join(WORK, "bench.scn")))
     run = os.path.join(TOP, "tools", "wine-run.sh")
 

@@ -67,7 +67,7 @@ def lay_out_wine(scenario):
     wine_machine.copy_prefix(wine_machine.template_prefix(BUILD_WINDOWS), prefix)
     wine_machine.map_drive(prefix, "d", medium)
     drive_c = os.path.join(prefix, "drive_c")
-    os.makedirs(os.path.join(drive_c, "windows", "Start Menu", "Programs"), exist_ok=True)
+    run_scenario.lay_out_fresh_folders(drive_c, "windows")
     run_scenario.lay_out_drive_c(scenario, drive_c, "windows")
     regfiles.lay_out_wine_registry(prefix, scenario)
     return prefix, medium

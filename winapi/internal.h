@@ -3,6 +3,7 @@
 #define WA_INTERNAL_H
 
 #include <string>
+#include <vector>
 #include "wa_standin.h"
 
 // files area (files.cpp and friends)
@@ -10,6 +11,16 @@
 // regard to case; false when the drive is unknown or the path malformed.
 bool WaMapPath(const char* windowsPath, std::string& hostPath);
 void WaFaultResetFiles();
+
+// the fresh machine (kernel32/fresh_machine.txt, built in): a folder, or
+// a string value under "HKLM\...", "HKCU\..." or "HKCR\..."
+struct WaFreshFact {
+    bool folder;
+    std::string path;   // the folder, or ROOT\KEY
+    std::string name;   // values only
+    std::string text;
+};
+void WaFreshMachine(std::vector<WaFreshFact>& facts);
 
 // registry area
 void WaFaultResetRegistry();
@@ -20,8 +31,9 @@ void WaFaultResetCom();
 // window area: compiled resources (RT_* type, name or MAKEINTRESOURCE id)
 const unsigned char* WaFindResource(const char* type, const char* name, DWORD* size);
 
-// scenario faults: the "fault" lines of WINAPI_SCENARIO, applied at start
-void WaApplyScenarioFaults();
+// the process (user32/hooks.cpp): tells the user's hooks, and ends with code
+void WaProcessStart();
+void WaEndProcess(int code);
 
 // drawing area: a window was destroyed or resized
 void WaGdiWindowGone(HWND window);

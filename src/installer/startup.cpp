@@ -1,4 +1,5 @@
-// What start-up reads from the script before the main window opens.
+// What start-up reads before the main window opens: the program's texts,
+// and the script's settings and sizes.
 #include "installer/state.h"
 #include "installer/startup.h"
 #include "installer/entries.h"
@@ -6,6 +7,23 @@
 #include "script/text.h"
 #include "ui/message.h"
 #include "resource.h"
+
+// The texts of the string table that start-up and the steps use.
+void LoadTexts(HINSTANCE instance)
+{
+    LoadStringA(instance, IDS_APP_NAME, g_state.appName, sizeof g_state.appName);
+    LoadStringA(instance, IDS_DIR_PROMPT, g_state.directoryPrompt, sizeof g_state.directoryPrompt);
+    LoadStringA(instance, IDS_SIZE_FORMAT, g_state.sizeFormat, sizeof g_state.sizeFormat);
+    LoadStringA(instance, IDS_SECTION_FILE, g_state.fileSection, sizeof g_state.fileSection);
+    LoadStringA(instance, IDS_SECTION_GROUP, g_state.groupSection, sizeof g_state.groupSection);
+    LoadStringA(instance, IDS_SECTION_INSTALL, g_state.installSection, sizeof g_state.installSection);
+    LoadStringA(instance, IDS_SECTION_REGISTER, g_state.registerSection, sizeof g_state.registerSection);
+    LoadStringA(instance, IDS_KEY_BITMAP, g_state.bitmapKey, sizeof g_state.bitmapKey);
+    LoadStringA(instance, IDS_KEY_APPLICATION, g_state.applicationKey, sizeof g_state.applicationKey);
+    LoadStringA(instance, IDS_KEY_TITLE, g_state.titleKey, sizeof g_state.titleKey);
+    LoadStringA(instance, IDS_KEY_DIRECTORY, g_state.directoryKey, sizeof g_state.directoryKey);
+    LoadStringA(instance, IDS_KEY_SUFFIXES, g_state.suffixesKey, sizeof g_state.suffixesKey);
+}
 
 // Takes the four settings of the section at scanOffset; the last line of a
 // key wins and a line whose key only begins with the name counts too.

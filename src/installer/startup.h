@@ -1,4 +1,4 @@
-// What start-up reads from the script.
+// What start-up reads: the program's texts, then from the script.
 #ifndef INSTALLER_STARTUP_H
 #define INSTALLER_STARTUP_H
 

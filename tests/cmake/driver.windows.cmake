@@ -3,9 +3,11 @@
 # Named one by one: other tools of this folder are programs of their own.
 set(DRIVER_SOURCES driver.cpp observe.cpp icon.cpp act.cpp strings_check.cpp)
 list(TRANSFORM DRIVER_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/tests/driver/)
-add_executable(driver ${DRIVER_SOURCES} ${SCENARIO_SOURCES})
+# The scenario's actions and transcript lines are the player's, with the
+# stand-in's code page (plain C++), so that both platforms write the same bytes.
+add_executable(driver ${DRIVER_SOURCES} ${SCENARIO_SOURCES} ${CMAKE_SOURCE_DIR}/winapi/kernel32/codepage.cpp)
 target_include_directories(driver PRIVATE ${CMAKE_SOURCE_DIR}/tests/driver ${CMAKE_SOURCE_DIR}/tests/scenario
-                           ${CMAKE_SOURCE_DIR}/tests/unit)
+                           ${CMAKE_SOURCE_DIR}/tests/unit ${CMAKE_SOURCE_DIR}/winapi/kernel32)
 target_link_libraries(driver PRIVATE ${STATIC_FLAGS})
 
 # Exported undecorated, so that the driver finds the hook procedure by name.

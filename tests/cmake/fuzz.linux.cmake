@@ -13,10 +13,11 @@ if(INSTALL_FUZZ)
         ${CMAKE_SOURCE_DIR}/src/script/text.cpp
         ${WINAPI_SOURCES} ${SCENARIO_SOURCES} ${PLAYER_SOURCES})
     target_include_directories(bitmap_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/resources
-                               ${CMAKE_SOURCE_DIR}/winapi/include ${CMAKE_SOURCE_DIR}/winapi ${CMAKE_SOURCE_DIR}/tests/scenario)
+                               ${CMAKE_SOURCE_DIR}/winapi/include ${CMAKE_SOURCE_DIR}/winapi ${CMAKE_SOURCE_DIR}/tests/scenario
+                               ${CMAKE_SOURCE_DIR}/tests/player ${CMAKE_SOURCE_DIR}/winapi/kernel32)
     target_compile_options(bitmap_fuzz PRIVATE ${FUZZ_FLAGS})
     target_link_options(bitmap_fuzz PRIVATE ${FUZZ_FLAGS})
-    target_link_libraries(bitmap_fuzz PRIVATE setup_resources Threads::Threads)
+    target_link_libraries(bitmap_fuzz PRIVATE setup_resources winapi_fresh_machine Threads::Threads)
     set(FUZZ_CORPUS ${CMAKE_BINARY_DIR}/bitmap_fuzz_corpus)
     add_test(NAME bitmap_fuzz
         COMMAND ${CMAKE_COMMAND} -E env WINAPI_SCREEN=64x48

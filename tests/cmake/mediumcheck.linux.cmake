@@ -2,7 +2,9 @@
 # own reading code on the stand-in, and its tests.
 file(GLOB MEDIUMCHECK_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/mediumcheck/*.cpp)
 add_executable(mediumcheck ${MEDIUMCHECK_SOURCES})
-target_link_libraries(mediumcheck PRIVATE installer_core)
+# The report converts texts with the kernel's own code page table.
+target_include_directories(mediumcheck PRIVATE ${CMAKE_SOURCE_DIR}/winapi/kernel32)
+target_link_libraries(mediumcheck PRIVATE installer_core player)
 
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(MEDIUMCHECK_TEST ${CMAKE_SOURCE_DIR}/tests/medium/test_mediumcheck.py)

@@ -6,6 +6,7 @@
 #include <string>
 #include <windows.h>
 #include "ui/background.h"
+#include "player.h"
 #include "wa_standin.h"
 
 static const char* const PicturePath = "C:\\SFONDO.BMP";
@@ -29,7 +30,7 @@ static void PrepareMachine()
     fclose(file);
     setenv("WINAPI_SCENARIO", scenario.c_str(), 1);
     setenv("WINAPI_TRANSCRIPT", "/dev/null", 1);
-    WaUserRestart();
+    PlayerRestart();
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)

@@ -6,8 +6,9 @@
 #include <string.h>
 #include <string>
 #include <vector>
-#include "internal.h"
-#include "actions.h"
+#include "player_internal.h"
+#include "codepage.h"
+#include "wa_standin.h"
 
 static std::vector<std::string> LastWords(std::string& rest, int count)
 {
@@ -74,7 +75,7 @@ static void ApplyFault(std::string line)
     }
 }
 
-void WaApplyScenarioFaults()
+void ApplyScenarioFaults()
 {
     const char* path = getenv("WINAPI_SCENARIO");
     if (path == NULL || *path == 0)
@@ -84,7 +85,8 @@ void WaApplyScenarioFaults()
         return;
     char buffer[2048];
     while (fgets(buffer, sizeof buffer, file)) {
-        std::string line = Utf8ToCp1252(buffer);
+        std::string line;
+        K1252OfUtf8(buffer, line);
         while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
             line.pop_back();
         if (line.compare(0, 6, "fault ") == 0)

@@ -8,7 +8,8 @@
 //   when the program waits with nothing open: Enter closes the main window.
 // At the end of the input the first button, the close box and the end of the
 // program are taken, so a run never hangs.
-#include "user32/user_internal.h"
+#include "player_internal.h"
+#include "actions.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -24,26 +25,25 @@ bool ReadLine(char* line, int size)
     return true;
 }
 
-void PrintControls(HWND dialog)
+// The edit boxes and buttons a person can use, with their ids.
+BOOL PrintControl(HWND window, void*)
 {
-    HWND windows[512];
-    int count = WaWindowList(windows, 512);
-    for (int i = 0; i < count && i < 512; ++i) {
-        WaWindow* w = WaWindowFrom(windows[i]);
-        if (w == NULL || w->parent != dialog || w->id == -1) continue;
-        if (w->kind == WaKindEdit) printf("  edit %d: %s\n", w->id, w->text.c_str());
-        else if (w->kind == WaKindButton) printf("  button %d: %s\n", w->id, w->text.c_str());
-    }
+    WaWindowInfo info;
+    if (!WaGetWindowInfo(window, &info) || info.id == -1) return FALSE;
+    std::string text = PlayerWindowText(window);
+    if (info.kind == WA_WINDOW_EDIT) printf("  edit %d: %s\n", info.id, text.c_str());
+    else if (info.kind == WA_WINDOW_BUTTON) printf("  button %d: %s\n", info.id, text.c_str());
+    return FALSE;
 }
 
 }  // namespace
 
-int WaTerminalAnswerBox(const WaBoxInfo& box)
+int TerminalAnswerBox(UINT type)
 {
     int ids[3];
-    int count = WaBoxButtons(box.type, ids);
+    int count = WaBoxButtons(type, ids);
     for (;;) {
-        for (int i = 0; i < count; ++i) printf("[%d] %s  ", i + 1, WaButtonName(ids[i]));
+        for (int i = 0; i < count; ++i) printf("[%d] %s  ", i + 1, BoxButtonName(ids[i]));
         printf("> ");
         char line[64];
         if (!ReadLine(line, sizeof line) || line[0] == 0) return ids[0];
@@ -52,9 +52,9 @@ int WaTerminalAnswerBox(const WaBoxInfo& box)
     }
 }
 
-bool WaTerminalDialogIdle(HWND dialog)
+bool TerminalDialogIdle(HWND dialog)
 {
-    PrintControls(dialog);
+    WaFindWindow(dialog, PrintControl, NULL);
     printf("ID TEXT sets an edit box, ID presses a button, Enter closes > ");
     char line[512];
     if (!ReadLine(line, sizeof line)) {
@@ -72,23 +72,22 @@ bool WaTerminalDialogIdle(HWND dialog)
     char* rest = NULL;
     long id = strtol(line, &rest, 10);
     HWND control = GetDlgItem(dialog, (int)id);
-    WaWindow* w = WaWindowFrom(control);
-    if (w == NULL) {
+    WaWindowInfo info;
+    if (!WaGetWindowInfo(control, &info)) {
         printf("no control %ld\n", id);
         return true;
     }
-    if (w->kind == WaKindEdit) {
+    if (info.kind == WA_WINDOW_EDIT) {
         if (*rest == ' ') ++rest;
-        WaUserTypeText(control, rest);
-    } else if (w->kind == WaKindButton) {
+        PlayerTypeText(control, rest);
+    } else if (info.kind == WA_WINDOW_BUTTON) {
         SendMessageA(control, BM_CLICK, 0, 0);
     }
     return true;
 }
 
-bool WaTerminalTopIdle()
+bool TerminalTopIdle(HWND main)
 {
-    HWND main = WaFirstTopLevel();
     if (main == NULL) return false;
     printf("The program waits. Enter closes its window > ");
     char line[64];

@@ -1,6 +1,6 @@
 // The transcript: one line per event of the run, flushed at once so that a
 // process that dies still leaves everything up to that moment.
-#include "user32/user_internal.h"
+#include "player_internal.h"
 #include "actions.h"
 
 #include <stdio.h>
@@ -34,12 +34,12 @@ void Open()
 // ExitProcess and a return from main both end up here with the code.
 void WriteExitAtEnd(int code, void*)
 {
-    if (!g_exitWritten) WaTranscriptLine(TranscriptExit(code));
+    if (!g_exitWritten) TranscriptWrite(TranscriptExit(code));
 }
 
 }  // namespace
 
-void WaTranscriptReopen()
+void TranscriptReopen()
 {
     if (g_file != NULL) fclose(g_file);
     g_file = NULL;
@@ -48,7 +48,7 @@ void WaTranscriptReopen()
     Open();
 }
 
-void WaTranscriptLine(const std::string& line)
+void TranscriptWrite(const std::string& line)
 {
     Open();
     if (line.compare(0, 5, "exit ") == 0) g_exitWritten = true;
@@ -62,8 +62,7 @@ void WaTranscriptLine(const std::string& line)
     }
 }
 
-void WaEndProcess(int code)
+void TranscriptEnd(int code)
 {
-    if (!g_exitWritten) WaTranscriptLine(TranscriptExit(code));
-    exit(code);
+    if (!g_exitWritten) TranscriptWrite(TranscriptExit(code));
 }

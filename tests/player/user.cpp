@@ -1,7 +1,10 @@
 // The person in front of the screen. With WINAPI_SCENARIO set, a scripted
 // user plays the scenario's actions in order; otherwise the terminal user
-// asks whoever runs the program. Both leave the same transcript.
-#include "user32/user_internal.h"
+// asks whoever runs the program. Both leave the same transcript. The
+// dialogs are the setup program's: the transcript names them, and the
+// Copy dialog's entry line and "Annulla" are where a scenario cancels.
+#include "player.h"
+#include "player_internal.h"
 #include "actions.h"
 
 #include <algorithm>
@@ -23,7 +26,7 @@ void Start()
 {
     if (g_started) return;
     g_started = true;
-    WaTranscriptReopen();
+    TranscriptReopen();
     g_actions.clear();
     g_next = 0;
     g_closeAttempts.clear();
@@ -45,24 +48,72 @@ const ScenarioAction* NextAction()
 
 void TakeAction()
 {
-    WaTranscriptLine(TranscriptAction(g_actions[g_next]));
+    TranscriptWrite(TranscriptAction(g_actions[g_next]));
     ++g_next;
 }
 
+const int kEntryLineId = 256;   // the Copy dialog's line naming the entry being copied
+const int kCancelId = 261;      // its "Annulla"
+
 bool IsCopyDialog(HWND window)
 {
-    WaWindow* w = WaWindowFrom(window);
-    return w != NULL && w->kind == WaKindDialog && strcasecmp(w->templateName.c_str(), "Copy") == 0;
+    WaWindowInfo info;
+    return WaGetWindowInfo(window, &info) && info.kind == WA_WINDOW_DIALOG &&
+           strcasecmp(info.templateName, "Copy") == 0;
+}
+
+BOOL IsShownCopyDialog(HWND window, void*)
+{
+    return IsCopyDialog(window) && IsWindowVisible(window);
 }
 
 bool CopyDialogShown()
 {
-    HWND windows[512];
-    int count = WaWindowList(windows, 512);
-    for (int i = 0; i < count && i < 512; ++i) {
-        if (IsCopyDialog(windows[i]) && IsWindowVisible(windows[i])) return true;
+    return WaFindWindow(NULL, IsShownCopyDialog, NULL) != NULL;
+}
+
+BOOL IsTopLevel(HWND window, void*)
+{
+    WaWindowInfo info;
+    return WaGetWindowInfo(window, &info) && info.parent == NULL;
+}
+
+// The main window: the first top-level window still alive.
+HWND MainWindow()
+{
+    return WaFindWindow(NULL, IsTopLevel, NULL);
+}
+
+typedef std::vector<std::pair<int, HWND>> Controls;
+
+// Every control with an id.
+BOOL AddControl(HWND window, void* controls)
+{
+    WaWindowInfo info;
+    if (WaGetWindowInfo(window, &info) && info.id != -1)
+        ((Controls*)controls)->push_back(std::make_pair(info.id, window));
+    return FALSE;
+}
+
+bool IsSameOrDescendant(HWND window, HWND ancestor)
+{
+    WaWindowInfo info;
+    for (HWND w = window; WaGetWindowInfo(w, &info); w = info.parent) {
+        if (w == ancestor) return true;
     }
     return false;
+}
+
+// "Directory", "Copy", "Registration" as the transcript names them.
+std::string DialogName(HWND dialog)
+{
+    static const char* kNames[] = {"Directory", "Copy", "Registration"};
+    WaWindowInfo info;
+    if (!WaGetWindowInfo(dialog, &info)) return std::string();
+    for (const char* name : kNames) {
+        if (strcasecmp(info.templateName, name) == 0) return name;
+    }
+    return info.templateName;
 }
 
 // A click as the mouse gives it: down and up on the button, through the queue.
@@ -75,7 +126,7 @@ void PostClick(HWND button)
 void PostKey(HWND dialog, WPARAM key)
 {
     HWND target = GetFocus();
-    if (target == NULL || !WaIsSameOrDescendant(target, dialog)) target = dialog;
+    if (target == NULL || !IsSameOrDescendant(target, dialog)) target = dialog;
     PostMessageA(target, WM_KEYDOWN, key, 0);
 }
 
@@ -90,10 +141,10 @@ void PerformDialogAction(HWND dialog, const ScenarioAction& action)
     HWND control = GetDlgItem(dialog, action.id);
     switch (action.kind) {
     case ActionType:
-        if (control != NULL) WaUserTypeText(control, action.text);
+        if (control != NULL) PlayerTypeText(control, action.text);
         break;
     case ActionClear:
-        if (control != NULL) WaUserTypeText(control, std::string());
+        if (control != NULL) PlayerTypeText(control, std::string());
         break;
     case ActionPress:
         if (control != NULL) PostClick(control);
@@ -110,72 +161,25 @@ void PerformDialogAction(HWND dialog, const ScenarioAction& action)
     }
 }
 
-}  // namespace
-
-// Typing replaces the whole text: select all, then key by key (an empty
-// text is one backspace over the selection).
-void WaUserTypeText(HWND control, const std::string& text)
-{
-    SetFocus(control);
-    SendMessageA(control, EM_SETSEL, 0, -1);
-    if (text.empty()) SendMessageA(control, WM_CHAR, 8, 0);
-    for (unsigned char c : text) SendMessageA(control, WM_CHAR, c, 0);
-}
-
-int WaBoxButtons(UINT type, int* ids)
-{
-    static const int kButtons[6][3] = {{IDOK},         {IDOK, IDCANCEL},       {IDABORT, IDRETRY, IDIGNORE},
-                                       {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO}, {IDRETRY, IDCANCEL}};
-    static const int kCounts[6] = {1, 2, 3, 3, 2, 2};
-    UINT kind = type & MB_TYPEMASK;
-    if (kind > 5) kind = 0;
-    for (int i = 0; i < kCounts[kind]; ++i) ids[i] = kButtons[kind][i];
-    return kCounts[kind];
-}
-
-const char* WaButtonName(int id)
-{
-    static const char* kNames[] = {"", "OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No"};
-    return id >= 1 && id <= 7 ? kNames[id] : "";
-}
-
-std::string WaDialogName(HWND dialog)
-{
-    static const char* kNames[] = {"Directory", "Copy", "Registration"};
-    WaWindow* w = WaWindowFrom(dialog);
-    if (w == NULL) return std::string();
-    for (const char* name : kNames) {
-        if (strcasecmp(w->templateName.c_str(), name) == 0) return name;
-    }
-    return w->templateName;
-}
-
-extern "C" void WaUserRestart(void)
-{
-    g_started = false;
-    Start();
-}
-
-void WaUserMainShown(HWND window)
+void MainShown(HWND window)
 {
     Start();
-    WaWindow* w = WaWindowFrom(window);
-    if (w != NULL) WaTranscriptLine(TranscriptMain(w->text));
+    TranscriptWrite(TranscriptMain(PlayerWindowText(window)));
 }
 
-void WaUserBoxShown(const WaBoxInfo& box)
+void BoxShown(HWND owner, LPCSTR caption, LPCSTR text, UINT type)
 {
     Start();
-    bool ownerMain = box.owner != NULL && box.owner == WaFirstTopLevel();
-    WaTranscriptLine(TranscriptBox(box.caption, box.type, ownerMain, CopyDialogShown(), box.text));
+    bool ownerMain = owner != NULL && owner == MainWindow();
+    TranscriptWrite(TranscriptBox(caption, type, ownerMain, CopyDialogShown(), text));
 }
 
-int WaUserAnswerBox(const WaBoxInfo& box)
+int BoxAnswer(HWND owner, LPCSTR caption, LPCSTR text, UINT type)
 {
     Start();
-    if (!g_scripted) return WaTerminalAnswerBox(box);
+    if (!g_scripted) return TerminalAnswerBox(type);
     int ids[3];
-    int count = WaBoxButtons(box.type, ids);
+    int count = WaBoxButtons(type, ids);
     const ScenarioAction* action = NextAction();
     if (action != NULL && action->kind == ActionBox) {
         for (int i = 0; i < count; ++i) {
@@ -185,101 +189,129 @@ int WaUserAnswerBox(const WaBoxInfo& box)
             }
         }
     }
-    WaTranscriptLine(TranscriptUnscripted());
+    TranscriptWrite(TranscriptUnscripted());
     return ids[0];
 }
 
 // A modal dialog is on the screen: its line, then its controls with an id
 // in ascending order, or for the copy dialog its two bars.
-void WaUserDialogShown(HWND dialog)
+void DialogShown(HWND dialog)
 {
     Start();
-    WaWindow* d = WaWindowFrom(dialog);
-    if (d == NULL) return;
+    WaWindowInfo info;
+    if (!WaGetWindowInfo(dialog, &info)) return;
     RECT rect;
     GetWindowRect(dialog, &rect);
-    WaTranscriptLine(TranscriptDialog(WaDialogName(dialog), d->text, rect.left, rect.top, rect.right, rect.bottom));
-    std::vector<std::pair<int, HWND>> controls;
-    HWND windows[512];
-    int count = WaWindowList(windows, 512);
-    for (int i = 0; i < count && i < 512; ++i) {
-        WaWindow* w = WaWindowFrom(windows[i]);
-        if (w != NULL && w->parent == dialog && w->id != -1) controls.push_back(std::make_pair(w->id, w->handle));
-    }
+    TranscriptWrite(
+        TranscriptDialog(DialogName(dialog), PlayerWindowText(dialog), rect.left, rect.top, rect.right, rect.bottom));
+    Controls controls;
+    WaFindWindow(dialog, AddControl, &controls);
     std::stable_sort(controls.begin(), controls.end(),
                      [](const std::pair<int, HWND>& a, const std::pair<int, HWND>& b) { return a.first < b.first; });
     bool copy = IsCopyDialog(dialog);
     for (auto& control : controls) {
-        WaWindow* w = WaWindowFrom(control.second);
+        WaGetWindowInfo(control.second, &info);
         if (!copy) {
-            WaTranscriptLine(TranscriptControl(control.first, w->text));
-        } else if (w->kind == WaKindStatic && (w->exStyle & WA_EX_CLIENTEDGE)) {
+            TranscriptWrite(TranscriptControl(control.first, PlayerWindowText(control.second)));
+        } else if (info.kind == WA_WINDOW_STATIC && info.clientEdge) {
             // The bars are the bordered statics; their pixels are the client area.
-            POINT origin;
-            WaClientScreenOrigin(w, &origin);
             RECT client;
             GetClientRect(control.second, &client);
-            WaTranscriptLine(TranscriptBar(control.first, origin.x, origin.y, origin.x + client.right,
-                                           origin.y + client.bottom));
+            TranscriptWrite(TranscriptBar(control.first, info.clientOrigin.x, info.clientOrigin.y,
+                                          info.clientOrigin.x + client.right, info.clientOrigin.y + client.bottom));
         }
     }
 }
 
-bool WaUserDialogIdle(HWND dialog)
+BOOL DialogIdle(HWND dialog)
 {
     Start();
-    if (!g_scripted) return WaTerminalDialogIdle(dialog);
+    if (!g_scripted) return TerminalDialogIdle(dialog);
     const ScenarioAction* action = NextAction();
     if (action != NULL && IsDialogAction(action->kind)) {
         ScenarioAction taken = *action;
         TakeAction();
         PerformDialogAction(dialog, taken);
-        return true;
+        return TRUE;
     }
     // A dialog that ignores its close box would wait forever.
     int& attempts = g_closeAttempts[(ULONG_PTR)dialog];
-    if (attempts >= 2) return false;
+    if (attempts >= 2) return FALSE;
     ++attempts;
-    WaTranscriptLine(TranscriptUnscripted());
+    TranscriptWrite(TranscriptUnscripted());
     PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
-    return true;
+    return TRUE;
 }
 
-bool WaUserTopIdle()
+BOOL ThreadIdle()
 {
     Start();
-    if (!g_scripted) return WaTerminalTopIdle();
+    if (!g_scripted) return TerminalTopIdle(MainWindow());
     const ScenarioAction* action = NextAction();
-    HWND main = WaFirstTopLevel();
-    if (action == NULL || action->kind != ActionCloseMain || main == NULL) return false;
+    HWND main = MainWindow();
+    if (action == NULL || action->kind != ActionCloseMain || main == NULL) return FALSE;
     TakeAction();
     PostMessageA(main, WM_SYSCOMMAND, SC_CLOSE, 0);
-    return true;
+    return TRUE;
 }
 
 // The copy dialog's entry line changed: the moment for cancel-at and
 // close-main-at, whose clicks arrive through the queue like a person's.
-void WaUserTextChanged(HWND control)
+void TextChanged(HWND control)
 {
     Start();
-    WaWindow* w = WaWindowFrom(control);
+    WaWindowInfo info;
     const ScenarioAction* action = NextAction();
-    if (!g_scripted || w == NULL || action == NULL || w->id != 256 || !IsCopyDialog(w->parent)) return;
+    if (!g_scripted || !WaGetWindowInfo(control, &info) || action == NULL || info.id != kEntryLineId ||
+        !IsCopyDialog(info.parent))
+        return;
     if (action->kind != ActionCancelAt && action->kind != ActionCloseMainAt) return;
-    if (w->text != action->text) return;
+    if (PlayerWindowText(control) != action->text) return;
     bool cancel = action->kind == ActionCancelAt;
     TakeAction();
     if (cancel) {
-        HWND button = GetDlgItem(w->parent, 261);
+        HWND button = GetDlgItem(info.parent, kCancelId);
         if (button != NULL) PostClick(button);
-    } else if (WaFirstTopLevel() != NULL) {
-        PostMessageA(WaFirstTopLevel(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    } else if (MainWindow() != NULL) {
+        PostMessageA(MainWindow(), WM_SYSCOMMAND, SC_CLOSE, 0);
     }
 }
 
-void WaUserStuck()
+void Stuck()
 {
     Start();
-    WaTranscriptLine("! stuck");
-    WaEndProcess(3);
+    TranscriptWrite("! stuck");
+}
+
+const WaHooks kHooks = {ApplyScenarioFaults, TranscriptEnd, MainShown, BoxShown, BoxAnswer, DialogShown,
+                        DialogIdle, ThreadIdle, TextChanged, Stuck};
+
+// Linking the player is what plugs it in.
+struct PlugIn {
+    PlugIn() { WaSetHooks(&kHooks); }
+} g_plugIn;
+
+}  // namespace
+
+// Typing replaces the whole text: select all, then key by key (an empty
+// text is one backspace over the selection).
+void PlayerTypeText(HWND control, const std::string& text)
+{
+    SetFocus(control);
+    SendMessageA(control, EM_SETSEL, 0, -1);
+    if (text.empty()) SendMessageA(control, WM_CHAR, 8, 0);
+    for (unsigned char c : text) SendMessageA(control, WM_CHAR, c, 0);
+}
+
+std::string PlayerWindowText(HWND window)
+{
+    char text[4096];
+    GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+void PlayerRestart()
+{
+    g_started = false;
+    Start();
 }

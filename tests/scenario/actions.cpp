@@ -1,7 +1,9 @@
 // Reading the user's actions of a scenario and writing transcript lines.
 // Shared by the stand-in's scripted user and the Wine driver, so that both
-// platforms describe a run with the same bytes.
+// platforms describe a run with the same bytes (and the same code page
+// 1252, the stand-in's own).
 #include "actions.h"
+#include "codepage.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,35 +11,12 @@
 
 namespace {
 
-// Code page 1252 positions 0x80..0x9F; the five holes map to the C1
-// control of the same value, as the platform's conversion does.
-const unsigned short kHigh1252[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-void AppendUtf8(std::string& out, unsigned code)
+// A scenario is UTF-8; the program's texts are code page 1252.
+std::string Utf8To1252(const std::string& text)
 {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
-char CodeTo1252(unsigned code)
-{
-    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) return static_cast<char>(code);
-    for (int i = 0; i < 32; ++i) {
-        if (kHigh1252[i] == code) return static_cast<char>(0x80 + i);
-    }
-    return '?';
+    std::string result;
+    K1252OfUtf8(text, result);
+    return result;
 }
 
 // Replaces the {TAB} and {CR} stand-ins of a scenario TEXT.
@@ -95,15 +74,14 @@ bool ParseId(const std::string& word, int& id)
     return true;
 }
 
+// A box's buttons by id (IDOK = 1 ... IDNO = 7), as scenarios name them.
+const char* const kButtonNames[] = {"OK", "Cancel", "Abort", "Retry", "Ignore", "Yes", "No"};
+
 bool BoxButtonId(const std::string& name, int& id)
 {
-    static const struct {
-        const char* name;
-        int id;
-    } kButtons[] = {{"OK", 1}, {"Cancel", 2}, {"Abort", 3}, {"Retry", 4}, {"Ignore", 5}, {"Yes", 6}, {"No", 7}};
-    for (const auto& button : kButtons) {
-        if (name == button.name) {
-            id = button.id;
+    for (int i = 0; i < 7; ++i) {
+        if (name == kButtonNames[i]) {
+            id = i + 1;
             return true;
         }
     }
@@ -128,7 +106,7 @@ int ParseAction(const std::string& line, ScenarioAction& action)
         action.kind = word == "type" ? ActionType : word == "clear" ? ActionClear : ActionPress;
         if (!ParseId(TakeWord(rest), action.id)) return -1;
         if (action.kind == ActionType) {
-            action.text = Utf8ToCp1252(ExpandKeys(rest));
+            action.text = Utf8To1252(ExpandKeys(rest));
             return 0;
         }
         return OnlyBlanks(rest) ? 0 : -1;
@@ -147,7 +125,7 @@ int ParseAction(const std::string& line, ScenarioAction& action)
     }
     if (word == "cancel-at" || word == "close-main-at") {
         action.kind = word == "cancel-at" ? ActionCancelAt : ActionCloseMainAt;
-        action.text = Utf8ToCp1252(ExpandKeys(rest));
+        action.text = Utf8To1252(ExpandKeys(rest));
         return 0;
     }
     return 1;
@@ -155,7 +133,7 @@ int ParseAction(const std::string& line, ScenarioAction& action)
 
 std::string Quoted(const std::string& text1252)
 {
-    return "\"" + Cp1252ToUtf8(text1252) + "\"";
+    return "\"" + KUtf8Of1252(text1252) + "\"";
 }
 
 std::string RectText(int left, int top, int right, int bottom)
@@ -241,44 +219,9 @@ bool LoadScenarioActions(const char* path, std::vector<ScenarioAction>& actions,
     return true;
 }
 
-std::string Cp1252ToUtf8(const std::string& text)
+const char* BoxButtonName(int id)
 {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c >= 0x80 && c < 0xA0) AppendUtf8(out, kHigh1252[c - 0x80]);
-        else AppendUtf8(out, c);
-    }
-    return out;
-}
-
-std::string Utf8ToCp1252(const std::string& text)
-{
-    std::string out;
-    size_t i = 0;
-    while (i < text.size()) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        int extra = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-        if (extra < 0 || i + extra >= text.size()) {
-            out += '?';
-            ++i;
-            continue;
-        }
-        unsigned code = extra == 0 ? c : c & (0x3F >> extra);
-        bool valid = true;
-        for (int k = 1; k <= extra; ++k) {
-            unsigned char next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) valid = false;
-            code = (code << 6) | (next & 0x3F);
-        }
-        if (!valid) {
-            out += '?';
-            ++i;
-            continue;
-        }
-        out += CodeTo1252(code);
-        i += extra + 1;
-    }
-    return out;
+    return id >= 1 && id <= 7 ? kButtonNames[id - 1] : "";
 }
 
 std::string TranscriptMain(const std::string& caption)

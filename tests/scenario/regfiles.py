@@ -5,13 +5,7 @@ files are also edited (while wineserver is down) to lay out a machine."""
 import re
 import time
 
-# The fresh Windows 95 machine's values: (root, key, name, text).
-FRESH_VALUES = [
-    ("HKCU", "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "Programs",
-     "C:\\WINDOWS\\Start Menu\\Programs"),
-    ("HKLM", "Software\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir", "C:\\Program Files"),
-    ("HKCR", "txtfile\\shell\\open\\command", "", "C:\\WINDOWS\\NOTEPAD.EXE %1"),
-]
+from fresh_machine import VALUES as FRESH_VALUES  # (root, key, name, text)
 
 # Where each root lives: HKEY_CLASSES_ROOT is HKLM\Software\Classes on both.
 REGEDIT4_ROOTS = {"HKLM": "HKEY_LOCAL_MACHINE\\", "HKCU": "HKEY_CURRENT_USER\\",
@@ -172,16 +166,19 @@ def read_wine(prefix_dir, file_name):
 
 def lay_out_wine_registry(prefix_dir, scenario):
     """Makes the prefix's registry look like the scenario's starting machine.
-    The txtfile type starts with only its open command, as on a fresh system."""
+    A file type of the fresh machine (txtfile) starts with only the keys it
+    has there, as on a fresh system."""
     values = starting_values(scenario)
     deleted = scenario.machine_reg_deletes
+    fresh_types = {"software\\classes\\%s\\" % key.split("\\")[0].lower()
+                   for root, key, _, _ in FRESH_VALUES if root == "HKCR"}
     for file_name in ("system.reg", "user.reg"):
         path = "%s/%s" % (prefix_dir, file_name)
         with open(path, "rb") as handle:
             head, sections = parse_sections(handle.read().decode("latin-1"), wine=True)
         if file_name == "system.reg":
             sections = [s for s in sections
-                        if not (s.key.lower() + "\\").startswith("software\\classes\\txtfile\\")]
+                        if not any((s.key.lower() + "\\").startswith(t) for t in fresh_types)]
         for root, key, name in deleted:
             where, full = wine_location(root, key)
             if where != file_name:

@@ -21,6 +21,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import dump  # noqa: E402
+import fresh_machine  # noqa: E402
 import regfiles  # noqa: E402
 import scenario_file  # noqa: E402
 import wine_machine  # noqa: E402
@@ -58,14 +59,25 @@ def lay_out_medium(scenario, medium, builds, program):
     os.chmod(os.path.join(medium, "SETUP.EXE"), 0o755)
 
 
+def drive_c_host(drive_c, windows_name, path):
+    """The host path of a C: path below drive_c (Wine names its Windows
+    folder in lower case)."""
+    parts = windows_relative(path)
+    if parts and parts[0].upper() == "WINDOWS":
+        parts[0] = windows_name
+    return os.path.join(drive_c, *parts)
+
+
+def lay_out_fresh_folders(drive_c, windows_name):
+    """The folders of a fresh Windows 95 machine on C:, below drive_c."""
+    for path in fresh_machine.FOLDERS:
+        os.makedirs(drive_c_host(drive_c, windows_name, path), exist_ok=True)
+
+
 def lay_out_drive_c(scenario, drive_c, windows_name):
-    """The scenario's folders and files on C:, below drive_c (Wine names its
-    Windows folder in lower case)."""
+    """The scenario's folders and files on C:, below drive_c."""
     def host(path):
-        parts = windows_relative(path)
-        if parts and parts[0].upper() == "WINDOWS":
-            parts[0] = windows_name
-        return os.path.join(drive_c, *parts)
+        return drive_c_host(drive_c, windows_name, path)
 
     for path in scenario.machine_dirs:
         os.makedirs(host(path), exist_ok=True)
@@ -94,8 +106,7 @@ def play_linux(scenario, medium, machine, scenario_path, transcript, env=None, p
     os.makedirs(machine)
     if scenario.machine_dirs or scenario.machine_files or scenario.machine_regs or scenario.machine_reg_deletes:
         # No longer an empty machine: lay out the fresh system's folders too.
-        os.makedirs(os.path.join(machine, "C", "WINDOWS", "Start Menu", "Programs"))
-        os.makedirs(os.path.join(machine, "C", "Program Files"))
+        lay_out_fresh_folders(os.path.join(machine, "C"), "WINDOWS")
         lay_out_drive_c(scenario, os.path.join(machine, "C"), "WINDOWS")
     if scenario.machine_regs or scenario.machine_reg_deletes:
         regfiles.write_regedit4(os.path.join(machine, "registry.reg"), regfiles.starting_values(scenario))
@@ -137,7 +148,7 @@ def run_wine(scenario, args, work):
     wine_machine.copy_prefix(wine_machine.template_prefix(build, args.windows_version), prefix)
     wine_machine.map_drive(prefix, "d", medium)
     drive_c = os.path.join(prefix, "drive_c")
-    os.makedirs(os.path.join(drive_c, "windows", "Start Menu", "Programs"), exist_ok=True)
+    lay_out_fresh_folders(drive_c, "windows")
     lay_out_drive_c(scenario, drive_c, "windows")
     regfiles.lay_out_wine_registry(prefix, scenario)
 

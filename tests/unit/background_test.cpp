@@ -7,7 +7,8 @@
 #include "installer/state.h"
 #include "installer/steps.h"
 #include "scripted_user.h"
-#include "temp_tree.h"
+#include "machine_fixture.h"
+#include "program_state.h"
 #include "script/text.h"
 #include "ui/background.h"
 #include "ui/tiling.h"
@@ -26,15 +27,13 @@ uint32_t Rgb(COLORREF color)
 class BackgroundTest : public ::testing::Test {
 protected:
     HWND window = NULL;
-    ScriptedUser user{TemporaryFolder("/tmp/background-user-XXXXXX")};
+    TestMachine machine{"background-machine"};
+    ScriptedUser user{machine.path()};
 
     void SetUp() override
     {
-        WaSetMachineDir(TemporaryFolder("/tmp/background-machine-XXXXXX").c_str());
         user.Play("");
-        memset(&g_state, 0, sizeof g_state);
-        g_state.instance = GetModuleHandleA(NULL);
-        strcpy(g_state.appName, "Install");
+        StartProgramState();
         static ATOM registered = 0;
         if (registered == 0) {
             WNDCLASSA windowClass;

@@ -4,7 +4,7 @@
 #include <functional>
 #include "bmp_fixture.h"
 #include "scripted_user.h"
-#include "temp_tree.h"
+#include "machine_fixture.h"
 #include "ui/background.h"
 #include "wa_standin.h"
 
@@ -18,12 +18,11 @@ const char* const BitmapFailure =
 class BitmapFileTest : public ::testing::Test {
 protected:
     HDC screen = NULL;
-    ScriptedUser user{TemporaryFolder("/tmp/bitmap-user-XXXXXX")};
+    TestMachine machine{"bitmap-machine"};
+    ScriptedUser user{machine.path()};
 
     void SetUp() override
     {
-        WaSetMachineDir(TemporaryFolder("/tmp/bitmap-machine-XXXXXX").c_str());
-        WaFaultReset();
         screen = GetDC(NULL);
     }
     void TearDown() override

@@ -8,7 +8,9 @@
 #include "installer/steps.h"
 #include "script/script.h"
 #include "resource.h"
-#include "temp_tree.h"
+#include "machine_fixture.h"
+#include "program_state.h"
+#include "player.h"
 #include "wa_standin.h"
 #include <stdio.h>
 #include <stdlib.h>
@@ -79,9 +81,7 @@ static int CopyOneFile(const char* name)
 {
     static std::string text;
     text = std::string("[File]\r\nF=") + name + "\r\n";
-    memset(&g_state, 0, sizeof g_state);
-    g_state.instance = GetModuleHandleA(NULL);
-    LoadStringA(g_state.instance, IDS_APP_NAME, g_state.appName, sizeof g_state.appName);
+    StartProgramState();
     g_state.scriptText = text.c_str();
     FindSection(g_state.instance, g_state.appName, NULL, "File", 0, g_state.scriptText, g_state.scanOffset);
     lstrcpyA(g_state.modulePath, "C:\\MEDIUM\\SETUP.EXE");
@@ -115,12 +115,8 @@ static int CopyOneFile(const char* name)
 // Each test on a fresh machine of its own, with no fault left switched on.
 class CopyEngine : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_FALSE(machine.path().empty());
-        WaSetMachineDir(machine.path().c_str());
-        WaFaultReset();
-    }
-    TemporaryTree machine{"copy-machine"};
+    void SetUp() override { ASSERT_FALSE(machine.path().empty()); }
+    TestMachine machine{"copy-machine"};
 };
 
 TEST_F(CopyEngine, OneChunkStepPerChunkAndAShortReadToFinish)
@@ -190,21 +186,20 @@ TEST_F(CopyEngine, AWindowsTargetThatWouldNotFitIsRefused)
     std::string windir = "C:\\" + std::string(140, 'w');
     CreateDirectoryA(windir.c_str(), NULL);
     setenv("WINAPI_WINDIR", windir.c_str(), 1);
-    char scenario[] = "/tmp/copytestXXXXXX";
-    int fd = mkstemp(scenario);
-    ASSERT_GE(fd, 0);
-    FILE* file = fdopen(fd, "w");
+    std::string scenario = machine.path() + "/user.scn";
+    FILE* file = fopen(scenario.c_str(), "w");
+    ASSERT_TRUE(file != NULL);
     fputs("box OK\n", file);
     fclose(file);
-    std::string transcript = std::string(scenario) + ".transcript";
-    setenv("WINAPI_SCENARIO", scenario, 1);
+    std::string transcript = machine.path() + "/transcript.txt";
+    setenv("WINAPI_SCENARIO", scenario.c_str(), 1);
     setenv("WINAPI_TRANSCRIPT", transcript.c_str(), 1);
-    WaUserRestart();
+    PlayerRestart();
     CopyOneFile((std::string("%") + longName).c_str());
     unsetenv("WINAPI_WINDIR");
     unsetenv("WINAPI_SCENARIO");
     unsetenv("WINAPI_TRANSCRIPT");
-    WaUserRestart();
+    PlayerRestart();
 
     EXPECT_EQ(1, g_state.errorCount);
     EXPECT_EQ(0, g_state.totalDone);
@@ -216,6 +211,4 @@ TEST_F(CopyEngine, AWindowsTargetThatWouldNotFitIsRefused)
     fclose(file);
     EXPECT_TRUE(strstr(line, "box \"Install\" error OK+Cancel") == line) << line;
     EXPECT_TRUE(strstr(line, "Non pu\xC3\xB2 aprire") != NULL) << line;
-    remove(scenario);
-    remove(transcript.c_str());
 }

@@ -6,37 +6,28 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <string.h>
-#include <filesystem>
 #include <string>
 #include "installer/state.h"
+#include "machine_fixture.h"
+#include "program_state.h"
 #include "test_window.h"
 #include "ui/dialogs.h"
 #include "wa_standin.h"
 
 class DialogTest : public ::testing::Test {
 protected:
+    // Other tests go on with the machine and current directory they had.
+    TestMachine machine{"dialogs-machine"};
+    const std::string& machineDir = machine.path();
     HWND mainWindow = NULL;
-    std::string machineDir;
-    std::string previousMachine;
-    char previousDirectory[MAX_PATH] = "";
 
     void SetUp() override
     {
         DrainQueue();
-        // Other tests go on with the machine and current directory they had.
-        previousMachine = WaMachineDir();
-        GetCurrentDirectoryA(sizeof previousDirectory, previousDirectory);
-        char machine[] = "/tmp/dialogs-machine-XXXXXX";
-        ASSERT_NE(mkdtemp(machine), (char*)NULL);
-        WaSetMachineDir(machine);
-        machineDir = machine;
-
-        memset(&g_state, 0, sizeof g_state);
-        g_state.instance = GetModuleHandleA(NULL);
+        ASSERT_FALSE(machineDir.empty());
+        StartProgramState();
         strcpy(g_state.title, "Installazione di Scrivex");
         strcpy(g_state.applicationName, "Scrivex");
-        strcpy(g_state.directoryPrompt, "Installa Scrivex nella directory:");
-        strcpy(g_state.sizeFormat, "Questa installazione richiede %ld Kb.");
         g_state.barBrush = CreateSolidBrush(RGB(0, 0, 255));
         g_state.trackBrush = CreateSolidBrush(RGB(192, 192, 192));
 
@@ -51,10 +42,6 @@ protected:
         DrainQueue();
         DeleteObject(g_state.barBrush);
         DeleteObject(g_state.trackBrush);
-        std::error_code ignored;
-        std::filesystem::remove_all(machineDir, ignored);
-        WaSetMachineDir(previousMachine.c_str());
-        SetCurrentDirectoryA(previousDirectory);
     }
 
     // Nothing one test leaves in the queue (a quit message above all, which

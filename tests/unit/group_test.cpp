@@ -13,7 +13,8 @@
 #include "lnk_reader.h"
 #include "resource.h"
 #include "scripted_user.h"
-#include "temp_tree.h"
+#include "machine_fixture.h"
+#include "program_state.h"
 #include "wa_standin.h"
 
 namespace {
@@ -34,17 +35,12 @@ class GroupTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_FALSE(machine.path().empty());
-        WaSetMachineDir(machine.path().c_str());
-        WaFaultReset();
         ASSERT_FALSE(userFolder.path().empty());
         user.reset(new ScriptedUser(userFolder.path()));
         // Without actions every box would show as unscripted.
         user->Play("");
 
-        memset(&g_state, 0, sizeof g_state);
-        g_state.instance = GetModuleHandleA(NULL);
-        LoadStringA(g_state.instance, IDS_APP_NAME, g_state.appName, sizeof g_state.appName);
-        LoadStringA(g_state.instance, IDS_SECTION_GROUP, g_state.groupSection, sizeof g_state.groupSection);
+        StartProgramState();
         ASSERT_STREQ("Gruppo", g_state.groupSection);
         strcpy(g_state.applicationName, "Scrivex");
         strcpy(g_state.installDir, kInstallDir);
@@ -96,7 +92,7 @@ protected:
     static std::string In(const char* folder, const std::string& name) { return std::string(folder) + "\\" + name; }
     static std::string Installed(const std::string& name) { return In(kInstallDir, name); }
 
-    TemporaryTree machine{"group-machine"};
+    TestMachine machine{"group-machine"};
     TemporaryTree userFolder{"group-user"};
     std::string text;
     HWND window = NULL;

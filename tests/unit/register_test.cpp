@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <string.h>
-#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -12,6 +11,8 @@
 #include "installer/steps.h"
 #include "test_window.h"
 #include "resource.h"
+#include "machine_fixture.h"
+#include "program_state.h"
 #include "scripted_user.h"
 #include "wa_standin.h"
 
@@ -59,19 +60,12 @@ class RegisterTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char machine[] = "/tmp/register-machine-XXXXXX";
-        ASSERT_NE(mkdtemp(machine), (char*)NULL);
-        machine_ = machine;
-        WaSetMachineDir(machine);
-        WaFaultReset();
+        machine_.reset(new TestMachine("register-machine"));
+        ASSERT_FALSE(machine_->path().empty());
         openAtStart_ = WaRegistryOpenHandles();
-        user_.reset(new ScriptedUser(machine_));
+        user_.reset(new ScriptedUser(machine_->path()));
 
-        memset(&g_state, 0, sizeof g_state);
-        g_state.instance = GetModuleHandleA(NULL);
-        LoadStringA(g_state.instance, IDS_APP_NAME, g_state.appName, sizeof g_state.appName);
-        LoadStringA(g_state.instance, IDS_SECTION_REGISTER, g_state.registerSection, sizeof g_state.registerSection);
-        LoadStringA(g_state.instance, IDS_KEY_SUFFIXES, g_state.suffixesKey, sizeof g_state.suffixesKey);
+        StartProgramState();
         ASSERT_STREQ("Suffissi", g_state.suffixesKey);
         strcpy(g_state.title, "Installazione di Scrivex");
         strcpy(g_state.applicationName, "Scrivex");
@@ -86,10 +80,8 @@ protected:
     {
         EXPECT_FALSE(user_->Saw("! unscripted"));
         DestroyWindow(window_);
-        WaFaultReset();
         user_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(machine_, ignored);
+        machine_.reset();
     }
 
     // Runs the step on a script with the user's actions; the final report's
@@ -126,7 +118,7 @@ protected:
         return false;
     }
 
-    std::string machine_;
+    std::unique_ptr<TestMachine> machine_;
     int openAtStart_ = 0;
     std::string script_;
     HWND window_ = NULL;

@@ -5,9 +5,11 @@
 #include <stdlib.h>
 #include <string.h>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <windows.h>
+#include "machine_fixture.h"
 #include "wa_standin.h"
 
 namespace {
@@ -45,25 +47,21 @@ protected:
     void SetUp() override { UseNewMachine(); }
     void TearDown() override
     {
-        for (const std::string& dir : machines_) {
-            std::string command = "rm -rf '" + dir + "'";
-            if (system(command.c_str()) != 0)
-                ADD_FAILURE() << command;
-        }
+        // The last one first: each goes back to the machine before it.
+        while (!machines_.empty())
+            machines_.pop_back();
     }
     // A machine directory of its own; the registry is read again from it.
     std::string UseNewMachine()
     {
-        char machine[] = "/tmp/regfile-machine-XXXXXX";
-        if (mkdtemp(machine) == NULL)
+        machines_.emplace_back(new TestMachine("regfile-machine"));
+        if (machines_.back()->path().empty())
             ADD_FAILURE() << "mkdtemp";
-        machines_.push_back(machine);
-        WaSetMachineDir(machine);
-        return machine;
+        return machines_.back()->path();
     }
-    std::string File() const { return machines_.back() + "/registry.reg"; }
+    std::string File() const { return machines_.back()->path() + "/registry.reg"; }
 
-    std::vector<std::string> machines_;
+    std::vector<std::unique_ptr<TestMachine>> machines_;
 };
 
 TEST_F(RegistryFileTest, FreshMachineIsWrittenAtFirstUse)

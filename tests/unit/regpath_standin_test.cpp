@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 #include "platform/regpath.h"
+#include "machine_fixture.h"
 #include "wa_standin.h"
 
 namespace {
@@ -59,20 +60,9 @@ class RegPathStandInTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char machine[] = "/tmp/regpath-machine-XXXXXX";
-        ASSERT_NE(mkdtemp(machine), (char*)NULL);
-        machine_ = machine;
-        WaSetMachineDir(machine);
-        WaFaultReset();
+        ASSERT_FALSE(machine_.empty());
         openAtStart_ = WaRegistryOpenHandles();
         WaRegistryCallLogReset();
-    }
-    void TearDown() override
-    {
-        WaFaultReset();
-        std::string command = "rm -rf '" + machine_ + "'";
-        if (system(command.c_str()) != 0)
-            ADD_FAILURE() << command;
     }
 
     bool AllClosed() const
@@ -81,7 +71,8 @@ protected:
                g_keyChain.chainTail == NULL;
     }
 
-    std::string machine_;
+    TestMachine machine{"regpath-machine"};
+    const std::string& machine_ = machine.path();
     int openAtStart_ = 0;
 };
 

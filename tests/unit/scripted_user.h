@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "player.h"
 #include "wa_standin.h"
 
 class ScriptedUser {
@@ -22,7 +23,7 @@ public:
     {
         unsetenv("WINAPI_SCENARIO");
         unsetenv("WINAPI_TRANSCRIPT");
-        WaUserRestart();
+        PlayerRestart();
     }
 
     // One action a line, in the scenario's words ("type 257 C:\X", "key esc").
@@ -31,7 +32,7 @@ public:
         std::ofstream(scenario_) << actions << "\n";
         setenv("WINAPI_SCENARIO", scenario_.c_str(), 1);
         setenv("WINAPI_TRANSCRIPT", transcript_.c_str(), 1);
-        WaUserRestart();
+        PlayerRestart();
     }
 
     std::vector<std::string> Lines() const

@@ -8,7 +8,7 @@
 #include <stdio.h>
 #include "lnk_reader.h"
 #include "platform/shortcut.h"
-#include "temp_tree.h"
+#include "machine_fixture.h"
 #include "wa_standin.h"
 
 namespace {
@@ -17,18 +17,14 @@ const char kPrograms[] = "C:\\WINDOWS\\Start Menu\\Programs";
 
 class ShortcutTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_FALSE(machine.path().empty());
-        WaSetMachineDir(machine.path().c_str());
-        WaFaultReset();
-    }
+    void SetUp() override { ASSERT_FALSE(machine.path().empty()); }
     void TearDown() override {
         EXPECT_EQ(0, WaComInitDepth());
         EXPECT_EQ(0, WaComLiveObjects());
         WaFaultReset();
     }
     static std::string InPrograms(const std::string& name) { return std::string(kPrograms) + "\\" + name; }
-    TemporaryTree machine{"shortcut-machine"};
+    TestMachine machine{"shortcut-machine"};
 };
 
 TEST_F(ShortcutTest, LinkCarriesTheFieldsSet) {

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "machine_fixture.h"
 #include "wa_standin.h"
 
 extern char** environ;
@@ -58,22 +59,7 @@ class StandinFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved = WaMachineDir();
-        GetCurrentDirectoryA(sizeof savedDirectory, savedDirectory);
-        char name[] = "/tmp/standin-files-XXXXXX";
-        ASSERT_NE(mkdtemp(name), (char*)NULL);
-        machine = name;
-        WaSetMachineDir(name);
-        WaFaultReset();
-    }
-
-    void TearDown() override
-    {
-        WaFaultReset();
-        WaSetMachineDir(saved.c_str());
-        SetCurrentDirectoryA(savedDirectory);
-        std::error_code ignored;
-        std::filesystem::remove_all(machine, ignored);
+        ASSERT_FALSE(machine.empty());
     }
 
     // Reads the whole file in chunks of `chunk` bytes, noting each call's outcome.
@@ -99,9 +85,8 @@ protected:
         return result;
     }
 
-    std::string saved;
-    std::string machine;
-    char savedDirectory[MAX_PATH];
+    TestMachine fixture{"standin-files"};
+    const std::string& machine = fixture.path();
 };
 
 TEST_F(StandinFiles, AnEmptyMachineIsLaidOutAsAFreshWindows95)
@@ -329,10 +314,10 @@ bool ReportIfChild()
 std::vector<std::string> RunChild(const char* test, const std::string& machine, const std::string& directory,
                                   bool killed = false)
 {
-    char folder[] = "/tmp/standin-report-XXXXXX";
-    if (!mkdtemp(folder))
+    TemporaryTree folder("standin-report");
+    if (folder.path().empty())
         return {};
-    std::string report = std::string(folder) + "/report";
+    std::string report = folder.path() + "/report";
     std::vector<std::string> environment;
     for (char** e = environ; *e; e++)
         if (strncmp(*e, "WINAPI_MACHINE=", 15) != 0 && strncmp(*e, "WINAPI_KEEP_MACHINE=", 20) != 0)
@@ -363,8 +348,6 @@ std::vector<std::string> RunChild(const char* test, const std::string& machine, 
     std::istringstream text(HostText(report));
     for (std::string line; std::getline(text, line);)
         lines.push_back(line);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
     bool ended = killed ? WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM
                         : WIFEXITED(status) && WEXITSTATUS(status) == 0;
     if (spawned != 0 || !ended || lines.size() != 2)
@@ -403,16 +386,14 @@ TEST(StandinMachine, NamedMachineIsKeptAndTheHostDirectoryIsTheCurrentOne)
 {
     if (ReportIfChild())
         return;
-    char name[] = "/tmp/standin-named-XXXXXX";
-    ASSERT_NE(mkdtemp(name), (char*)NULL);
-    std::string machine = name;
+    TemporaryTree named("standin-named");
+    ASSERT_FALSE(named.path().empty());
+    const std::string& machine = named.path();
     std::filesystem::create_directories(machine + "/C/Giochi/Carte");
     std::vector<std::string> report =
         RunChild("StandinMachine.NamedMachineIsKeptAndTheHostDirectoryIsTheCurrentOne", machine, machine + "/C/Giochi/Carte");
     bool kept = HostIsDirectory(machine + "/C/Giochi");
     bool laidOut = HostIsDirectory(machine + "/C/WINDOWS");
-    std::error_code ignored;
-    std::filesystem::remove_all(machine, ignored);
     ASSERT_EQ(report.size(), 2u);
     EXPECT_EQ(report[0], machine);
     EXPECT_EQ(report[1], "C:\\Giochi\\Carte");

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <string>
-#include "temp_tree.h"
+#include "machine_fixture.h"
 #include "wa_standin.h"
 
 namespace {
@@ -16,14 +16,10 @@ class StandinNames : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        saved = WaMachineDir();
         ASSERT_FALSE(tree.path().empty());
-        WaSetMachineDir(tree.path().c_str());
         ASSERT_TRUE(CreateDirectoryA("C:\\Dati", NULL));
         folder = tree.path() + "/C/Dati";
     }
-
-    void TearDown() override { WaSetMachineDir(saved.c_str()); }
 
     // Made on the host, as another process would.
     void MakeOnHost(const std::string& name, const std::string& content = "")
@@ -52,8 +48,7 @@ protected:
         return std::string(buffer, got);
     }
 
-    TemporaryTree tree{"standin-names"};
-    std::string saved;
+    TestMachine tree{"standin-names"};
     std::string folder;
 };
 

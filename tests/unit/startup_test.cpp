@@ -6,19 +6,14 @@
 #include "installer/startup.h"
 #include "script/script.h"
 #include "resource.h"
-#include "temp_tree.h"
+#include "machine_fixture.h"
+#include "program_state.h"
 #include "wa_standin.h"
 
 // Points the scanner at text, positioned after the header of section.
 static void UseScript(const char* text, const char* section)
 {
-    memset(&g_state, 0, sizeof g_state);
-    g_state.instance = GetModuleHandleA(NULL);
-    LoadStringA(g_state.instance, IDS_APP_NAME, g_state.appName, sizeof g_state.appName);
-    LoadStringA(g_state.instance, IDS_KEY_BITMAP, g_state.bitmapKey, sizeof g_state.bitmapKey);
-    LoadStringA(g_state.instance, IDS_KEY_APPLICATION, g_state.applicationKey, sizeof g_state.applicationKey);
-    LoadStringA(g_state.instance, IDS_KEY_TITLE, g_state.titleKey, sizeof g_state.titleKey);
-    LoadStringA(g_state.instance, IDS_KEY_DIRECTORY, g_state.directoryKey, sizeof g_state.directoryKey);
+    StartProgramState();
     g_state.scriptText = text;
     ASSERT_EQ(0, FindSection(g_state.instance, g_state.appName, NULL, section, 0, text, g_state.scanOffset));
 }
@@ -70,12 +65,8 @@ static void WriteFileOfSize(const char* path, int size)
 // On a fresh machine of its own, with no fault left switched on.
 class SizeSum : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_FALSE(machine.path().empty());
-        WaSetMachineDir(machine.path().c_str());
-        WaFaultReset();
-    }
-    TemporaryTree machine{"startup-machine"};
+    void SetUp() override { ASSERT_FALSE(machine.path().empty()); }
+    TestMachine machine{"startup-machine"};
 };
 
 TEST_F(SizeSum, AddsTheSourcesBesideTheProgram)

@@ -1,4 +1,5 @@
-// A host folder made for one test and removed with everything in it after.
+// A host folder made for one test and removed with everything in it after
+// (kept when KEEP_TEST_FILES is set, to look at).
 #ifndef TESTS_TEMP_TREE_H
 #define TESTS_TEMP_TREE_H
 
@@ -7,16 +8,9 @@
 #include <stdlib.h>
 #include <string>
 
-// A new host folder from a mkdtemp pattern ("/tmp/name-XXXXXX"), kept after
-// the test; empty when it cannot be made.
-inline std::string TemporaryFolder(const char* pattern)
-{
-    std::string folder = pattern;
-    return mkdtemp(&folder[0]) != NULL ? folder : std::string();
-}
-
 class TemporaryTree {
 public:
+    // The folder is /tmp/PREFIX-XXXXXX; path() is empty when it cannot be made.
     explicit TemporaryTree(const char* prefix) {
         std::string pattern = std::string("/tmp/") + prefix + "-XXXXXX";
         char name[256];

@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 #include <vector>
-#include "temp_tree.h"
+#include "machine_fixture.h"
 #include "wa_standin.h"
 
 namespace {
@@ -86,9 +86,9 @@ uint32_t Expected(int x, int y)
 
 TEST(WindowPixels, ClientAreaIsSavedAsA24BitPicture)
 {
-    WaSetMachineDir(TemporaryFolder("/tmp/window-pixels-XXXXXX").c_str());
+    TestMachine machine{"window-pixels"};
     HWND window = PaintedWindow(WS_POPUP, 31, 17);
-    std::string path = TemporaryFolder("/tmp/window-pixels-XXXXXX") + "/client.bmp";
+    std::string path = machine.path() + "/client.bmp";
     ASSERT_NE(WaSaveWindowPixels(window, path.c_str()), 0);
     SavedPicture saved(path);
     ASSERT_TRUE(saved.ok);
@@ -104,13 +104,13 @@ TEST(WindowPixels, ClientAreaIsSavedAsA24BitPicture)
 // desktop everywhere else.
 TEST(WindowPixels, ScreenShowsTheMainWindowOverTheDesktop)
 {
-    WaSetMachineDir(TemporaryFolder("/tmp/window-pixels-XXXXXX").c_str());
+    TestMachine machine{"window-pixels"};
     HWND window = PaintedWindow(WS_OVERLAPPEDWINDOW, 200, 150);
     MoveWindow(window, 40, 30, 200, 150, FALSE);
     RECT outer, client;
     GetWindowRect(window, &outer);
     GetClientRect(window, &client);
-    std::string path = TemporaryFolder("/tmp/window-pixels-XXXXXX") + "/screen.bmp";
+    std::string path = machine.path() + "/screen.bmp";
     ASSERT_NE(WaSaveWindowPixels(NULL, path.c_str()), 0);
     SavedPicture saved(path);
     ASSERT_TRUE(saved.ok);
@@ -142,12 +142,12 @@ TEST(WindowPixels, ScreenShowsTheMainWindowOverTheDesktop)
 // the process ends, even though the window is gone by then.
 TEST(WindowPixels, ScreenshotIsSavedAtTheEnd)
 {
-    std::string path = TemporaryFolder("/tmp/window-pixels-XXXXXX") + "/end.bmp";
+    TestMachine machine{"window-pixels"};
+    std::string path = machine.path() + "/end.bmp";
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
         setenv("WINAPI_SCREENSHOT", path.c_str(), 1);
-        WaSetMachineDir(TemporaryFolder("/tmp/window-pixels-XXXXXX").c_str());
         HWND window = PaintedWindow(WS_POPUP, 20, 12);
         DestroyWindow(window);
         exit(0);

@@ -68,7 +68,7 @@ void CheckText(int fileSize)
         if (!utf8.empty())
             AddProblem(LevelWarning, line, "utf8-text",
                        "the line looks like UTF-8 text: the program shows " + Quote(utf8) + " where " +
-                           Quote(Utf8ToCp1252(utf8)) + " was meant");
+                           Quote(To1252(utf8)) + " was meant");
         int loneCr = 0;
         int undefined = 0;
         unsigned char firstUndefined = 0;

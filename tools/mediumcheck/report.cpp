@@ -62,14 +62,14 @@ static std::string BoxOfLine(const std::string& line)
             break;
     }
     if (captionEnd == std::string::npos)
-        return Utf8ToCp1252(line);
+        return To1252(line);
     std::string caption = line.substr(4, captionEnd + 1 - 4);
     size_t iconAt = captionEnd + 2;
     size_t buttonsAt = line.find(' ', iconAt) + 1;
     size_t buttonsEnd = line.find(' ', buttonsAt);
     size_t textAt = line.find(" \"", buttonsEnd);
     std::string text = textAt == std::string::npos ? "" : line.substr(textAt + 2, line.size() - textAt - 3);
-    return Utf8ToCp1252(caption + " " + line.substr(iconAt, buttonsEnd - iconAt) + ": " + text);
+    return To1252(caption + " " + line.substr(iconAt, buttonsEnd - iconAt) + ": " + text);
 }
 
 std::vector<std::string> TakeBoxes()
@@ -93,4 +93,11 @@ std::vector<std::string> TakeBoxes()
     s_transcriptRead = ftell(file);
     fclose(file);
     return boxes;
+}
+
+std::string To1252(const std::string& utf8)
+{
+    std::string text;
+    K1252OfUtf8(utf8, text);
+    return text;
 }

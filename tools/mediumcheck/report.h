@@ -6,6 +6,7 @@
 
 #include <string>
 #include <vector>
+#include "codepage.h"
 
 enum Level { LevelWarning = 1, LevelError = 2 };
 
@@ -99,6 +100,8 @@ std::vector<std::string> TakeBoxes();
 // The line number (from 1) of a byte offset of the script text.
 int LineAt(int offset);
 std::string Quote(const std::string& text);
+// Transcript and host texts are UTF-8; the report speaks code page 1252.
+std::string To1252(const std::string& utf8);
 std::string Number(long long value);
 
 #endif

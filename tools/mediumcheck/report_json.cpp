@@ -6,7 +6,7 @@
 
 static std::string JsonText(const std::string& text)
 {
-    std::string utf8 = Cp1252ToUtf8(text);
+    std::string utf8 = KUtf8Of1252(text);
     std::string out = "\"";
     for (size_t i = 0; i < utf8.size(); i++) {
         unsigned char c = (unsigned char)utf8[i];
@@ -109,7 +109,7 @@ void WriteReportJson()
                                   Field("bits", Number(r.pictureBits)), Field("colours", Number(r.pictureColours)),
                                   Field("box", JsonText(r.pictureBox))});
     std::string out = "{\n";
-    out += "  " + Field("medium", JsonText(Utf8ToCp1252(r.medium))) + ",\n";
+    out += "  " + Field("medium", JsonText(To1252(r.medium))) + ",\n";
     out += "  " + Field("script", JsonText(r.script)) + ",\n";
     out += "  " + Field("status", Number(ReportStatus())) + ",\n";
     out += "  " + Field("sections", List(sections, "  ")) + ",\n";

@@ -7,7 +7,7 @@
 
 static void Out(const std::string& text)
 {
-    std::string utf8 = Cp1252ToUtf8(text);
+    std::string utf8 = KUtf8Of1252(text);
     fputs(utf8.c_str(), stdout);
     fputc('\n', stdout);
 }
@@ -52,7 +52,7 @@ static void WriteProblemsText()
 void WriteReportText()
 {
     const Report& r = g_report;
-    Out("Medium " + Utf8ToCp1252(r.medium) + ", script " + r.script + ", read as the program reads it on a fresh "
+    Out("Medium " + To1252(r.medium) + ", script " + r.script + ", read as the program reads it on a fresh "
         "Windows 95 machine");
     Out("");
     Out("Sections");

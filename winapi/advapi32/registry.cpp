@@ -4,6 +4,7 @@
 #include <string.h>
 #include "internal.h"
 #include "crt/newfault.h"
+#include "kernel32/codepage.h"
 #include "regtree.h"
 
 namespace {
@@ -36,19 +37,6 @@ std::vector<KeyFault> g_openFaults;
 std::vector<KeyFault> g_createFaults;
 std::vector<KeyFault> g_setFaults;
 
-unsigned char Upper1252(unsigned char c)
-{
-    if (c >= 'a' && c <= 'z')
-        return (unsigned char)(c - 32);
-    if (c >= 0xe0 && c <= 0xfe && c != 0xf7)
-        return (unsigned char)(c - 32);
-    if (c == 0x9a || c == 0x9c || c == 0x9e)
-        return (unsigned char)(c - 16);
-    if (c == 0xff)
-        return 0x9f;
-    return c;
-}
-
 std::unique_ptr<RegKey> NewRoot(const char* name)
 {
     std::unique_ptr<RegKey> root(new RegKey);
@@ -64,12 +52,20 @@ void PutText(RegKey* root, const char* path, const char* name, const char* text)
 
 void FillFresh()
 {
-    PutText(g_tree.machine.get(), "Software\\Classes\\txtfile\\shell\\open\\command", "",
-            "C:\\WINDOWS\\NOTEPAD.EXE %1");
-    PutText(g_tree.machine.get(), "Software\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir",
-            "C:\\Program Files");
-    PutText(g_tree.user.get(), "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "Programs",
-            "C:\\WINDOWS\\Start Menu\\Programs");
+    std::vector<WaFreshFact> facts;
+    WaFreshMachine(facts);
+    for (const WaFreshFact& fact : facts) {
+        if (fact.folder)
+            continue;
+        std::string root = fact.path.substr(0, 5);
+        std::string key = fact.path.substr(5);
+        if (root == "HKLM\\")
+            PutText(g_tree.machine.get(), key.c_str(), fact.name.c_str(), fact.text.c_str());
+        else if (root == "HKCU\\")
+            PutText(g_tree.user.get(), key.c_str(), fact.name.c_str(), fact.text.c_str());
+        else if (root == "HKCR\\")
+            PutText(g_tree.machine.get(), ("Software\\Classes\\" + key).c_str(), fact.name.c_str(), fact.text.c_str());
+    }
 }
 
 void Save()
@@ -246,7 +242,7 @@ bool RegNameEqual(const std::string& first, const std::string& second)
     if (first.size() != second.size())
         return false;
     for (size_t i = 0; i < first.size(); i++) {
-        if (Upper1252((unsigned char)first[i]) != Upper1252((unsigned char)second[i]))
+        if (KUpper1252((unsigned char)first[i]) != KUpper1252((unsigned char)second[i]))
             return false;
     }
     return true;

@@ -1,4 +1,5 @@
-// Control interface of the stand-in, for tests and the scenario player only.
+// Control interface of the stand-in, for tests and the player only
+// (the user plugs in through wa_hooks.h).
 // Product code never includes this header.
 #ifndef WA_STANDIN_H
 #define WA_STANDIN_H
@@ -63,11 +64,6 @@ const uint32_t* WaWindowPixels(HWND window, int* width, int* height);
 // Save a window's client area (or the whole screen for a null window) as a
 // 24-bit BMP file on the host.
 int WaSaveWindowPixels(HWND window, const char* hostPath);
-
-// ---- the user (window area) -------------------------------------------------
-// Reads WINAPI_SCENARIO and WINAPI_TRANSCRIPT again: the transcript file is
-// started afresh and the scenario's actions are played from the first.
-void WaUserRestart(void);
 
 #ifdef __cplusplus
 }

@@ -1,24 +1,25 @@
 // Code page 1252, the ANSI code page of a western European Windows.
 // Bytes 0x81, 0x8D, 0x8F, 0x90 and 0x9D have no character of their own and
 // map to the control characters of the same value, as on the platform, so
-// every byte survives a round trip.
-#include "kernel.h"
+// every byte survives a round trip. Plain C++ without the platform's
+// types: the player and the Wine driver write their transcripts with it.
+#include "codepage.h"
 
-static const WCHAR kHighControls[32] = {
+static const unsigned short kHighControls[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
 
-WCHAR KWideOf1252(unsigned char byte)
+unsigned short KWideOf1252(unsigned char byte)
 {
     if (byte >= 0x80 && byte < 0xA0)
         return kHighControls[byte - 0x80];
     return byte;
 }
 
-int K1252OfWide(WCHAR wide)
+int K1252OfWide(unsigned short wide)
 {
     if (wide < 0x80 || (wide >= 0xA0 && wide <= 0xFF))
         return wide;
@@ -85,30 +86,31 @@ std::string KUtf8Of1252(const std::string& text)
     return result;
 }
 
+// A character that is malformed or has no byte in the code page becomes
+// '?', as a text read from a file must still show something.
 bool K1252OfUtf8(const std::string& text, std::string& result)
 {
     result.clear();
+    bool exact = true;
     size_t i = 0;
     while (i < text.size()) {
         unsigned int c = (unsigned char)text[i];
-        int more = 0;
-        if (c >= 0xF0) return false;   // beyond the 16-bit plane: not in 1252
-        if (c >= 0xE0) { c &= 0x0F; more = 2; }
-        else if (c >= 0xC0) { c &= 0x1F; more = 1; }
-        else if (c >= 0x80) return false;
-        if (more && i + more >= text.size())
-            return false;
-        for (int k = 1; k <= more; k++) {
+        int more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+        bool valid = more >= 0 && i + more < text.size();
+        unsigned int code = more <= 0 ? c : c & (0x3F >> more);
+        for (int k = 1; valid && k <= more; k++) {
             unsigned char next = (unsigned char)text[i + k];
             if ((next & 0xC0) != 0x80)
-                return false;
-            c = (c << 6) | (next & 0x3F);
+                valid = false;
+            code = (code << 6) | (next & 0x3F);
         }
-        int byte = K1252OfWide((WCHAR)c);
-        if (byte < 0)
-            return false;
+        int byte = valid && code <= 0xFFFF ? K1252OfWide((unsigned short)code) : -1;
+        if (byte < 0) {
+            exact = false;
+            byte = '?';
+        }
         result += (char)byte;
-        i += 1 + more;
+        i += valid ? 1 + more : 1;
     }
-    return true;
+    return exact;
 }

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 #include "internal.h"
+#include "codepage.h"
 
-// ---- machine (k_machine.cpp) ------------------------------------------------
+// ---- machine (machine.cpp) --------------------------------------------------
 // Host folder of a drive letter ('A'..'Z'); an absent drive's folder is missing.
 std::string KDriveFolder(char drive);
 // Windows path of a host path that lies in a drive, false otherwise.
@@ -15,16 +16,6 @@ bool KWindowsPathOfHost(const std::string& hostPath, std::string& windowsPath);
 // Real host path of the running executable.
 const std::string& KExecutablePath();
 
-// ---- code page 1252 (k_codepage.cpp) -----------------------------------------
-WCHAR KWideOf1252(unsigned char byte);
-// -1 when the character has no byte in the code page.
-int K1252OfWide(WCHAR wide);
-unsigned char KUpper1252(unsigned char byte);
-unsigned char KLower1252(unsigned char byte);
-// Host names are UTF-8; Windows names are code page 1252.
-std::string KUtf8Of1252(const std::string& text);
-bool K1252OfUtf8(const std::string& text, std::string& result);
-std::string KUpperText(const std::string& text);
 
 // ---- paths (paths.cpp) ---------------------------------------------------------
 struct KPath {
@@ -44,7 +35,7 @@ DWORD KMissingError(const KPath& path);
 // Current directory, "X:\..." without a final "\" except at a root.
 const std::string& KCurrentDirectory();
 
-// ---- folder names (k_names.cpp) ----------------------------------------------
+// ---- folder names (names.cpp) ------------------------------------------------
 enum KNameFound { KNameThere, KNameMissing, KNoFolder };
 // Looks name (cp1252) up in a host folder without regard to case; `found`
 // is the name as on disk. KNoFolder when the folder is not a directory.

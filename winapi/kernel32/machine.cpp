@@ -46,11 +46,56 @@ static bool IsEmptyDirectory(const std::string& path)
     return empty;
 }
 
+extern const unsigned char g_freshMachine[];
+extern const size_t g_freshMachineSize;
+
+void WaFreshMachine(std::vector<WaFreshFact>& facts)
+{
+    WaNewFaultPause pause;
+    facts.clear();
+    std::string all((const char*)g_freshMachine, g_freshMachineSize);
+    size_t start = 0;
+    while (start < all.size()) {
+        size_t end = all.find('\n', start);
+        if (end == std::string::npos)
+            end = all.size();
+        std::string line = all.substr(start, end - start);
+        start = end + 1;
+        if (!line.empty() && line[line.size() - 1] == '\r')
+            line.erase(line.size() - 1);
+        WaFreshFact fact;
+        fact.folder = line.compare(0, 7, "folder ") == 0;
+        if (fact.folder) {
+            fact.path = line.substr(7);
+        } else if (line.compare(0, 6, "value ") == 0) {
+            size_t bar = line.find('|');
+            size_t equals = line.find('=', bar);
+            if (bar == std::string::npos || equals == std::string::npos)
+                continue;
+            fact.path = line.substr(6, bar - 6);
+            fact.name = line.substr(bar + 1, equals - bar - 1);
+            fact.text = line.substr(equals + 1);
+        } else {
+            continue;
+        }
+        facts.push_back(fact);
+    }
+}
+
 // A new Windows 95 system; the registry file is laid out by the registry.
 static void LayOutFreshSystem(const std::string& machine)
 {
-    MakeTree(machine + "/C/WINDOWS/Start Menu/Programs");
-    MakeTree(machine + "/C/Program Files");
+    std::vector<WaFreshFact> facts;
+    WaFreshMachine(facts);
+    for (size_t i = 0; i < facts.size(); i++) {
+        const std::string& path = facts[i].path;
+        if (!facts[i].folder || path.size() < 3 || path[1] != ':')
+            continue;
+        std::string host = machine + "/" + path[0];
+        for (size_t k = 2; k < path.size(); k++)
+            host += path[k] == '\\' ? '/' : path[k];
+        MakeTree(host);
+    }
 }
 
 static int RemoveEntry(const char* path, const struct stat*, int, struct FTW*)

@@ -114,38 +114,54 @@ const char* ClassForAtom(int atom)
     }
 }
 
+BOOL IsTabStop(HWND window, void*)
+{
+    WaWindow* w = WaWindowFrom(window);
+    return (w->style & WS_TABSTOP) && w->enabled;
+}
+
 HWND FirstTabStop(HWND dialog)
 {
-    HWND windows[512];
-    int count = WaWindowList(windows, 512);
-    for (int i = 0; i < count && i < 512; ++i) {
-        WaWindow* w = WaWindowFrom(windows[i]);
-        if (w != NULL && w->parent == dialog && (w->style & WS_TABSTOP) && w->enabled) return w->handle;
-    }
-    return NULL;
+    return WaFindWindow(dialog, IsTabStop, NULL);
+}
+
+struct TabWalk {
+    HWND from;
+    bool passed;
+    HWND first;
+};
+
+BOOL IsStopAfter(HWND window, void* context)
+{
+    TabWalk* walk = (TabWalk*)context;
+    if (!IsTabStop(window, NULL)) return FALSE;
+    if (walk->first == NULL) walk->first = window;
+    if (walk->passed) return TRUE;
+    if (window == walk->from) walk->passed = true;
+    return FALSE;
 }
 
 // The next enabled tab stop after the focus, wrapping round.
 HWND NextTabStop(HWND dialog, HWND from)
 {
-    HWND windows[512];
-    int count = WaWindowList(windows, 512);
-    if (count > 512) count = 512;
-    std::vector<HWND> stops;
-    for (int i = 0; i < count; ++i) {
-        WaWindow* w = WaWindowFrom(windows[i]);
-        if (w != NULL && w->parent == dialog && (w->style & WS_TABSTOP) && w->enabled) stops.push_back(w->handle);
-    }
-    if (stops.empty()) return NULL;
-    for (size_t i = 0; i < stops.size(); ++i) {
-        if (stops[i] == from) return stops[(i + 1) % stops.size()];
-    }
-    return stops[0];
+    TabWalk walk = {from, false, NULL};
+    HWND next = WaFindWindow(dialog, IsStopAfter, &walk);
+    return next != NULL ? next : walk.first;
 }
 
 bool IsPushButton(WaWindow* w)
 {
     return w != NULL && w->kind == WaKindButton && (w->style & WA_BS_TYPEMASK) <= WA_BS_DEFPUSHBUTTON;
+}
+
+BOOL MarkDefault(HWND window, void* focused)
+{
+    WaWindow* w = WaWindowFrom(window);
+    WaWindow* target = (WaWindow*)focused;
+    if (!IsPushButton(w)) return FALSE;
+    bool isDefault = IsPushButton(target) ? w == target : w->id == WaWindowFrom(target->parent)->defaultId;
+    w->style = (w->style & ~WA_BS_TYPEMASK) | (isDefault ? WA_BS_DEFPUSHBUTTON : 0);
+    return FALSE;
 }
 
 // The dialog manager moves the focus: a push button that gets it becomes the
@@ -154,15 +170,7 @@ void FocusControl(HWND control)
 {
     WaWindow* target = WaWindowFrom(control);
     if (target == NULL) return;
-    WaWindow* dialog = WaWindowFrom(target->parent);
-    HWND windows[512];
-    int count = WaWindowList(windows, 512);
-    for (int i = 0; i < count && i < 512 && dialog != NULL; ++i) {
-        WaWindow* w = WaWindowFrom(windows[i]);
-        if (w == NULL || w->parent != dialog->handle || !IsPushButton(w)) continue;
-        bool isDefault = IsPushButton(target) ? w == target : w->id == dialog->defaultId;
-        w->style = (w->style & ~WA_BS_TYPEMASK) | (isDefault ? WA_BS_DEFPUSHBUTTON : 0);
-    }
+    if (WaWindowFrom(target->parent) != NULL) WaFindWindow(target->parent, MarkDefault, target);
     SetFocus(control);
     if (target->kind == WaKindEdit) SendMessageA(control, EM_SETSEL, 0, -1);
 }
@@ -284,16 +292,15 @@ void PressButton(HWND dialog, int id)
 
 }  // namespace
 
+static BOOL IsDefaultButton(HWND window, void*)
+{
+    WaWindow* w = WaWindowFrom(window);
+    return IsPushButton(w) && (w->style & WA_BS_TYPEMASK) == WA_BS_DEFPUSHBUTTON;
+}
+
 HWND WaDefaultButton(HWND dialog)
 {
-    HWND windows[512];
-    int count = WaWindowList(windows, 512);
-    for (int i = 0; i < count && i < 512; ++i) {
-        WaWindow* w = WaWindowFrom(windows[i]);
-        if (w != NULL && w->parent == dialog && IsPushButton(w) && (w->style & WA_BS_TYPEMASK) == WA_BS_DEFPUSHBUTTON)
-            return w->handle;
-    }
-    return NULL;
+    return WaFindWindow(dialog, IsDefaultButton, NULL);
 }
 
 LRESULT CALLBACK WaDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -412,15 +419,14 @@ extern "C" BOOL WINAPI IsDialogMessageA(HWND dialog, LPMSG message)
     return TRUE;
 }
 
+static BOOL HasId(HWND window, void* id)
+{
+    return WaWindowFrom(window)->id == *(int*)id;
+}
+
 extern "C" HWND WINAPI GetDlgItem(HWND dialog, int id)
 {
-    HWND windows[512];
-    int count = WaWindowList(windows, 512);
-    for (int i = 0; i < count && i < 512; ++i) {
-        WaWindow* w = WaWindowFrom(windows[i]);
-        if (w != NULL && w->parent == dialog && w->parent != NULL && w->id == id) return w->handle;
-    }
-    return NULL;
+    return dialog != NULL ? WaFindWindow(dialog, HasId, &id) : NULL;
 }
 
 extern "C" int WINAPI GetDlgCtrlID(HWND window)

@@ -25,24 +25,23 @@ bool WindowMatches(HWND window, HWND filter)
 // A paint message taken off the queue is not handed out again until the
 // window is invalidated anew, so that a loop that drops or mishandles it
 // cannot spin for ever.
+BOOL NeedsPaint(HWND window, void* filter)
+{
+    WaWindow* w = WaWindowFrom(window);
+    return w->invalid && WaIsShowing(w) && WindowMatches(window, (HWND)filter);
+}
+
 bool TakePaint(MSG* message, HWND filter, UINT first, UINT last, bool remove)
 {
     if (!InRange(WM_PAINT, first, last)) return false;
-    HWND windows[512];
-    int count = WaWindowList(windows, 512);
-    if (count > 512) count = 512;
-    for (int i = 0; i < count; ++i) {
-        WaWindow* w = WaWindowFrom(windows[i]);
-        if (w != NULL && w->invalid && WaIsShowing(w) && WindowMatches(w->handle, filter)) {
-            if (remove) w->invalid = false;
-            message->hwnd = w->handle;
-            message->message = WM_PAINT;
-            message->wParam = 0;
-            message->lParam = 0;
-            return true;
-        }
-    }
-    return false;
+    HWND window = WaFindWindow(NULL, NeedsPaint, filter);
+    if (window == NULL) return false;
+    if (remove) WaWindowFrom(window)->invalid = false;
+    message->hwnd = window;
+    message->message = WM_PAINT;
+    message->wParam = 0;
+    message->lParam = 0;
+    return true;
 }
 
 }  // namespace

@@ -13,18 +13,26 @@ bool NeverEnds(void*)
 
 extern "C" int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
 {
-    WaBoxInfo box;
-    box.owner = owner;
-    box.caption = caption != NULL ? caption : "Error";
-    box.text = text != NULL ? text : "";
-    box.type = type;
+    if (caption == NULL) caption = "Error";
+    if (text == NULL) text = "";
     WaWindow* ownerWindow = WaWindowFrom(owner);
     bool ownerWasEnabled = ownerWindow != NULL && ownerWindow->enabled;
     if (ownerWasEnabled) WaSetEnabled(owner, false);
-    WaUserBoxShown(box);
+    WaUserBoxShown(owner, caption, text, type);
     // Whatever is already waiting is handled before the user can answer.
     WaModalLoop(NULL, NeverEnds, NULL, true);
-    int answer = WaUserAnswerBox(box);
+    int answer = WaUserAnswerBox(owner, caption, text, type);
     if (ownerWasEnabled && WaWindowFrom(owner) != NULL) WaSetEnabled(owner, true);
     return answer;
+}
+
+extern "C" int WaBoxButtons(UINT type, int* ids)
+{
+    static const int kButtons[6][3] = {{IDOK},         {IDOK, IDCANCEL},       {IDABORT, IDRETRY, IDIGNORE},
+                                       {IDYES, IDNO, IDCANCEL}, {IDYES, IDNO}, {IDRETRY, IDCANCEL}};
+    static const int kCounts[6] = {1, 2, 3, 3, 2, 2};
+    UINT kind = type & MB_TYPEMASK;
+    if (kind > 5) kind = 0;
+    for (int i = 0; i < kCounts[kind]; ++i) ids[i] = kButtons[kind][i];
+    return kCounts[kind];
 }

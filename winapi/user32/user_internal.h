@@ -1,10 +1,11 @@
 // What the window manager's files (windows, messages, dialogs, controls,
-// message boxes, the user, the transcript) share among themselves.
+// message boxes, the hooks of the user) share among themselves.
 #ifndef WA_USER_INTERNAL_H
 #define WA_USER_INTERNAL_H
 
 #include <string>
 #include "internal.h"
+#include "wa_hooks.h"
 
 #define WA_EX_CLIENTEDGE 0x00000200L
 #define WA_SS_ICON 0x0003L
@@ -53,9 +54,6 @@ struct WaWindow {
 // window.cpp
 WaWindow* WaWindowFrom(HWND window);
 bool WaIsSameOrDescendant(HWND window, HWND ancestor);
-HWND WaFirstTopLevel();
-// All live windows in creation order (children after their parent).
-int WaWindowList(HWND* windows, int capacity);
 void WaScreenRect(WaWindow* w, RECT* rect);
 // Widths of the frame (and caption) around the client area for a style.
 void WaFrameOf(DWORD style, DWORD exStyle, RECT* frame);
@@ -85,43 +83,18 @@ LRESULT CALLBACK WaButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 LRESULT CALLBACK WaDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 HWND WaDefaultButton(HWND dialog);
 
-// user.cpp: the person in front of the screen
-struct WaBoxInfo {
-    HWND owner;
-    std::string caption;
-    std::string text;
-    UINT type;
-};
-void WaUserBoxShown(const WaBoxInfo& box);
-int WaUserAnswerBox(const WaBoxInfo& box);
-// The open modal dialog waits: act on it; false when nothing can be done.
+// hooks.cpp: the user plugged in through wa_hooks.h
+void WaUserMainShown(HWND window);
+void WaUserBoxShown(HWND owner, const char* caption, const char* text, UINT type);
+int WaUserAnswerBox(HWND owner, const char* caption, const char* text, UINT type);
+void WaUserDialogShown(HWND dialog);
+// The open modal dialog waits: false when the user can do nothing.
 bool WaUserDialogIdle(HWND dialog);
 // The program waits with no modal box or dialog: false when the user has
 // nothing to do.
 bool WaUserTopIdle();
-void WaUserDialogShown(HWND dialog);
 void WaUserTextChanged(HWND control);
-void WaUserMainShown(HWND window);
-// Ends the process after "! stuck".
+// Ends the process with code 3.
 void WaUserStuck();
-void WaUserTypeText(HWND control, const std::string& text);
-
-// The buttons of a box in order, as IDOK...; returns their number.
-int WaBoxButtons(UINT type, int* ids);
-const char* WaButtonName(int id);
-// "Directory", "Copy", "Registration" as the transcript names them.
-std::string WaDialogName(HWND dialog);
-
-// terminal_user.cpp
-int WaTerminalAnswerBox(const WaBoxInfo& box);
-bool WaTerminalDialogIdle(HWND dialog);
-bool WaTerminalTopIdle();
-
-// transcript.cpp
-void WaTranscriptLine(const std::string& line);
-void WaTranscriptReopen();
-// Writes "exit CODE" once and ends the process with that code; an exit by
-// any other way (ExitProcess) gets its line too.
-void WaEndProcess(int code);
 
 #endif

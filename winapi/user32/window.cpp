@@ -153,22 +153,18 @@ bool WaIsSameOrDescendant(HWND window, HWND ancestor)
     return false;
 }
 
-HWND WaFirstTopLevel()
+extern "C" HWND WaFindWindow(HWND parent, BOOL (*match)(HWND window, void* context), void* context)
 {
-    for (auto& entry : g_windows) {
-        if (entry.second->parent == NULL) return entry.second->handle;
-    }
-    return NULL;
-}
-
-int WaWindowList(HWND* windows, int capacity)
-{
+    HWND windows[512];
     int count = 0;
     for (auto& entry : g_windows) {
-        if (count < capacity) windows[count] = entry.second->handle;
-        ++count;
+        if (count == 512) break;
+        if (parent == NULL || entry.second->parent == parent) windows[count++] = entry.second->handle;
     }
-    return count;
+    for (int i = 0; i < count; ++i) {
+        if (WaWindowFrom(windows[i]) != NULL && match(windows[i], context)) return windows[i];
+    }
+    return NULL;
 }
 
 void WaClientScreenOrigin(WaWindow* w, POINT* origin)

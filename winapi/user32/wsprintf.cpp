@@ -1,5 +1,6 @@
 // wsprintfA: the formatter of the user interface library.
-#include "kernel32/kernel.h"
+#include "internal.h"
+#include "kernel32/codepage.h"
 #include <stdarg.h>
 #include <string.h>
 

@@ -1,5 +1,6 @@
-// The stand-in's scripted user: it answers boxes and dialogs from a small
-// scenario file and leaves the transcript lines of what it saw and did.
+// The player's scripted user on the stand-in: it answers boxes and dialogs
+// from a small scenario file and leaves the transcript lines of what it saw
+// and did.
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -10,20 +11,21 @@
 #include <string>
 #include "actions.h"
 #include "resource.h"
+#include "player.h"
+#include "temp_tree.h"
 #include "wa_standin.h"
 
 namespace {
 
 class ScriptedUserTest : public ::testing::Test {
 protected:
-    std::string dir;
+    TemporaryTree folder{"standin-user"};
+    const std::string& dir = folder.path();
     HWND mainWindow = NULL;
 
     void SetUp() override
     {
-        char path[] = "/tmp/standin-user-XXXXXX";
-        ASSERT_NE(mkdtemp(path), (char*)NULL);
-        dir = path;
+        ASSERT_FALSE(dir.empty());
         static ATOM registered = 0;
         if (registered == 0) {
             WNDCLASSA windowClass = {};
@@ -41,9 +43,7 @@ protected:
         }
         unsetenv("WINAPI_SCENARIO");
         unsetenv("WINAPI_TRANSCRIPT");
-        WaUserRestart();
-        std::string command = "rm -rf " + dir;
-        (void)system(command.c_str());
+        PlayerRestart();
     }
 
     void Play(const std::string& actions)
@@ -51,7 +51,7 @@ protected:
         std::ofstream(dir + "/test.scn") << "medium empty\n" << actions;
         setenv("WINAPI_SCENARIO", (dir + "/test.scn").c_str(), 1);
         setenv("WINAPI_TRANSCRIPT", (dir + "/transcript.txt").c_str(), 1);
-        WaUserRestart();
+        PlayerRestart();
     }
 
     std::string Transcript()
