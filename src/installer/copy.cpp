@@ -6,11 +6,15 @@
 #include "script/script.h"
 #include "script/text.h"
 #include "ui/message.h"
+#include "installer/replace.h"
+#include "platform/diskfile.h"
 #include "resource.h"
 
+// Opened for exclusive use, so that a target that is read-only or in use
+// is refused before any byte is copied; the new bytes go elsewhere.
 static HANDLE OpenTarget(const char* path)
 {
-    return CreateFileA(path, GENERIC_WRITE, 0, NULL, OPEN_ALWAYS, FILE_FLAG_SEQUENTIAL_SCAN, NULL);
+    return OpenDiskFile(path, GENERIC_WRITE, 0, OPEN_ALWAYS);
 }
 
 // One attempt at a target below the Windows directory. A path that would not
@@ -56,8 +60,7 @@ void OnNextFile(HWND window)
 
     const char* source = SplitEntryValue();
     AppendBounded(g_state.modulePath, sizeof g_state.modulePath, g_state.dirEnd, source, lstrlenA(source));
-    g_state.sourceFile = CreateFileA(g_state.modulePath, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
-                                     FILE_FLAG_SEQUENTIAL_SCAN, NULL);
+    g_state.sourceFile = OpenDiskFile(g_state.modulePath, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
     if (g_state.sourceFile == INVALID_HANDLE_VALUE) {
         // Already reported at start-up.
         g_state.errorCount++;
@@ -79,6 +82,8 @@ void OnNextFile(HWND window)
         g_state.targetFile = OpenTarget(g_state.targetPath);
     }
 
+    if (g_state.targetFile != INVALID_HANDLE_VALUE)
+        g_state.targetFile = BeginReplace(g_state.targetFile, GetLastError() == ERROR_ALREADY_EXISTS);
     if (g_state.targetFile == INVALID_HANDLE_VALUE) {
         int answer = ShowMessageWithArg(g_state.instance, g_state.appName, window, IDS_ERR_OPEN, g_state.targetPath,
                                         MB_OKCANCEL | MB_ICONERROR);
@@ -87,22 +92,19 @@ void OnNextFile(HWND window)
         g_state.errorCount++;
         return;
     }
-    // An existing target is emptied so that it ends up holding exactly the
-    // source's bytes, also when the old file was longer.
-    SetEndOfFile(g_state.targetFile);
-
     g_state.fileDone = 0;
     g_state.fileSize = GetFileSizeBySeek(g_state.sourceFile);
     SendMessageA(g_state.copyDialog, WM_COMMAND, IDC_COPY_FILE_PCT, 0);
     PostMessageA(window, IM_COPY_CHUNK, 0, 0);
 }
 
-// A read or write failed: the box names the file, the file is left as far
-// as it was written, and the next entry follows.
+// A read or write failed: the box names the file, the target stays as it
+// was, and the next entry follows.
 static void AbandonFile(HWND window, UINT message, const char* path)
 {
-    ShowMessageWithArg(g_state.instance, g_state.appName, window, message, path, MB_ICONERROR);
     CloseBoth();
+    AbandonReplace();
+    ShowMessageWithArg(g_state.instance, g_state.appName, window, message, path, MB_ICONERROR);
     g_state.errorCount++;
     PostMessageA(window, IM_NEXT_FILE, 0, 0);
 }
@@ -111,6 +113,7 @@ void OnCopyChunk(HWND window)
 {
     if (g_state.cancelRequested != 0) {
         CloseBoth();
+        AbandonReplace();
         g_state.errorCount++;
         PostMessageA(window, IM_COPY_DONE, 0, 0);
         return;
@@ -123,7 +126,9 @@ void OnCopyChunk(HWND window)
     g_state.chunkBytes = (int)count;
     if (g_state.chunkBytes > 0) {
         count = 0;
-        if (!WriteFile(g_state.targetFile, g_state.ioBuffer, (DWORD)g_state.chunkBytes, &count, NULL)) {
+        // A full disk may take only part of a chunk and still report success.
+        if (!WriteFile(g_state.targetFile, g_state.ioBuffer, (DWORD)g_state.chunkBytes, &count, NULL) ||
+            count != (DWORD)g_state.chunkBytes) {
             AbandonFile(window, IDS_ERR_WRITE, g_state.targetPath);
             return;
         }
@@ -140,15 +145,40 @@ void OnCopyChunk(HWND window)
     GetFileTime(g_state.sourceFile, &created, &accessed, &written);
     SetFileTime(g_state.targetFile, &created, &accessed, &written);
     CloseBoth();
+    if (!FinishReplace()) {
+        ShowMessageWithArg(g_state.instance, g_state.appName, window, IDS_ERR_WRITE, g_state.targetPath,
+                           MB_ICONERROR);
+        g_state.errorCount++;
+    }
     PostMessageA(window, IM_NEXT_FILE, 0, 0);
 }
 
+// The window goes away during a copy: the file under way is given up, so
+// that no temporary is left and the target stays as it was.
+void AbandonCopy()
+{
+    if (g_state.tempPath[0] == 0)
+        return;
+    CloseBoth();
+    AbandonReplace();
+}
+
 // Creates every missing directory of path up to its last "\"; the drive
-// prefix is never created and the path is unchanged on return.
+// prefix (or the \\server\share of a network path) is never created and
+// the path is unchanged on return.
 void MakeDirectories(HINSTANCE instance, const char* caption, HWND owner, char* path)
 {
     int length = lstrlenA(path);
-    for (int i = 3; i < length; i++) {
+    int start = 3;
+    if (path[0] == '\\' && path[1] == '\\') {
+        start = length;
+        for (int i = 2, seen = 0; i < length; i++)
+            if (path[i] == '\\' && ++seen == 2) {
+                start = i + 1;
+                break;
+            }
+    }
+    for (int i = start; i < length; i++) {
         if (path[i] != '\\')
             continue;
         path[i] = 0;

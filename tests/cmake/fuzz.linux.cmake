@@ -9,6 +9,7 @@ if(INSTALL_FUZZ)
     add_executable(bitmap_fuzz
         ${CMAKE_SOURCE_DIR}/tests/fuzz/bitmap_fuzz.cpp
         ${CMAKE_SOURCE_DIR}/src/ui/bmpfile.cpp
+        ${CMAKE_SOURCE_DIR}/src/platform/diskfile.cpp
         ${CMAKE_SOURCE_DIR}/src/ui/message.cpp
         ${CMAKE_SOURCE_DIR}/src/script/text.cpp
         ${WINAPI_SOURCES} ${SCENARIO_SOURCES} ${PLAYER_SOURCES})

@@ -70,6 +70,11 @@ KFile* KFileOfHandle(HANDLE handle);
 bool KFileInUse(unsigned long long device, unsigned long long inode);
 bool KHostReadOnly(unsigned int mode);
 
+// ---- limited drives (drivesize.cpp) ---------------------------------------------------
+// How many of `count` bytes written at `at` into a file of `size` bytes on
+// drive fit; `count` on a drive without a limit.
+DWORD KDriveRoom(char drive, long long size, long long at, DWORD count);
+
 // ---- faults (faults.cpp) -------------------------------------------------------------
 bool KFaultOpen(const std::string& key, DWORD& error);
 bool KFaultRead(const std::string& key, int call, DWORD& error);
