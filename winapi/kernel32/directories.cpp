@@ -41,7 +41,8 @@ extern "C" BOOL WINAPI CreateDirectoryA(LPCSTR windowsPath, LPSECURITY_ATTRIBUTE
         SetLastError(error);
         return FALSE;
     }
-    if (path.missingFrom < 0 && !path.blocked) {
+    // A device's name is taken; no folder of that name is made.
+    if ((path.missingFrom < 0 && !path.blocked) || KIsDevice(path)) {
         SetLastError(ERROR_ALREADY_EXISTS);
         return FALSE;
     }
@@ -109,6 +110,9 @@ extern "C" DWORD WINAPI GetFileAttributesA(LPCSTR windowsPath)
     WaNewFaultPause pause;
     KPath path;
     struct stat info;
+    DWORD error;
+    if (KResolve(windowsPath, path, error) && KIsDevice(path))
+        return FILE_ATTRIBUTE_ARCHIVE_BIT;
     if (!ResolveExisting(windowsPath, path, info))
         return INVALID_FILE_ATTRIBUTES;
     if (S_ISDIR(info.st_mode))

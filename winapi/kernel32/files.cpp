@@ -129,19 +129,7 @@ static DWORD Refusal(const KPath& path, const struct stat& info, DWORD access, D
     return NO_ERROR;
 }
 
-// The DOS device names, with or without an extension, name a device in
-// every folder; all of them are modelled as the null device.
-static bool IsDeviceName(const std::string& name)
-{
-    std::string base = KUpperText(name.substr(0, name.find('.')));
-    while (!base.empty() && base[base.size() - 1] == ' ')
-        base.erase(base.size() - 1);
-    if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL")
-        return true;
-    return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
-           base[3] >= '1' && base[3] <= '9';
-}
-
+// Every DOS device is modelled as the null device.
 static HANDLE OpenDevice(DWORD access, DWORD share)
 {
     int fd = open("/dev/null", O_RDWR | O_CLOEXEC);
@@ -228,7 +216,7 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share, LPS
         return Fail(error);
     if (KFaultOpen(path.key, error))
         return Fail(error);
-    if (!path.parts.empty() && IsDeviceName(path.parts.back()))
+    if (KIsDevice(path))
         return OpenDevice(access, share);
     if (path.missingFrom < 0 && !path.blocked)
         return OpenExisting(path, access, share, disposition);

@@ -39,6 +39,8 @@ struct KPath {
 };
 // Resolves a Windows path; on failure returns false with a Windows error.
 bool KResolve(const char* windowsPath, KPath& path, DWORD& error);
+// True when the path names a DOS device (NUL, COM1.TXT, ...) in a folder that exists.
+bool KIsDevice(const KPath& path);
 // Error for a path whose last component is missing: 2, or 3 when more is missing.
 DWORD KMissingError(const KPath& path);
 // Current directory, "X:\..." without a final "\" except at a root.
