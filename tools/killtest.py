@@ -6,7 +6,7 @@ byte for byte. What a kill leaves beside the targets (the temporary of the
 file under way, an earlier file moved aside for the swap) is counted, and a
 run to the end afterwards must put everything right.
 
-usage: tools/killtest.py [--kills N] [--seed S] [--wine]   (after tools/build.sh)
+usage: tools/killtest.py [--kills N] [--seed S] [--wine] [--program SETUP.EXE]   (after tools/build.sh)
 
 Prints one line per kill and a summary; exits 1 when a target was neither
 its earlier file nor its new one, or when the run afterwards left anything
@@ -75,11 +75,11 @@ def lay_out(data):
 
 
 class Linux:
-    def __init__(self, medium):
+    def __init__(self, medium, program=None):
         self.folder = os.path.join(WORK, "linux-medium")
         shutil.rmtree(self.folder, ignore_errors=True)
         shutil.copytree(medium, self.folder, copy_function=os.link)
-        shutil.copy(os.path.join(LINUX, "SETUP.EXE"), self.folder)
+        shutil.copy(program or os.path.join(LINUX, "SETUP.EXE"), os.path.join(self.folder, "SETUP.EXE"))
         self.machine = os.path.join(WORK, "linux-machine")
         self.user = os.path.join(WORK, "user.scn")
         with open(self.user, "w") as handle:
@@ -103,11 +103,11 @@ class Linux:
 
 
 class Wine:
-    def __init__(self, medium):
+    def __init__(self, medium, program=None):
         self.folder = os.path.join(WORK, "wine-medium")
         shutil.rmtree(self.folder, ignore_errors=True)
         shutil.copytree(medium, self.folder, copy_function=os.link)
-        shutil.copy(os.path.join(WINDOWS, "SETUP.exe"), os.path.join(self.folder, "SETUP.EXE"))
+        shutil.copy(program or os.path.join(WINDOWS, "SETUP.exe"), os.path.join(self.folder, "SETUP.EXE"))
         self.template = wine_machine.template_prefix(WINDOWS, "win95")
         self.prefix = os.path.join(WORK, "wine-prefix")
         self.user = os.path.join(WORK, "user.scn")
@@ -156,10 +156,11 @@ def main():
     parser.add_argument("--kills", type=int, default=30)
     parser.add_argument("--seed", type=int, default=13)
     parser.add_argument("--wine", action="store_true")
+    parser.add_argument("--program", help="another build of SETUP.EXE (for example an older one) to try")
     args = parser.parse_args()
     os.makedirs(WORK, exist_ok=True)
     medium, earlier, sums = lay_out(os.path.join(WORK, "data"))
-    platform = (Wine if args.wine else Linux)(medium)
+    platform = (Wine if args.wine else Linux)(medium, args.program)
     rng = random.Random(args.seed)
 
     # A whole run first: how long it takes, and that it installs everything.

@@ -47,14 +47,13 @@ HANDLE BeginReplace(HANDLE target, int existed)
         CloseHandle(target);
         DeleteFileA(g_state.targetPath);
         g_state.replacedFile = INVALID_HANDLE_VALUE;
-        if (GetFileAttributesA(g_state.asidePath) != INVALID_FILE_ATTRIBUTES &&
-            MoveFileA(g_state.asidePath, g_state.targetPath))
+        if (MoveFileA(g_state.asidePath, g_state.targetPath))
             g_state.replacedFile = CreateFileA(g_state.targetPath, GENERIC_WRITE, 0, NULL, OPEN_EXISTING,
                                                FILE_ATTRIBUTE_NORMAL, NULL);
-    }
+    } else
+        DeleteFileA(g_state.asidePath);
     // Left by a run that was stopped during its copy or its swap.
     DeleteFileA(g_state.tempPath);
-    DeleteFileA(g_state.asidePath);
     HANDLE file = CreateFileA(g_state.tempPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, NULL);
     if (file == INVALID_HANDLE_VALUE)
