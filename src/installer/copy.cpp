@@ -10,28 +10,31 @@
 #include "platform/diskfile.h"
 #include "resource.h"
 
-// Opened for exclusive use, so that a target that is read-only or in use
-// is refused before any byte is copied; the new bytes go elsewhere.
-static HANDLE OpenTarget(const char* path)
+// One look at the target before any byte is copied: an existing one is
+// opened for exclusive use and held (so that one that is read-only or in use
+// is refused now); a missing one is fine. The new bytes go elsewhere.
+static int CheckTarget(const char* path)
 {
-    return OpenDiskFile(path, GENERIC_WRITE, 0, OPEN_ALWAYS);
+    g_state.replacedFile = OpenDiskFile(path, GENERIC_WRITE, 0, OPEN_EXISTING);
+    return g_state.replacedFile != INVALID_HANDLE_VALUE || GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
 // One attempt at a target below the Windows directory. A path that would not
 // fit targetPath is refused like a target that cannot be opened.
-static HANDLE OpenWindowsTarget()
+static int CheckWindowsTarget()
 {
     char* path = g_state.targetPath;
     int size = sizeof g_state.targetPath;
+    g_state.replacedFile = INVALID_HANDLE_VALUE;
     int n = (int)GetWindowsDirectoryA(path, size);
     if (n < 1 || n > size)
-        return INVALID_HANDLE_VALUE;
+        return 0;
     if (path[n - 1] != '\\')
         n = AppendBounded(path, size, n, "\\", 1);
     int valueLength = lstrlenA(g_state.entryValue);
     if (AppendBounded(path, size, n, g_state.entryValue, valueLength) != n + valueLength)
-        return INVALID_HANDLE_VALUE;
-    return OpenTarget(path);
+        return 0;
+    return CheckTarget(path);
 }
 
 static void CloseBoth()
@@ -68,10 +71,11 @@ void OnNextFile(HWND window)
         return;
     }
 
+    int usable;
     if (inWindows) {
-        g_state.targetFile = OpenWindowsTarget();
-        if (g_state.targetFile == INVALID_HANDLE_VALUE)
-            g_state.targetFile = OpenWindowsTarget();
+        usable = CheckWindowsTarget();
+        if (!usable)
+            usable = CheckWindowsTarget();
     } else {
         int n = CopyBounded(g_state.targetPath, sizeof g_state.targetPath, g_state.installDir,
                             lstrlenA(g_state.installDir));
@@ -79,11 +83,10 @@ void OnNextFile(HWND window)
         AppendBounded(g_state.targetPath, sizeof g_state.targetPath, n, g_state.entryValue,
                       lstrlenA(g_state.entryValue));
         MakeDirectories(g_state.instance, g_state.appName, window, g_state.targetPath);
-        g_state.targetFile = OpenTarget(g_state.targetPath);
+        usable = CheckTarget(g_state.targetPath);
     }
 
-    if (g_state.targetFile != INVALID_HANDLE_VALUE)
-        g_state.targetFile = BeginReplace(g_state.targetFile, GetLastError() == ERROR_ALREADY_EXISTS);
+    g_state.targetFile = usable ? BeginReplace() : INVALID_HANDLE_VALUE;
     if (g_state.targetFile == INVALID_HANDLE_VALUE) {
         int answer = ShowMessageWithArg(g_state.instance, g_state.appName, window, IDS_ERR_OPEN, g_state.targetPath,
                                         MB_OKCANCEL | MB_ICONERROR);

@@ -3,8 +3,8 @@
 // Without a rename that replaces (not on Windows 95), the earlier file is
 // moved aside ("NAME~~") for the moment of the swap. A run stopped at any
 // point leaves the earlier file or the new one under the target's name, or
-// the earlier one aside with the target missing; the next run puts that one
-// back before it looks at the target, and removes what else is left.
+// the earlier one aside with the target missing; the next copy of that file
+// puts it back before anything else, and removes what else is left.
 #include "installer/state.h"
 #include "installer/replace.h"
 #include "script/text.h"
@@ -25,28 +25,18 @@ static void Forget()
     g_state.tempPath[0] = 0;
 }
 
-// Takes the target opened as a check (exclusive, OPEN_ALWAYS) and whether
-// it was there before; returns the temporary that receives the new bytes,
-// or INVALID_HANDLE_VALUE with the target as it was.
-HANDLE BeginReplace(HANDLE target, int existed)
+// Takes the target as checked (held in replacedFile when it exists); returns
+// the temporary that receives the new bytes, or INVALID_HANDLE_VALUE with
+// the target as it was.
+HANDLE BeginReplace()
 {
-    g_state.replacedFile = target;
     if (!NameBeside(g_state.tempPath, "~") || !NameBeside(g_state.asidePath, "~~")) {
-        if (!existed) {
-            CloseHandle(target);
-            DeleteFileA(g_state.targetPath);
-            g_state.replacedFile = INVALID_HANDLE_VALUE;
-        }
         Forget();
         return INVALID_HANDLE_VALUE;
     }
-    if (!existed) {
-        // The check made an empty file: nothing stands under the target's
-        // name until the copy is whole, unless an interrupted swap left
-        // the earlier file aside.
-        CloseHandle(target);
-        DeleteFileA(g_state.targetPath);
-        g_state.replacedFile = INVALID_HANDLE_VALUE;
+    if (g_state.replacedFile == INVALID_HANDLE_VALUE) {
+        // A missing target with the earlier file aside: a swap was
+        // interrupted; the earlier file goes back before anything else.
         if (MoveFileA(g_state.asidePath, g_state.targetPath))
             g_state.replacedFile = CreateFileA(g_state.targetPath, GENERIC_WRITE, 0, NULL, OPEN_EXISTING,
                                                FILE_ATTRIBUTE_NORMAL, NULL);

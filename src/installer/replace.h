@@ -4,7 +4,7 @@
 
 #include <windows.h>
 
-HANDLE BeginReplace(HANDLE target, int existed);
+HANDLE BeginReplace();
 int FinishReplace();
 void AbandonReplace();
 
