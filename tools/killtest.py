@@ -6,7 +6,8 @@ byte for byte. What a kill leaves beside the targets (the temporary of the
 file under way, an earlier file moved aside for the swap) is counted, and a
 run to the end afterwards must put everything right.
 
-usage: tools/killtest.py [--kills N] [--seed S] [--wine] [--program SETUP.EXE]   (after tools/build.sh)
+usage: tools/killtest.py [--kills N] [--seed S] [--wine] [--program SETUP.EXE] [--work DIR]
+       (after tools/build.sh)
 
 Prints one line per kill and a summary; exits 1 when a target was neither
 its earlier file nor its new one, or when the run afterwards left anything
@@ -157,7 +158,10 @@ def main():
     parser.add_argument("--seed", type=int, default=13)
     parser.add_argument("--wine", action="store_true")
     parser.add_argument("--program", help="another build of SETUP.EXE (for example an older one) to try")
+    parser.add_argument("--work", help="work folder (default build/killtest)")
     args = parser.parse_args()
+    global WORK
+    WORK = os.path.abspath(args.work) if args.work else WORK
     os.makedirs(WORK, exist_ok=True)
     medium, earlier, sums = lay_out(os.path.join(WORK, "data"))
     platform = (Wine if args.wine else Linux)(medium, args.program)
