@@ -93,6 +93,12 @@ TEST_F(Devices, MoveRenamesOntoAFreeNameOnly)
     EXPECT_EQ(Contents(old), "new");
     EXPECT_EQ(Contents(fresh), "<absent>");
     EXPECT_EQ(GetFileAttributesA(aside.c_str()), INVALID_FILE_ATTRIBUTES);
+
+    // A read-only file may be renamed; it stays read-only.
+    ASSERT_TRUE(SetFileAttributesA(old.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_TRUE(MoveFileA(old.c_str(), aside.c_str()));
+    EXPECT_NE(GetFileAttributesA(aside.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+    SetFileAttributesA(aside.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
 TEST_F(Devices, DeviceNamesOpenTheDeviceInEveryFolderThatExists)
