@@ -42,8 +42,7 @@ HANDLE BeginReplace()
                                                FILE_ATTRIBUTE_NORMAL, NULL);
     } else
         DeleteFileA(g_state.asidePath);
-    // Left by a run that was stopped during its copy or its swap.
-    DeleteFileA(g_state.tempPath);
+    // A temporary left by a run stopped during its copy is written over.
     HANDLE file = CreateFileA(g_state.tempPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, NULL);
     if (file == INVALID_HANDLE_VALUE)

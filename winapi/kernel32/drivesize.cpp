@@ -64,6 +64,12 @@ static long long FreeClusters(char drive)
     return free < 0 ? 0 : free;
 }
 
+bool KDriveLimited(char drive)
+{
+    ReadEnvironment();
+    return drive >= 'A' && drive <= 'Z' && s_sizes[drive - 'A'] > 0;
+}
+
 DWORD KDriveRoom(char drive, long long size, long long at, DWORD count)
 {
     long long free = FreeClusters(drive);

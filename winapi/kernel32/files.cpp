@@ -292,7 +292,7 @@ static BOOL ReadOrWrite(HANDLE handle, void* buffer, DWORD count, bool writing, 
         SetLastError(error);
         return FALSE;
     }
-    if (writing && !file->key.empty() && count > 0) {
+    if (writing && !file->key.empty() && count > 0 && KDriveLimited(file->key[0])) {
         struct stat info;
         long long at = overlapped ? (long long)(((unsigned long long)overlapped->OffsetHigh << 32) | overlapped->Offset)
                                   : (long long)lseek(file->fd, 0, SEEK_CUR);

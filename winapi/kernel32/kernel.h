@@ -75,6 +75,7 @@ bool KHostReadOnly(unsigned int mode);
 // ---- limited drives (drivesize.cpp) ---------------------------------------------------
 // How many of `count` bytes written at `at` into a file of `size` bytes on
 // drive fit; `count` on a drive without a limit.
+bool KDriveLimited(char drive);
 DWORD KDriveRoom(char drive, long long size, long long at, DWORD count);
 
 // ---- faults (faults.cpp) -------------------------------------------------------------
