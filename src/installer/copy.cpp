@@ -6,11 +6,17 @@
 #include "script/script.h"
 #include "script/text.h"
 #include "ui/message.h"
+#include "installer/replace.h"
+#include "platform/diskfile.h"
 #include "resource.h"
 
-static HANDLE OpenTarget(const char* path)
+// One look at the target before any byte is copied: an existing one is
+// opened for exclusive use and held (so that one that is read-only or in use
+// is refused now); a missing one is fine. The new bytes go elsewhere.
+static int CheckTarget(const char* path)
 {
-    return CreateFileA(path, GENERIC_WRITE, 0, NULL, OPEN_ALWAYS, FILE_FLAG_SEQUENTIAL_SCAN, NULL);
+    g_state.replacedFile = OpenDiskFile(path, GENERIC_WRITE, 0, OPEN_EXISTING);
+    return g_state.replacedFile != INVALID_HANDLE_VALUE || GetLastError() == ERROR_FILE_NOT_FOUND;
 }
 
 // The target of the entry in entryValue, into targetPath: below installDir,
@@ -38,11 +44,12 @@ int BuildTargetPath(int inWindows)
 }
 
 // One attempt at a target below the Windows directory.
-static HANDLE OpenWindowsTarget()
+static int CheckWindowsTarget()
 {
+    g_state.replacedFile = INVALID_HANDLE_VALUE;
     if (BuildTargetPath(1) != 0)
-        return INVALID_HANDLE_VALUE;
-    return OpenTarget(g_state.targetPath);
+        return 0;
+    return CheckTarget(g_state.targetPath);
 }
 
 static void CloseBoth()
@@ -71,8 +78,7 @@ void OnNextFile(HWND window)
 
     const char* source = SplitEntryValue();
     AppendBounded(g_state.modulePath, sizeof g_state.modulePath, g_state.dirEnd, source, lstrlenA(source));
-    g_state.sourceFile = CreateFileA(g_state.modulePath, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
-                                     FILE_FLAG_SEQUENTIAL_SCAN, NULL);
+    g_state.sourceFile = OpenDiskFile(g_state.modulePath, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
     if (g_state.sourceFile == INVALID_HANDLE_VALUE) {
         // Already reported at start-up.
         g_state.errorCount++;
@@ -80,16 +86,18 @@ void OnNextFile(HWND window)
         return;
     }
 
+    int usable;
     if (inWindows) {
-        g_state.targetFile = OpenWindowsTarget();
-        if (g_state.targetFile == INVALID_HANDLE_VALUE)
-            g_state.targetFile = OpenWindowsTarget();
+        usable = CheckWindowsTarget();
+        if (!usable)
+            usable = CheckWindowsTarget();
     } else {
         BuildTargetPath(0);
         MakeDirectories(g_state.instance, g_state.appName, window, g_state.targetPath);
-        g_state.targetFile = OpenTarget(g_state.targetPath);
+        usable = CheckTarget(g_state.targetPath);
     }
 
+    g_state.targetFile = usable ? BeginReplace() : INVALID_HANDLE_VALUE;
     if (g_state.targetFile == INVALID_HANDLE_VALUE) {
         int answer = ShowMessageWithArg(g_state.instance, g_state.appName, window, IDS_ERR_OPEN, g_state.targetPath,
                                         MB_OKCANCEL | MB_ICONERROR);
@@ -98,22 +106,19 @@ void OnNextFile(HWND window)
         g_state.errorCount++;
         return;
     }
-    // An existing target is emptied so that it ends up holding exactly the
-    // source's bytes, also when the old file was longer.
-    SetEndOfFile(g_state.targetFile);
-
     g_state.fileDone = 0;
     g_state.fileSize = GetFileSizeBySeek(g_state.sourceFile);
     SendMessageA(g_state.copyDialog, WM_COMMAND, IDC_COPY_FILE_PCT, 0);
     PostMessageA(window, IM_COPY_CHUNK, 0, 0);
 }
 
-// A read or write failed: the box names the file, the file is left as far
-// as it was written, and the next entry follows.
+// A read or write failed: the box names the file, the target stays as it
+// was, and the next entry follows.
 static void AbandonFile(HWND window, UINT message, const char* path)
 {
-    ShowMessageWithArg(g_state.instance, g_state.appName, window, message, path, MB_ICONERROR);
     CloseBoth();
+    AbandonReplace();
+    ShowMessageWithArg(g_state.instance, g_state.appName, window, message, path, MB_ICONERROR);
     g_state.errorCount++;
     PostMessageA(window, IM_NEXT_FILE, 0, 0);
 }
@@ -122,6 +127,7 @@ void OnCopyChunk(HWND window)
 {
     if (g_state.cancelRequested != 0) {
         CloseBoth();
+        AbandonReplace();
         g_state.errorCount++;
         PostMessageA(window, IM_COPY_DONE, 0, 0);
         return;
@@ -134,7 +140,9 @@ void OnCopyChunk(HWND window)
     g_state.chunkBytes = (int)count;
     if (g_state.chunkBytes > 0) {
         count = 0;
-        if (!WriteFile(g_state.targetFile, g_state.ioBuffer, (DWORD)g_state.chunkBytes, &count, NULL)) {
+        // A full disk may take only part of a chunk and still report success.
+        if (!WriteFile(g_state.targetFile, g_state.ioBuffer, (DWORD)g_state.chunkBytes, &count, NULL) ||
+            count != (DWORD)g_state.chunkBytes) {
             AbandonFile(window, IDS_ERR_WRITE, g_state.targetPath);
             return;
         }
@@ -151,15 +159,40 @@ void OnCopyChunk(HWND window)
     GetFileTime(g_state.sourceFile, &created, &accessed, &written);
     SetFileTime(g_state.targetFile, &created, &accessed, &written);
     CloseBoth();
+    if (!FinishReplace()) {
+        ShowMessageWithArg(g_state.instance, g_state.appName, window, IDS_ERR_WRITE, g_state.targetPath,
+                           MB_ICONERROR);
+        g_state.errorCount++;
+    }
     PostMessageA(window, IM_NEXT_FILE, 0, 0);
 }
 
+// The window goes away during a copy: the file under way is given up, so
+// that no temporary is left and the target stays as it was.
+void AbandonCopy()
+{
+    if (g_state.tempPath[0] == 0)
+        return;
+    CloseBoth();
+    AbandonReplace();
+}
+
 // Creates every missing directory of path up to its last "\"; the drive
-// prefix is never created and the path is unchanged on return.
+// prefix (or the \\server\share of a network path) is never created and
+// the path is unchanged on return.
 void MakeDirectories(HINSTANCE instance, const char* caption, HWND owner, char* path)
 {
     int length = lstrlenA(path);
-    for (int i = 3; i < length; i++) {
+    int start = 3;
+    if (path[0] == '\\' && path[1] == '\\') {
+        start = length;
+        for (int i = 2, seen = 0; i < length; i++)
+            if (path[i] == '\\' && ++seen == 2) {
+                start = i + 1;
+                break;
+            }
+    }
+    for (int i = start; i < length; i++) {
         if (path[i] != '\\')
             continue;
         path[i] = 0;

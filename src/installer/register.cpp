@@ -37,8 +37,12 @@ void WriteProgramEntries()
     WriteText(HKEY_LOCAL_MACHINE, kAppPathKey, "", command);
 
     WriteText(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName", "Scrivex");
-    GetWindowsDirectoryA(command, COMMAND_SIZE);
-    length = AppendBounded(command, COMMAND_SIZE, lstrlenA(command), kUninstaller, lstrlenA(kUninstaller));
+    // Without the Windows directory there is no uninstaller to name (its
+    // copy failed too): no command rather than one built on stale text.
+    length = (int)GetWindowsDirectoryA(command, COMMAND_SIZE);
+    if (length < 1 || length >= COMMAND_SIZE)
+        return;
+    length = AppendBounded(command, COMMAND_SIZE, length, kUninstaller, lstrlenA(kUninstaller));
     AppendBounded(command, COMMAND_SIZE, length, g_state.installDir, lstrlenA(g_state.installDir));
     WriteText(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString", command);
 }

@@ -87,6 +87,7 @@ void OnFinish(HWND window)
 
 void OnDestroy(HWND window)
 {
+    AbandonCopy();
     if (g_state.backgroundBitmap != NULL) {
         DeleteObject(g_state.backgroundBitmap);
         // The window may still paint before the process ends.

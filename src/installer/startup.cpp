@@ -5,6 +5,7 @@
 #include "installer/entries.h"
 #include "script/script.h"
 #include "script/text.h"
+#include "platform/diskfile.h"
 #include "ui/message.h"
 #include "resource.h"
 
@@ -56,8 +57,7 @@ void SumSourceSizes()
             TakeEntryValue();
             const char* source = SplitEntryValue();
             AppendBounded(g_state.modulePath, sizeof g_state.modulePath, g_state.dirEnd, source, lstrlenA(source));
-            g_state.sourceFile = CreateFileA(g_state.modulePath, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
-                                             FILE_FLAG_SEQUENTIAL_SCAN, NULL);
+            g_state.sourceFile = OpenDiskFile(g_state.modulePath, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
             if (g_state.sourceFile == INVALID_HANDLE_VALUE) {
                 ShowMessageWithArg(g_state.instance, g_state.appName, NULL, IDS_ERR_OPEN, g_state.modulePath,
                                    MB_ICONINFORMATION);

@@ -67,14 +67,20 @@ struct InstallerState {
     HANDLE sourceFile;
     HANDLE targetFile;
     char targetPath[260];
+    // The new bytes go to tempPath beside the target; an existing target,
+    // held in replacedFile meanwhile, is moved to asidePath only for the
+    // moment of the swap. tempPath is empty when no copy is under way.
+    char tempPath[260];
+    char asidePath[260];
+    HANDLE replacedFile;
     char ioBuffer[8192];
     int chunkBytes;
     char programsFolder[128];
     char groupFolder[128];
     int fileDone;
     int fileSize;
-    int totalDone;
-    int totalSize;
+    LONGLONG totalDone;
+    LONGLONG totalSize;
     int cancelRequested;
     int errorCount;
 };

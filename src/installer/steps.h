@@ -13,6 +13,7 @@ void OnMakeGroup(HWND window);
 void OnRegister(HWND window);
 void OnFinish(HWND window);
 void OnDestroy(HWND window);
+void AbandonCopy();
 void MakeDirectories(HINSTANCE instance, const char* caption, HWND owner, char* path);
 
 // Parts of the steps that the medium check also asks, on a machine of its own.

@@ -1,14 +1,14 @@
 // The installation script: loaded whole into one block, scanned in place.
 #include "script/script.h"
 #include "script/text.h"
+#include "platform/diskfile.h"
 #include "ui/message.h"
 #include "resource.h"
 
 int LoadScript(HINSTANCE instance, const char* caption, HWND owner, const char* path, HGLOBAL& memory,
                const char*& text)
 {
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
-                              NULL);
+    HANDLE file = OpenDiskFile(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
     if (file == INVALID_HANDLE_VALUE) {
         ShowMessageWithArg(instance, caption, owner, IDS_ERR_OPEN, path, MB_ICONERROR);
         return -1;

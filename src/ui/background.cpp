@@ -11,8 +11,11 @@ LRESULT OnCreateBackground(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         GetModuleFileNameA(g_state.instance, g_state.bitmapPath, sizeof g_state.bitmapPath);
         // A cut module path may come back without its terminator.
         g_state.bitmapPath[sizeof g_state.bitmapPath - 1] = 0;
-        SplitPath(g_state.bitmapPath, g_state.driveEnd, g_state.dirEnd, g_state.extPos);
-        AppendBounded(g_state.bitmapPath, sizeof g_state.bitmapPath, g_state.dirEnd, g_state.bitmapFile,
+        // Split on a copy of its own: the copy engine builds the sources from
+        // the split of the full module path, which this cut copy must not move.
+        int driveEnd, dirEnd, extPos;
+        SplitPath(g_state.bitmapPath, driveEnd, dirEnd, extPos);
+        AppendBounded(g_state.bitmapPath, sizeof g_state.bitmapPath, dirEnd, g_state.bitmapFile,
                       lstrlenA(g_state.bitmapFile));
         HDC dc = GetDC(window);
         g_state.backgroundBitmap =

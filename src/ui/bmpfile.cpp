@@ -4,6 +4,7 @@
 #include "ui/background.h"
 #include "ui/message.h"
 #include "script/text.h"
+#include "platform/diskfile.h"
 #include "resource.h"
 
 #define FILE_HEADER_SIZE 14
@@ -117,8 +118,7 @@ HBITMAP LoadBitmapFile(HINSTANCE instance, const char* caption, HWND owner, cons
 {
     if (path[0] == 0)
         return NULL;
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN,
-                              NULL);
+    HANDLE file = OpenDiskFile(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
     if (file == INVALID_HANDLE_VALUE) {
         ShowMessageWithArg(instance, caption, owner, IDS_ERR_OPEN, path, MB_ICONERROR);
         return NULL;

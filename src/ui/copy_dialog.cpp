@@ -28,11 +28,11 @@ static LONG s_drawnTotalPercent = -1;
 // done * 100 / size without overflow, 0 for an empty size. Kept within
 // 0 to 100: a source that grows while it is copied, or a size that could
 // not be measured, must not draw past the bar or outgrow the text.
-static LONG PercentOf(int done, int size)
+static LONG PercentOf(LONGLONG done, LONGLONG size)
 {
     if (size == 0)
         return 0;
-    LONGLONG percent = (LONGLONG)done * 100 / size;
+    LONGLONG percent = done * 100 / size;
     if (percent < 0)
         return 0;
     if (percent > 100)

@@ -99,9 +99,10 @@ static void OnInitDirectory(HWND dialog)
     }
     SetDlgItemTextA(dialog, IDC_DIR_EDIT, g_state.installDir);
 
-    // Any part of a kilobyte counts as a whole one; 64 bits keep the
-    // rounding from overflowing near the largest size.
-    LONG kilobytes = (LONG)(((LONGLONG)g_state.totalSize + 1023) / 1024);
+    // Any part of a kilobyte counts as a whole one; a sum beyond what "%ld"
+    // can show is shown as the largest it can.
+    LONGLONG wide = (g_state.totalSize + 1023) / 1024;
+    LONG kilobytes = wide > 0x7FFFFFFF ? 0x7FFFFFFF : (LONG)wide;
     wsprintfA(g_state.ioBuffer, g_state.sizeFormat, kilobytes);
     SetDlgItemTextA(dialog, IDC_DIR_SIZE, g_state.ioBuffer);
 }

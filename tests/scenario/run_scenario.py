@@ -34,6 +34,9 @@ def windows_relative(path):
 
 
 def lay_out_medium(scenario, medium, builds, program):
+    """The medium below the folder `medium` (drive D:), in its medium-folder."""
+    root = medium
+    medium = os.path.join(root, *scenario.medium_folder.split("\\")) if scenario.medium_folder else root
     if scenario.medium == "sample":
         sample = None
         for build in builds:
@@ -53,8 +56,14 @@ def lay_out_medium(scenario, medium, builds, program):
                 os.remove(host)
             continue
         os.makedirs(os.path.dirname(host), exist_ok=True)
+        if step[0] == "fifo":
+            os.mkfifo(host)
+            continue
         with open(host, "wb") as handle:
-            handle.write(step[2])
+            if step[0] == "sparse":
+                handle.truncate(step[2])
+            else:
+                handle.write(step[2])
     shutil.copyfile(program, os.path.join(medium, "SETUP.EXE"))
     os.chmod(os.path.join(medium, "SETUP.EXE"), 0o755)
 
@@ -92,9 +101,16 @@ def lay_out_drive_c(scenario, drive_c, windows_name):
             os.chmod(target, stat.S_IRUSR | stat.S_IRGRP | stat.S_IROTH)
 
 
+def medium_program(scenario, medium, program="SETUP.EXE"):
+    return os.path.join(medium, *(scenario.medium_folder.split("\\") if scenario.medium_folder else []) +
+                        [program])
+
+
 def run_linux(scenario, args, work):
-    medium = os.path.join(work, "medium")
     machine = os.path.join(work, "machine")
+    # A medium in a folder of its own lies on the machine's drive D:; else
+    # the program's folder is D:.
+    medium = os.path.join(machine, "D") if scenario.medium_folder else os.path.join(work, "medium")
     program = os.path.join(args.build_linux, "SETUP.EXE")
     lay_out_medium(scenario, medium, [args.build_linux, args.build_windows], program)
     return play_linux(scenario, medium, machine, os.path.abspath(args.scenario), os.path.join(work, "transcript.txt"))
@@ -103,8 +119,13 @@ def run_linux(scenario, args, work):
 def play_linux(scenario, medium, machine, scenario_path, transcript, env=None, program="SETUP.EXE"):
     """The medium's SETUP.EXE on a new machine folder, the user's actions
     taken from scenario_path; the transcript and the dump."""
-    os.makedirs(machine)
-    if scenario.machine_dirs or scenario.machine_files or scenario.machine_regs or scenario.machine_reg_deletes:
+    os.makedirs(machine, exist_ok=True)
+    drives = {"C": os.path.join(machine, "C"), "D": medium}
+    for letter, size in scenario.drives:
+        drives[letter] = os.path.join(machine, letter)
+        os.makedirs(drives[letter])
+    if (scenario.machine_dirs or scenario.machine_files or scenario.machine_regs or scenario.machine_reg_deletes or
+            scenario.medium_folder or scenario.drives):
         # No longer an empty machine: lay out the fresh system's folders too.
         lay_out_fresh_folders(os.path.join(machine, "C"), "WINDOWS")
         lay_out_drive_c(scenario, os.path.join(machine, "C"), "WINDOWS")
@@ -115,9 +136,12 @@ def play_linux(scenario, medium, machine, scenario_path, transcript, env=None, p
                WINAPI_TRANSCRIPT=transcript)
     if scenario.windows_dir is not None:
         env["WINAPI_WINDIR"] = scenario.windows_dir
+    if scenario.drives:
+        env["WINAPI_DRIVE_SIZES"] = ",".join("%s=%d" % drive for drive in scenario.drives)
     lines = []
     try:
-        run = subprocess.run([os.path.join(medium, program)], cwd=medium, env=env, timeout=RUN_SECONDS,
+        setup = medium_program(scenario, medium, program)
+        run = subprocess.run([setup], cwd=os.path.dirname(setup), env=env, timeout=RUN_SECONDS,
                              stdin=subprocess.DEVNULL)
         code = run.returncode
     except subprocess.TimeoutExpired:
@@ -136,7 +160,7 @@ def play_linux(scenario, medium, machine, scenario_path, transcript, env=None, p
             return None
         return regfiles.find_value(regfiles.read_regedit4(path), regfiles.regedit4_key(root, key), name)
 
-    machine_view = dump.Machine({"C": os.path.join(machine, "C"), "D": medium}, read_value)
+    machine_view = dump.Machine(drives, read_value)
     return lines + dump.dump_lines(scenario, machine_view)
 
 
@@ -151,18 +175,41 @@ def run_wine(scenario, args, work):
     lay_out_fresh_folders(drive_c, "windows")
     lay_out_drive_c(scenario, drive_c, "windows")
     regfiles.lay_out_wine_registry(prefix, scenario)
+    drives = {"C": drive_c, "D": medium}
+    mounted = []
+    try:
+        for letter, size in scenario.drives:
+            # A real drive of that size: a small tmpfs mapped to the letter.
+            folder = os.path.join(work, "drive-" + letter.lower())
+            os.makedirs(folder)
+            mount = subprocess.run(["mount", "-t", "tmpfs", "-o", "size=%d,mode=0777" % size, "tmpfs", folder],
+                                   stdout=subprocess.PIPE, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+            if mount.returncode != 0:
+                raise NoSmallDrive("cannot make a drive %s: of %d bytes here (mount tmpfs: %s)" %
+                                   (letter, size, mount.stdout.decode("utf-8", "replace").strip()))
+            mounted.append(folder)
+            wine_machine.map_drive(prefix, letter.lower(), folder)
+            drives[letter] = folder
 
-    transcript = os.path.join(work, "transcript.txt")
-    lines = wine_machine.run_driver(prefix, os.path.join(build, "driver.exe"), os.path.abspath(args.scenario),
-                                    transcript, RUN_SECONDS)
+        transcript = os.path.join(work, "transcript.txt")
+        program = "D:\\" + (scenario.medium_folder + "\\" if scenario.medium_folder else "") + "SETUP.EXE"
+        lines = wine_machine.run_driver(prefix, os.path.join(build, "driver.exe"), os.path.abspath(args.scenario),
+                                        transcript, RUN_SECONDS, program=program)
 
-    def read_value(root, key, name):
-        file_name, full = regfiles.wine_location(root, key)
-        return regfiles.find_value(regfiles.read_wine(prefix, file_name), full, name)
+        def read_value(root, key, name):
+            file_name, full = regfiles.wine_location(root, key)
+            return regfiles.find_value(regfiles.read_wine(prefix, file_name), full, name)
 
-    machine_view = dump.Machine({"C": drive_c, "D": medium}, read_value)
-    lines += dump.dump_lines(scenario, machine_view)
+        machine_view = dump.Machine(drives, read_value)
+        lines += dump.dump_lines(scenario, machine_view)
+    finally:
+        for folder in mounted:
+            subprocess.run(["umount", "-l", folder])
     return [wine_machine.windows_folder_as_fresh(line) for line in lines]
+
+
+class NoSmallDrive(Exception):
+    pass
 
 
 def main():
@@ -189,7 +236,12 @@ def main():
         print("%s: machine-windir needs platforms linux" % args.scenario)
         return 2
 
-    got = run_once(scenario, args)
+    try:
+        got = run_once(scenario, args)
+    except NoSmallDrive as error:
+        # Said, and counted as skipped: never a silent pass.
+        print("%s: not run under Wine: %s" % (args.scenario, error))
+        return 77
     if got is None:
         return 2
     expected_path = os.path.splitext(args.scenario)[0] + ".expected"

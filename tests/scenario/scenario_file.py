@@ -41,6 +41,8 @@ class Scenario:
         # Medium changes in the order written: ("file", name, bytes) or ("remove", name).
         self.medium_steps = []
         self.windows_dir = None  # machine-windir (the stand-in only)
+        self.medium_folder = ""  # medium-folder: the medium's folder on D:, "" for its root
+        self.drives = []  # machine-drive: (letter, size in bytes)
         self.machine_dirs = []
         self.machine_files = []  # (path, size, readonly)
         self.machine_regs = []  # (root, key, name, text)
@@ -109,6 +111,17 @@ def parse(path):
             if form not in make_background.FORMS:
                 raise ScenarioError("line %d: source-picture NAME %s" % (number, "|".join(make_background.FORMS)))
             scenario.medium_steps.append(("file", name, make_background.picture(form)))
+        elif directive == "source-fifo":
+            scenario.medium_steps.append(("fifo", rest_after(line, 1)))
+        elif directive == "source-sparse":
+            name, size = rest_after(line, 1).rsplit(None, 1)
+            scenario.medium_steps.append(("sparse", name, int(size)))
+        elif directive == "medium-folder":
+            scenario.medium_folder = rest_after(line, 1).strip("\\")
+        elif directive == "machine-drive":
+            if len(args) != 2 or len(args[0]) != 2 or args[0][1] != ":" or args[0][0].upper() in "CD":
+                raise ScenarioError("line %d: machine-drive X: SIZE (not C: or D:)" % number)
+            scenario.drives.append((args[0][0].upper(), int(args[1])))
         elif directive == "source-text":
             text = expand_keys(rest_after(line, 2))
             scenario.medium_steps.append(("file", args[0], text.encode("cp1252")))

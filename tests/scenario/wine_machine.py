@@ -84,9 +84,10 @@ def run_in_prefix(prefix, program_args, seconds, keep_display=False):
         return None
 
 
-def run_driver(prefix, driver, scenario, transcript, seconds, keep_display=False):
+def run_driver(prefix, driver, scenario, transcript, seconds, keep_display=False, program=None):
     """The driver's transcript lines; the driver keeps its own time limit."""
-    code = run_in_prefix(prefix, [driver, "--timeout", str(seconds), windows_path(scenario),
+    extra = ["--program", program] if program else []
+    code = run_in_prefix(prefix, [driver, "--timeout", str(seconds)] + extra + [windows_path(scenario),
                                   windows_path(transcript)], seconds + 60, keep_display)
     lines = []
     if os.path.exists(transcript):

@@ -10,7 +10,7 @@
 #include "resource.h"
 #include "machine_fixture.h"
 #include "program_state.h"
-#include "player.h"
+#include "scripted_user.h"
 #include "wa_standin.h"
 #include <stdio.h>
 #include <stdlib.h>
@@ -211,4 +211,64 @@ TEST_F(CopyEngine, AWindowsTargetThatWouldNotFitIsRefused)
     fclose(file);
     EXPECT_TRUE(strstr(line, "box \"Install\" error OK+Cancel") == line) << line;
     EXPECT_TRUE(strstr(line, "Non pu\xC3\xB2 aprire") != NULL) << line;
+}
+
+// What a run stopped during a copy or its swap leaves ("NAME~" the new
+// bytes, "NAME~~" the earlier file moved aside) is put right by the next
+// copy of that file: the earlier file comes back if the copy fails, the new
+// one stands if it succeeds, and nothing else is left.
+TEST_F(CopyEngine, WhatAnInterruptedSwapLeftIsPutRight)
+{
+    struct Case {
+        const char* target;   // what each name held: "old", "part", "new" or 0 for absent
+        const char* temporary;
+        const char* aside;
+        bool copyFails;
+        const char* after;    // the target after the next copy
+    };
+    const Case cases[] = {
+        {"old", "part", 0, false, "new"},      // stopped during the copy
+        {0, "new", "old", false, "new"},       // stopped between the two renames
+        {"new", 0, "old", false, "new"},       // stopped before the aside went
+        {0, "new", "old", true, "old"},        // ... and the next copy fails
+        {"old", "part", 0, true, "old"},
+    };
+    CreateDirectoryA("C:\\MEDIUM", NULL);
+    CreateDirectoryA("C:\\TARGET", NULL);
+    std::string fresh = Pattern(20000);
+    WriteBytes("C:\\MEDIUM\\F.BIN", fresh);
+    for (const Case& c : cases) {
+        const char* names[3] = {"C:\\TARGET\\F.BIN", "C:\\TARGET\\F.BIN~", "C:\\TARGET\\F.BIN~~"};
+        const char* held[3] = {c.target, c.temporary, c.aside};
+        for (int i = 0; i < 3; i++) {
+            DeleteFileA(names[i]);
+            if (held[i])
+                WriteBytes(names[i], std::string(held[i]) == "new" ? fresh : std::string(held[i]));
+        }
+        WaFaultReset();
+        ScriptedUser user(machine.path());
+        if (c.copyFails) {
+            WaFaultReadAt("C:\\MEDIUM\\F.BIN", 2, ERROR_CRC);
+            user.Play("box OK");
+        }
+        CopyOneFile("F.BIN");
+        std::string expected = std::string(c.after) == "new" ? fresh : std::string(c.after);
+        EXPECT_TRUE(ReadBytes(names[0]) == expected) << c.after << " " << (c.target ? c.target : "-");
+        EXPECT_EQ(GetFileAttributesA(names[1]), INVALID_FILE_ATTRIBUTES);
+        EXPECT_EQ(GetFileAttributesA(names[2]), INVALID_FILE_ATTRIBUTES);
+        EXPECT_EQ(c.copyFails ? 1 : 0, g_state.errorCount);
+    }
+}
+
+// A network folder is created from the first folder after its share.
+TEST_F(CopyEngine, NetworkFoldersAreMadeAfterTheShare)
+{
+    ScriptedUser user(machine.path());
+    user.Play("box OK");
+    char path[] = "\\\\SERVER\\SHARE\\DIR\\F.TXT";
+    MakeDirectories(GetModuleHandleA(NULL), "Install", NULL, path);
+    std::vector<std::string> lines = user.Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].find("\"\\\\SERVER\\SHARE\\DIR\" !"), std::string::npos) << lines[0];
+    EXPECT_STREQ("\\\\SERVER\\SHARE\\DIR\\F.TXT", path);
 }

@@ -259,3 +259,16 @@ TEST_F(RegisterTest, FailedWritesAreNeitherShownNorCounted)
 }
 
 }  // namespace
+
+// A Windows directory too long for the command: no uninstall command is
+// written rather than one made of what the buffer held before.
+TEST_F(RegisterTest, NoUninstallCommandWithoutTheWindowsDirectory)
+{
+    std::string windir = "C:\\" + std::string(270, 'w');
+    setenv("WINAPI_WINDIR", windir.c_str(), 1);
+    Run("[Installazione]\r\nTitolo=x\r\n[Registrazione]\r\nSuffissi=txt\r\n", "box No");
+    unsetenv("WINAPI_WINDIR");
+    EXPECT_EQ(Sz("C:\\Program Files\\Scrivex\\Scrivex.exe"), Value(HKEY_LOCAL_MACHINE, kAppPath, ""));
+    EXPECT_EQ(Sz("Scrivex"), Value(HKEY_LOCAL_MACHINE, kUninstall, "DisplayName"));
+    EXPECT_EQ("absent", Value(HKEY_LOCAL_MACHINE, kUninstall, "UninstallString"));
+}

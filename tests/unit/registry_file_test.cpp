@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -190,3 +192,26 @@ TEST_F(RegistryFileTest, BrokenLinesArePassedOver)
 }
 
 }  // namespace
+
+// A process killed during a save leaves its temporary; the next save takes
+// away those of processes that are gone and leaves a live one's alone.
+TEST_F(RegistryFileTest, StaleTemporariesGoAtTheNextSave)
+{
+    pid_t child = fork();
+    if (child == 0)
+        _exit(0);
+    ASSERT_GT(child, 0);
+    waitpid(child, NULL, 0);
+    std::string gone = File() + ".tmp" + std::to_string((long)child);
+    std::string live = File() + ".tmp1";
+    std::ofstream(gone) << "REGEDIT4\r\n";
+    std::ofstream(live) << "REGEDIT4\r\n";
+    HKEY key;
+    DWORD disposition;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software\\Prova", 0, NULL, 0, KEY_ALL_ACCESS, NULL,
+                                             &key, &disposition));
+    RegCloseKey(key);
+    EXPECT_NE(access(gone.c_str(), F_OK), 0);
+    EXPECT_EQ(access(live.c_str(), F_OK), 0);
+    unlink(live.c_str());
+}

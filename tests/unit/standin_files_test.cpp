@@ -402,3 +402,54 @@ TEST(StandinMachine, NamedMachineIsKeptAndTheHostDirectoryIsTheCurrentOne)
 }
 
 }
+
+namespace {
+
+TEST_F(StandinFiles, AFullDriveTakesWhatFitsThenRefuses)
+{
+    WaSetDriveSize('C', 3 * 4096);
+    HANDLE file = CreateFileA("C:\\BIG.BIN", GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    std::string chunk(8192, 'x');
+    DWORD written = 0;
+    EXPECT_TRUE(WriteFile(file, chunk.data(), 8192, &written, NULL));
+    EXPECT_EQ(written, 8192u);
+    EXPECT_TRUE(WriteFile(file, chunk.data(), 8192, &written, NULL));
+    EXPECT_EQ(written, 4096u);   // a short write that reports success
+    EXPECT_FALSE(WriteFile(file, chunk.data(), 8192, &written, NULL));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_DISK_FULL);
+    EXPECT_EQ(written, 0u);
+    CloseHandle(file);
+    EXPECT_EQ(HostText(machine + "/C/BIG.BIN").size(), 12288u);
+
+    HANDLE other = CreateFileA("C:\\SMALL.TXT", GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    EXPECT_FALSE(WriteFile(other, "a", 1, &written, NULL));
+    CloseHandle(other);
+    ASSERT_TRUE(DeleteFileA("C:\\BIG.BIN"));
+    other = CreateFileA("C:\\SMALL.TXT", GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);
+    EXPECT_TRUE(WriteFile(other, "a", 1, &written, NULL));
+    CloseHandle(other);
+    WaSetDriveSize('C', 0);
+}
+
+// A pipe found by name opens at once (nothing waits for its other end) and
+// says what it is; a read gives nothing rather than waiting.
+TEST_F(StandinFiles, APipeOpensAtOnceAndIsNoDiskFile)
+{
+    ASSERT_EQ(mkfifo((machine + "/C/PIPE").c_str(), 0644), 0);
+    DWORD accesses[] = { GENERIC_READ, GENERIC_WRITE };
+    for (DWORD access : accesses) {
+        HANDLE pipe = CreateFileA("C:\\pipe", access, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+        ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetFileType(pipe), (DWORD)FILE_TYPE_PIPE);
+        if (access == GENERIC_READ) {
+            char buffer[16];
+            DWORD got = 99;
+            ReadFile(pipe, buffer, sizeof buffer, &got, NULL);
+            EXPECT_EQ(got, 0u);
+        }
+        CloseHandle(pipe);
+    }
+}
+
+}  // namespace

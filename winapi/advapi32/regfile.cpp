@@ -5,7 +5,10 @@
 // a registry exported from a real system can be loaded.
 #include "regtree.h"
 
+#include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -323,6 +326,28 @@ bool RegLoadFile(const std::string& hostPath, RegTree& tree)
     return true;
 }
 
+// A process killed during a save leaves its temporary behind; the next save
+// removes those of processes that are gone (a live one may be saving now).
+static void RemoveStaleTemporaries(const std::string& hostPath)
+{
+    size_t slash = hostPath.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : hostPath.substr(0, slash);
+    std::string prefix = (slash == std::string::npos ? hostPath : hostPath.substr(slash + 1)) + ".tmp";
+    DIR* listing = opendir(folder.c_str());
+    if (!listing)
+        return;
+    while (struct dirent* entry = readdir(listing)) {
+        std::string name = entry->d_name;
+        if (name.compare(0, prefix.size(), prefix) != 0 || name.size() == prefix.size() ||
+            name.find_first_not_of("0123456789", prefix.size()) != std::string::npos)
+            continue;
+        long pid = atol(name.c_str() + prefix.size());
+        if (pid != (long)getpid() && (pid <= 0 || (kill((pid_t)pid, 0) != 0 && errno == ESRCH)))
+            unlink((folder + "/" + name).c_str());
+    }
+    closedir(listing);
+}
+
 bool RegSaveFile(const std::string& hostPath, const RegTree& tree)
 {
     std::string text = RegFileText(tree);
@@ -346,5 +371,6 @@ bool RegSaveFile(const std::string& hostPath, const RegTree& tree)
         unlink(temporary.c_str());
         return false;
     }
+    RemoveStaleTemporaries(hostPath);
     return true;
 }

@@ -23,6 +23,10 @@ extern "C" {
 // Windows directory (default C:\WINDOWS).
 void WaSetMachineDir(const char* hostDir);
 const char* WaMachineDir(void);
+// A drive's capacity in bytes (0: no limit; WINAPI_DRIVE_SIZES="E=524288,..."
+// sets it too). Writes past it write what fits and report that count; one
+// that fits nothing fails with ERROR_DISK_FULL.
+void WaSetDriveSize(char drive, long long bytes);
 // Host path for a Windows path (case-insensitive match of existing names);
 // returns 0 when the path cannot be mapped (or host is too small), else the
 // length of the host path written into host.

@@ -3,6 +3,7 @@
 #include "kernel.h"
 #include "crt/newfault.h"
 #include <errno.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,7 +41,8 @@ extern "C" BOOL WINAPI CreateDirectoryA(LPCSTR windowsPath, LPSECURITY_ATTRIBUTE
         SetLastError(error);
         return FALSE;
     }
-    if (path.missingFrom < 0 && !path.blocked) {
+    // A device's name is taken; no folder of that name is made.
+    if ((path.missingFrom < 0 && !path.blocked) || KIsDevice(path)) {
         SetLastError(ERROR_ALREADY_EXISTS);
         return FALSE;
     }
@@ -108,6 +110,9 @@ extern "C" DWORD WINAPI GetFileAttributesA(LPCSTR windowsPath)
     WaNewFaultPause pause;
     KPath path;
     struct stat info;
+    DWORD error;
+    if (KResolve(windowsPath, path, error) && KIsDevice(path))
+        return FILE_ATTRIBUTE_ARCHIVE_BIT;
     if (!ResolveExisting(windowsPath, path, info))
         return INVALID_FILE_ATTRIBUTES;
     if (S_ISDIR(info.st_mode))
@@ -136,5 +141,40 @@ extern "C" BOOL WINAPI SetFileAttributesA(LPCSTR windowsPath, DWORD attributes)
         SetLastError(KErrorOfErrno(errno));
         return FALSE;
     }
+    return TRUE;
+}
+
+// A rename within the machine; the new name must not exist, and a file
+// open without FILE_SHARE_DELETE cannot be moved.
+extern "C" BOOL WINAPI MoveFileA(LPCSTR existingPath, LPCSTR newPath)
+{
+    WaNewFaultPause pause;
+    KPath from, to;
+    struct stat info;
+    DWORD error;
+    if (!ResolveExisting(existingPath, from, info))
+        return FALSE;
+    if (!KResolve(newPath, to, error)) {
+        SetLastError(error);
+        return FALSE;
+    }
+    if (to.missingFrom < 0 && !to.blocked) {
+        SetLastError(ERROR_ALREADY_EXISTS);
+        return FALSE;
+    }
+    if (KMissingError(to) != ERROR_FILE_NOT_FOUND) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    if (!S_ISDIR(info.st_mode) && KFileInUse(info.st_dev, info.st_ino)) {
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return FALSE;
+    }
+    if (rename(from.host.c_str(), to.host.c_str()) != 0) {
+        SetLastError(errno == EXDEV ? ERROR_NOT_SAME_DEVICE : KErrorOfErrno(errno));
+        return FALSE;
+    }
+    KNameRemoved(from.host);
+    KNameAdded(to.host);
     return TRUE;
 }

@@ -55,7 +55,7 @@ bool KFileInUse(unsigned long long device, unsigned long long inode)
 // The platform's share check: each side must allow what the other does.
 static bool SharingAllows(const struct stat& info, DWORD access, DWORD share)
 {
-    if (!CanRead(access) && !CanWrite(access))
+    if ((!CanRead(access) && !CanWrite(access)) || S_ISCHR(info.st_mode))
         return true;
     for (size_t i = 0; i < s_files.size(); i++) {
         KFile* open = s_files[i];
@@ -129,12 +129,27 @@ static DWORD Refusal(const KPath& path, const struct stat& info, DWORD access, D
     return NO_ERROR;
 }
 
+// Every DOS device is modelled as the null device.
+static HANDLE OpenDevice(DWORD access, DWORD share)
+{
+    int fd = open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return Fail(ERROR_FILE_NOT_FOUND);
+    struct stat info;
+    fstat(fd, &info);
+    HANDLE handle = AddFile(fd, info, access, share, "");
+    if (handle != INVALID_HANDLE_VALUE)
+        SetLastError(NO_ERROR);
+    return handle;
+}
+
 static HANDLE OpenExisting(const KPath& path, DWORD access, DWORD share, DWORD disposition)
 {
     bool truncate = disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING;
     // Opened first and then looked at through the descriptor: the file is
     // looked up once. Nothing is changed before every check has passed.
-    int fd = open(path.host.c_str(), (CanWrite(access) || truncate ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+    // Without O_NONBLOCK a pipe's open would wait for its other end.
+    int fd = open(path.host.c_str(), (CanWrite(access) || truncate ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
     int openError = errno;
     struct stat info;
     if (fd >= 0 ? fstat(fd, &info) != 0 : stat(path.host.c_str(), &info) != 0) {
@@ -151,7 +166,9 @@ static HANDLE OpenExisting(const KPath& path, DWORD access, DWORD share, DWORD d
     }
     if (fd < 0)
         return Fail(KErrorOfErrno(openError));
-    if (truncate && ftruncate(fd, 0) != 0) {
+    if (S_ISREG(info.st_mode))
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (truncate && S_ISREG(info.st_mode) && ftruncate(fd, 0) != 0) {
         DWORD error = KErrorOfErrno(errno);
         close(fd);
         return Fail(error);
@@ -199,6 +216,8 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share, LPS
         return Fail(error);
     if (KFaultOpen(path.key, error))
         return Fail(error);
+    if (KIsDevice(path))
+        return OpenDevice(access, share);
     if (path.missingFrom < 0 && !path.blocked)
         return OpenExisting(path, access, share, disposition);
     if (KMissingError(path) != ERROR_FILE_NOT_FOUND)
@@ -272,6 +291,18 @@ static BOOL ReadOrWrite(HANDLE handle, void* buffer, DWORD count, bool writing, 
     if (writing ? KFaultWrite(file->key, ++file->writes, error) : KFaultRead(file->key, ++file->reads, error)) {
         SetLastError(error);
         return FALSE;
+    }
+    if (writing && !file->key.empty() && count > 0 && KDriveLimited(file->key[0])) {
+        struct stat info;
+        long long at = overlapped ? (long long)(((unsigned long long)overlapped->OffsetHigh << 32) | overlapped->Offset)
+                                  : (long long)lseek(file->fd, 0, SEEK_CUR);
+        if (fstat(file->fd, &info) == 0 && S_ISREG(info.st_mode)) {
+            count = KDriveRoom(file->key[0], (long long)info.st_size, at, count);
+            if (count == 0) {
+                SetLastError(ERROR_DISK_FULL);
+                return FALSE;
+            }
+        }
     }
     DWORD moved;
     bool ok = Transfer(file, buffer, count, writing, overlapped, moved);
@@ -378,4 +409,20 @@ extern "C" DWORD WINAPI GetFileSize(HANDLE handle, LPDWORD sizeHigh)
     if ((DWORD)size == INVALID_FILE_SIZE)
         SetLastError(NO_ERROR);
     return (DWORD)size;
+}
+
+extern "C" DWORD WINAPI GetFileType(HANDLE handle)
+{
+    KFile* file = KFileOfHandle(handle);
+    struct stat info;
+    if (!file || fstat(file->fd, &info) != 0) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FILE_TYPE_UNKNOWN;
+    }
+    SetLastError(NO_ERROR);
+    if (S_ISCHR(info.st_mode))
+        return FILE_TYPE_CHAR;
+    if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))
+        return FILE_TYPE_PIPE;
+    return FILE_TYPE_DISK;
 }

@@ -30,6 +30,8 @@ struct KPath {
 };
 // Resolves a Windows path; on failure returns false with a Windows error.
 bool KResolve(const char* windowsPath, KPath& path, DWORD& error);
+// True when the path names a DOS device (NUL, COM1.TXT, ...) in a folder that exists.
+bool KIsDevice(const KPath& path);
 // Error for a path whose last component is missing: 2, or 3 when more is missing.
 DWORD KMissingError(const KPath& path);
 // Current directory, "X:\..." without a final "\" except at a root.
@@ -60,6 +62,12 @@ KFile* KFileOfHandle(HANDLE handle);
 // True when an open handle on this host file refuses deletion.
 bool KFileInUse(unsigned long long device, unsigned long long inode);
 bool KHostReadOnly(unsigned int mode);
+
+// ---- limited drives (drivesize.cpp) ---------------------------------------------------
+// How many of `count` bytes written at `at` into a file of `size` bytes on
+// drive fit; `count` on a drive without a limit.
+bool KDriveLimited(char drive);
+DWORD KDriveRoom(char drive, long long size, long long at, DWORD count);
 
 // ---- faults (faults.cpp) -------------------------------------------------------------
 bool KFaultOpen(const std::string& key, DWORD& error);

@@ -30,14 +30,19 @@ static bool ValidName(const std::string& name)
     return true;
 }
 
-// Splits the text after a root into names, folding "." and "..".
-static bool AddParts(const std::string& text, std::vector<std::string>& parts)
+// Splits the text after a root into names, folding "." and "..". As the
+// platform does, a name followed by "\\" loses one final dot ("DIR. ." is
+// "DIR. "), the last name loses every final dot and blank ("TD. . ." is
+// "TD"); a last name of nothing but those names the folder before it, and
+// in a relative path no folder at all.
+static DWORD AddParts(const std::string& text, std::vector<std::string>& parts, bool relative)
 {
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find('\\', start);
         if (end == std::string::npos)
             end = text.size();
+        bool last = end == text.size();
         std::string name = text.substr(start, end - start);
         start = end + 1;
         if (name.empty() || name == ".")
@@ -47,16 +52,19 @@ static bool AddParts(const std::string& text, std::vector<std::string>& parts)
                 parts.pop_back();
             continue;
         }
-        // The platform drops dots and blanks at the end of a name.
-        while (!name.empty() && (name[name.size() - 1] == '.' || name[name.size() - 1] == ' '))
+        if (!last && name[name.size() - 1] == '.')
             name.erase(name.size() - 1);
+        while (last && !name.empty() && (name[name.size() - 1] == '.' || name[name.size() - 1] == ' '))
+            name.erase(name.size() - 1);
+        if (name.empty() && relative)
+            return ERROR_PATH_NOT_FOUND;
         if (name.empty())
             continue;
         if (!ValidName(name))
-            return false;
+            return ERROR_INVALID_NAME;
         parts.push_back(name);
     }
-    return true;
+    return NO_ERROR;
 }
 
 static bool IsDirectory(const std::string& host)
@@ -97,10 +105,11 @@ static bool ParseWindowsPath(const char* windowsPath, KPath& path, DWORD& error)
     // Only the current drive keeps a directory of its own here.
     bool fromRoot = path.drive != currentDrive || (!rest.empty() && rest[0] == '\\');
     path.parts.clear();
-    if ((!fromRoot && !AddParts(current.substr(3), path.parts)) || !AddParts(rest, path.parts)) {
-        error = ERROR_INVALID_NAME;
+    error = fromRoot ? NO_ERROR : AddParts(current.substr(3), path.parts, false);
+    if (error == NO_ERROR)
+        error = AddParts(rest, path.parts, !fromRoot);
+    if (error != NO_ERROR)
         return false;
-    }
     path.trailingSeparator = text[text.size() - 1] == '\\';
 
     // The drive letter is kept as written, as the current directory keeps it.
@@ -150,6 +159,22 @@ bool KResolve(const char* windowsPath, KPath& path, DWORD& error)
         return false;
     }
     return true;
+}
+
+// The DOS device names, with or without an extension, name a device in
+// every folder that exists.
+bool KIsDevice(const KPath& path)
+{
+    if (path.parts.empty() || path.blocked || (path.missingFrom >= 0 && path.missingFrom + 1 < (int)path.parts.size()))
+        return false;
+    const std::string& name = path.parts.back();
+    std::string base = KUpperText(name.substr(0, name.find('.')));
+    while (!base.empty() && base[base.size() - 1] == ' ')
+        base.erase(base.size() - 1);
+    if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL")
+        return true;
+    return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
+           base[3] >= '1' && base[3] <= '9';
 }
 
 DWORD KMissingError(const KPath& path)

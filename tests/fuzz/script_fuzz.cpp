@@ -1,0 +1,104 @@
+// Feeds arbitrary bytes to the script reader as SETUP.INF and scans it as
+// start-up and the copy engine do: the settings, the size sum of the
+// sources, and every [File] entry taken apart. Whatever the script holds,
+// nothing may be read outside its block or written past a field.
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+#include <string>
+#include <windows.h>
+#include "installer/state.h"
+#include "installer/startup.h"
+#include "installer/entries.h"
+#include "script/script.h"
+#include "player.h"
+#include "wa_standin.h"
+
+static const char* const ScriptPath = "C:\\MEDIUM\\SETUP.INF";
+
+static void PrepareMachine()
+{
+    static bool prepared = false;
+    if (prepared)
+        return;
+    prepared = true;
+    std::string machine = "/tmp/script-fuzz-XXXXXX";
+    if (mkdtemp(&machine[0]) == NULL)
+        abort();
+    WaSetMachineDir(machine.c_str());
+    // Boxes (a missing section, a missing source) are answered without a
+    // terminal: an empty scenario's user takes the first button.
+    std::string scenario = machine + "/empty.scn";
+    FILE* file = fopen(scenario.c_str(), "w");
+    if (file == NULL)
+        abort();
+    fclose(file);
+    setenv("WINAPI_SCENARIO", scenario.c_str(), 1);
+    setenv("WINAPI_TRANSCRIPT", "/dev/null", 1);
+    PlayerRestart();
+    CreateDirectoryA("C:\\MEDIUM", NULL);
+}
+
+// Every entry of the section at offset, as the copy engine takes it.
+static void ScanEntries(int offset, int size)
+{
+    for (;;) {
+        int n = NextEntry(g_state.scriptText + offset, g_state.keyLength, g_state.valuePtr, g_state.valueLength);
+        if (n == 0)
+            break;
+        if (n < 0 || offset + n > size)
+            abort();
+        if (g_state.valuePtr != NULL &&
+            (g_state.valuePtr < g_state.scriptText || g_state.valuePtr + g_state.valueLength > g_state.scriptText + size))
+            abort();
+        if (g_state.keyLength != 0 || g_state.valueLength != 0) {
+            TakeEntryValue();
+            const char* source = SplitEntryValue();
+            if (lstrlenA(source) >= (int)sizeof g_state.entryValue)
+                abort();
+        }
+        offset += n;
+    }
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    PrepareMachine();
+    HANDLE file = CreateFileA(ScriptPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE)
+        abort();
+    DWORD written = 0;
+    if (size > 0 && (!WriteFile(file, data, (DWORD)size, &written, NULL) || written != size))
+        abort();
+    CloseHandle(file);
+
+    memset(&g_state, 0, sizeof g_state);
+    g_state.instance = GetModuleHandleA(NULL);
+    lstrcpyA(g_state.appName, "Install");
+    const char* keys[] = {"Bitmap", "Applicazione", "Titolo", "Directory"};
+    char* fields[] = {g_state.bitmapKey, g_state.applicationKey, g_state.titleKey, g_state.directoryKey};
+    for (int k = 0; k < 4; k++)
+        lstrcpyA(fields[k], keys[k]);
+    lstrcpyA(g_state.modulePath, ScriptPath);
+    g_state.dirEnd = 10;
+    if (LoadScript(g_state.instance, g_state.appName, NULL, ScriptPath, g_state.scriptMemory, g_state.scriptText) != 0)
+        return 0;
+    const char* sections[] = {"Installazione", "File", "Gruppo", "Registrazione"};
+    for (const char* section : sections) {
+        if (FindSection(g_state.instance, g_state.appName, NULL, section, 0, g_state.scriptText, g_state.scanOffset) != 0)
+            continue;
+        if ((size_t)g_state.scanOffset > size)
+            abort();
+        int start = g_state.scanOffset;
+        if (section == sections[0])
+            ScanSettings();
+        else if (section == sections[1]) {
+            SumSourceSizes();
+            ScanEntries(start, (int)size);
+        } else
+            ScanEntries(start, (int)size);
+    }
+    GlobalUnlock(g_state.scriptMemory);
+    GlobalFree(g_state.scriptMemory);
+    return 0;
+}
