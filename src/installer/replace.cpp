@@ -1,10 +1,12 @@
 // A target is never written in place: the new bytes go to a temporary
-// beside it ("NAME~"), and only the complete copy takes the target's name.
-// Without a rename that replaces (not on Windows 95), the earlier file is
+// beside it ("NAME~"), and only the complete copy takes the target's name,
+// by a rename that replaces it in one step. Windows 95 has no such rename
+// (its MoveFileExA is a stub that fails), so there the earlier file is
 // moved aside ("NAME~~") for the moment of the swap. A run stopped at any
 // point leaves the earlier file or the new one under the target's name, or
-// the earlier one aside with the target missing; the next copy of that file
-// puts it back before anything else, and removes what else is left.
+// on Windows 95 the earlier one aside with the target missing; the next
+// copy of that file puts it back before anything else, and removes what
+// else is left.
 #include "installer/state.h"
 #include "installer/replace.h"
 #include "script/text.h"
@@ -50,6 +52,20 @@ HANDLE BeginReplace()
     return file;
 }
 
+// Windows 95: the earlier file moved aside for the moment of the swap, and
+// back when the new one cannot take its name.
+static int SwapThroughAside()
+{
+    if (!MoveFileA(g_state.targetPath, g_state.asidePath))
+        return 0;
+    if (MoveFileA(g_state.tempPath, g_state.targetPath)) {
+        DeleteFileA(g_state.asidePath);
+        return 1;
+    }
+    MoveFileA(g_state.asidePath, g_state.targetPath);
+    return 0;
+}
+
 // Puts the closed, complete temporary in the target's place; 0 when that
 // fails, with the earlier file back under its name.
 int FinishReplace()
@@ -60,14 +76,7 @@ int FinishReplace()
     else {
         CloseHandle(g_state.replacedFile);
         g_state.replacedFile = INVALID_HANDLE_VALUE;
-        done = MoveFileA(g_state.targetPath, g_state.asidePath);
-        if (done) {
-            done = MoveFileA(g_state.tempPath, g_state.targetPath);
-            if (done)
-                DeleteFileA(g_state.asidePath);
-            else
-                MoveFileA(g_state.asidePath, g_state.targetPath);
-        }
+        done = MoveFileExA(g_state.tempPath, g_state.targetPath, MOVEFILE_REPLACE_EXISTING) || SwapThroughAside();
     }
     if (!done)
         DeleteFileA(g_state.tempPath);

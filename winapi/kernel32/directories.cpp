@@ -144,9 +144,11 @@ extern "C" BOOL WINAPI SetFileAttributesA(LPCSTR windowsPath, DWORD attributes)
     return TRUE;
 }
 
-// A rename within the machine; the new name must not exist, and a file
-// open without FILE_SHARE_DELETE cannot be moved.
-extern "C" BOOL WINAPI MoveFileA(LPCSTR existingPath, LPCSTR newPath)
+// A rename within the machine. A file open without FILE_SHARE_DELETE cannot
+// be moved. The new name must not exist, unless the caller asks to replace
+// it: then a file there (not a folder, not read-only, not in use) gives way
+// in the same step.
+static BOOL Rename(LPCSTR existingPath, LPCSTR newPath, bool replace)
 {
     WaNewFaultPause pause;
     KPath from, to;
@@ -158,11 +160,15 @@ extern "C" BOOL WINAPI MoveFileA(LPCSTR existingPath, LPCSTR newPath)
         SetLastError(error);
         return FALSE;
     }
-    if (to.missingFrom < 0 && !to.blocked) {
-        SetLastError(ERROR_ALREADY_EXISTS);
-        return FALSE;
-    }
-    if (KMissingError(to) != ERROR_FILE_NOT_FOUND) {
+    bool replacing = to.missingFrom < 0 && !to.blocked;
+    if (replacing) {
+        struct stat there;
+        if (!replace || stat(to.host.c_str(), &there) != 0 || S_ISDIR(there.st_mode) || S_ISDIR(info.st_mode) ||
+            KHostReadOnly(there.st_mode) || KFileInUse(there.st_dev, there.st_ino)) {
+            SetLastError(replace ? ERROR_ACCESS_DENIED : ERROR_ALREADY_EXISTS);
+            return FALSE;
+        }
+    } else if (KMissingError(to) != ERROR_FILE_NOT_FOUND) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return FALSE;
     }
@@ -175,6 +181,22 @@ extern "C" BOOL WINAPI MoveFileA(LPCSTR existingPath, LPCSTR newPath)
         return FALSE;
     }
     KNameRemoved(from.host);
-    KNameAdded(to.host);
+    if (!replacing)
+        KNameAdded(to.host);
     return TRUE;
+}
+
+extern "C" BOOL WINAPI MoveFileA(LPCSTR existingPath, LPCSTR newPath)
+{
+    return Rename(existingPath, newPath, false);
+}
+
+// As on Windows NT; the delayed and copying forms are not needed here.
+extern "C" BOOL WINAPI MoveFileExA(LPCSTR existingPath, LPCSTR newPath, DWORD flags)
+{
+    if (flags & ~(DWORD)MOVEFILE_REPLACE_EXISTING) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return Rename(existingPath, newPath, (flags & MOVEFILE_REPLACE_EXISTING) != 0);
 }

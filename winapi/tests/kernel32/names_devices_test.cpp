@@ -94,6 +94,19 @@ TEST_F(Devices, MoveRenamesOntoAFreeNameOnly)
     EXPECT_EQ(Contents(fresh), "<absent>");
     EXPECT_EQ(GetFileAttributesA(aside.c_str()), INVALID_FILE_ATTRIBUTES);
 
+    // The replacing rename (Windows NT): the new file takes the name in one
+    // step, and the name is there once.
+    std::string other = MakeFile("other.txt", "other");
+    EXPECT_FALSE(MoveFileExA(other.c_str(), old.c_str(), 0));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_ALREADY_EXISTS);
+    EXPECT_TRUE(MoveFileExA(other.c_str(), old.c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ(Contents(old), "other");
+    EXPECT_EQ(Contents(other), "<absent>");
+    EXPECT_TRUE(DeleteFileA(old.c_str()));
+    std::string last = MakeFile("last.txt", "old");
+    EXPECT_TRUE(MoveFileA(last.c_str(), old.c_str()));
+    EXPECT_EQ(Contents(old), "old");
+
     // A read-only file may be renamed; it stays read-only.
     ASSERT_TRUE(SetFileAttributesA(old.c_str(), FILE_ATTRIBUTE_READONLY));
     EXPECT_TRUE(MoveFileA(old.c_str(), aside.c_str()));
