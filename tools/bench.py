@@ -62,7 +62,7 @@ def script(names):
     return ("\r\n".join(lines) + "\r\n").encode("cp1252")
 
 
-def medium(name, data, names, program, extra=()):
+def medium(name, data, names, program, extra=(), others=()):
     """A medium folder with the program, its script and hard links to the data."""
     folder = os.path.join(WORK, name)
     shutil.rmtree(folder, ignore_errors=True)
@@ -74,7 +74,15 @@ def medium(name, data, names, program, extra=()):
     shutil.copy(program, os.path.join(folder, "SETUP.EXE"))
     for path in extra:
         shutil.copy(path, folder)
+    # Other builds of the program, each beside a script of its own name.
+    for i, path in enumerate(others):
+        shutil.copy(path, os.path.join(folder, "OTHER%d.EXE" % i))
+        shutil.copy(os.path.join(folder, "SETUP.INF"), os.path.join(folder, "OTHER%d.INF" % i))
     return folder
+
+
+# Other trees' builds of the program, measured in the same rounds: (label, top folder).
+OTHERS = []
 
 
 def timed(command, **kwargs):
@@ -102,12 +110,12 @@ def floor_list(path, names, target):
             handle.write("D:\\%s|%s\\%s\n" % (n, target, n))
 
 
-def linux_install(folder, machine, wrapper=()):
+def linux_install(folder, machine, wrapper=(), program="SETUP.EXE"):
     shutil.rmtree(machine, ignore_errors=True)
     os.makedirs(machine)
     user = os.path.join(WORK, "bench.scn")
     env = dict(os.environ, WINAPI_MACHINE=machine, WINAPI_SCENARIO=user)
-    return timed(list(wrapper) + [os.path.join(folder, "SETUP.EXE")], cwd=folder, env=env, stdout=subprocess.DEVNULL)
+    return timed(list(wrapper) + [os.path.join(folder, program)], cwd=folder, env=env, stdout=subprocess.DEVNULL)
 
 
 def fresh_folder(path):
@@ -123,7 +131,8 @@ def medians(times):
 def bench_linux(data, names, rounds):
     """Medians over rounds, the commands taking turns in each round."""
     folder = medium("medium-linux", data, names, os.path.join(LINUX, "SETUP.EXE"),
-                    [os.path.join(LINUX, "copyfloor"), os.path.join(LINUX, "designfloor")])
+                    [os.path.join(LINUX, "copyfloor"), os.path.join(LINUX, "designfloor")],
+                    [os.path.join(top, "build", "native", "SETUP.EXE") for _, top in OTHERS])
     floor_list(os.path.join(folder, "floor.txt"), names, "C:\\FLOOR")
     floor_list(os.path.join(folder, "DESIGN.TXT"), names, "C:\\Program Files\\Design")
     times = {"setup": [], "design": [], "floor": [], "cp": []}
@@ -131,6 +140,9 @@ def bench_linux(data, names, rounds):
         machine = os.path.join(WORK, "machine-linux")
         times["setup"].append(linux_install(folder, machine))
         check_copies(data, os.path.join(machine, "C", "Program Files", "Bench"), names)
+        for i, (label, _) in enumerate(OTHERS):
+            times.setdefault(label, []).append(linux_install(folder, machine, program="OTHER%d.EXE" % i))
+            check_copies(data, os.path.join(machine, "C", "Program Files", "Bench"), names)
 
         machine = fresh_folder(os.path.join(WORK, "machine-design"))
         user = os.path.join(WORK, "bench.scn")
@@ -159,6 +171,9 @@ SCREEN = (1024, 768)
 POINTERS = (("middle", (SCREEN[0] // 2, SCREEN[1] // 2)), ("corner", (SCREEN[0] - 1, SCREEN[1] - 1)))
 
 
+WINE_VARIANTS = ("setup", "design", "floor", "plain", "xcopy", "start")
+
+
 class Display:
     """One Xvfb for all Wine runs, so that the pointer can be placed before each."""
 
@@ -183,10 +198,11 @@ class Display:
         self.server.wait()
 
 
-def bench_wine(data, names, rounds):
+def bench_wine(data, names, rounds, variants):
     """Every Wine figure in every round and with each pointer place; medians."""
     folder = medium("medium-wine", data, names, os.path.join(WINDOWS, "SETUP.exe"),
-                    [os.path.join(WINDOWS, "copyfloor.exe"), os.path.join(WINDOWS, "designfloor.exe")])
+                    [os.path.join(WINDOWS, "copyfloor.exe"), os.path.join(WINDOWS, "designfloor.exe")],
+                    [os.path.join(top, "build", "win32", "SETUP.exe") for _, top in OTHERS])
     prefix = os.path.join(WORK, "prefix")
     shutil.rmtree(prefix, ignore_errors=True)
     wine_machine.copy_prefix(wine_machine.template_prefix(WINDOWS), prefix)
@@ -212,6 +228,8 @@ def bench_wine(data, names, rounds):
         for _ in range(rounds):
             for place, where in POINTERS:
                 def one(key, command, check=None, **kwargs):
+                    if key not in variants:
+                        return
                     display.point(where)
                     times.setdefault((place, key), []).append(timed(command, env=env, **kwargs))
                     if check:
@@ -222,6 +240,10 @@ def bench_wine(data, names, rounds):
                 installed = target("Program Files", "Bench")
                 one("setup", [run, prefix, driver, "--no-hook", "--timeout", "3000",
                               wine_machine.windows_path(os.path.join(WORK, "bench.scn")), transcript], installed)
+                for i, (label, _) in enumerate(OTHERS):
+                    one(label, [run, prefix, driver, "--no-hook", "--timeout", "3000", "--program",
+                                "D:\\OTHER%d.EXE" % i, wine_machine.windows_path(os.path.join(WORK, "bench.scn")),
+                                transcript], target("Program Files", "Bench"))
                 designed = target("Program Files", "Design")
                 one("design", [run, prefix, driver, "--no-hook", "--timeout", "3000", "--program",
                                "D:\\designfloor.exe", wine_machine.windows_path(os.path.join(WORK, "bench.scn")),
@@ -270,11 +292,19 @@ def main():
     parser.add_argument("--small", action="store_true", help="16 MiB and 200 files, for a quick look")
     parser.add_argument("--no-wine", action="store_true")
     parser.add_argument("--no-memory", action="store_true")
+    parser.add_argument("--no-linux", action="store_true")
+    parser.add_argument("--wine", default=",".join(WINE_VARIANTS),
+                        help="Wine figures to take, of " + ",".join(WINE_VARIANTS) + " (start is taken off the others)")
     parser.add_argument("--rounds", type=int, default=3, help="rounds of every measurement (medians)")
+    parser.add_argument("--other", action="append", default=[], metavar="LABEL=TOP",
+                        help="also measure the program of another tree's build/native and build/win32")
     parser.add_argument("--build-linux", default=LINUX)
     parser.add_argument("--build-windows", default=WINDOWS)
     args = parser.parse_args()
     LINUX, WINDOWS = os.path.abspath(args.build_linux), os.path.abspath(args.build_windows)
+    for other in args.other:
+        label, _, top = other.partition("=")
+        OTHERS.append((label, os.path.abspath(top)))
     os.makedirs(WORK, exist_ok=True)
     with open(os.path.join(WORK, "bench.scn"), "w") as handle:
         handle.write(USER)
@@ -285,33 +315,38 @@ def main():
     print("medium: one file of %d MiB and %d files of 64 KiB (%d MiB); medians of %d alternating rounds, "
           "lowest-highest in brackets" % (big >> 20, count, total >> 20, args.rounds))
 
-    times = bench_linux(data, names, args.rounds)
-    m = medians(times)
-    print("Linux build:  SETUP.EXE %.2f s (%s), design floor %.2f s (%s): %.2fx; I/O floor %.2f s (%s): %.2fx; "
-          "cp -r %.2f s (%s): %.2fx"
-          % (m["setup"], spread(times["setup"]), m["design"], spread(times["design"]), m["setup"] / m["design"],
-             m["floor"], spread(times["floor"]), m["setup"] / m["floor"], m["cp"], spread(times["cp"]),
-             m["setup"] / m["cp"]))
-    print("  per round, SETUP.EXE / design floor: %s"
-          % " ".join("%.2f" % (a / b) for a, b in zip(times["setup"], times["design"])))
-    if not args.no_wine:
-        times, turns = bench_wine(data, names, args.rounds)
+    labels = [("setup", "SETUP.EXE")] + [(label, label) for label, _ in OTHERS]
+    if not args.no_linux:
+        times = bench_linux(data, names, args.rounds)
         m = medians(times)
-        for place, _ in POINTERS:
-            start = m[(place, "start")]
-
-            def net(key):
-                return m[(place, key)] - start
-
-            print("Under Wine, pointer in the %s (Wine start and stop alone %.2f s (%s), taken off every figure):"
-                  % (place, start, spread(times[(place, "start")])))
-            for key, label in (("setup", "SETUP.EXE"), ("design", "design floor"), ("floor", "I/O floor"),
-                               ("plain", "plain 8 KiB loop"), ("xcopy", "xcopy")):
-                print("  %-16s %6.2f s (%s)  net %6.2f s   SETUP.EXE / this %.2fx"
-                      % (label, m[(place, key)], spread(times[(place, key)]), net(key), net("setup") / net(key)))
-            print("  per round, SETUP.EXE / design floor (net): %s"
-                  % " ".join("%.2f" % ((a - c) / (b - c)) for a, b, c in
-                             zip(times[(place, "setup")], times[(place, "design")], times[(place, "start")])))
+        print("Linux build (seconds; ratio to the design floor):")
+        for key, label in labels + [("design", "design floor"), ("floor", "I/O floor"), ("cp", "cp -r")]:
+            print("  %-16s %6.2f s (%s)  %.2fx" % (label, m[key], spread(times[key]), m[key] / m["design"]))
+        for key, label in labels:
+            print("  per round, %s / design floor: %s"
+                  % (label, " ".join("%.2f" % (a / b) for a, b in zip(times[key], times["design"]))))
+    if not args.no_wine:
+        times, turns = bench_wine(data, names, args.rounds, args.wine.split(",") + [k for k, _ in labels[1:]])
+        m = medians(times)
+        for place, where in POINTERS:
+            starts = times.get((place, "start"), [0.0] * args.rounds)
+            start = statistics.median(starts)
+            print("Under Wine, pointer in the %s at %d,%d (Wine's start and stop alone %.2f s (%s), taken off each "
+                  "figure as 'net'; ratio of nets to the design floor):" % ((place,) + where + (start, spread(starts))))
+            for key, label in labels + [("design", "design floor"), ("floor", "I/O floor"),
+                                        ("plain", "plain 8 KiB loop"), ("xcopy", "xcopy")]:
+                if (place, key) not in m:
+                    continue
+                ratio = ""
+                if (place, "design") in m:
+                    ratio = "%.2fx" % ((m[(place, key)] - start) / (m[(place, "design")] - start))
+                print("  %-16s %6.2f s (%s)  net %6.2f s  %s"
+                      % (label, m[(place, key)], spread(times[(place, key)]), m[(place, key)] - start, ratio))
+            for key, label in labels:
+                if (place, key) in times and (place, "design") in times:
+                    print("  per round, %s / design floor (net): %s" % (label, " ".join(
+                        "%.2f" % ((a - c) / (b - c))
+                        for a, b, c in zip(times[(place, key)], times[(place, "design")], starts))))
         print("One turn of the message loop under Wine (peekcost.exe):")
         sys.stdout.write("".join("  " + line.rstrip() + "\n" for line in turns.splitlines() if line.strip()))
     if not args.no_memory:
