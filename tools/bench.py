@@ -1,17 +1,24 @@
 #!/usr/bin/env python3
 """Copy benchmark: installs a generated medium (one 256 MiB file and 2,000
-files of 64 KiB) and prints, measured side by side in one run:
+files of 64 KiB) and prints, measured in alternating rounds (medians, with
+the lowest and highest figure):
 
-  - the Linux build against `cp -r` and against the floor of the design on
-    the stand-in (8192-byte chunks, one posted-message round trip each);
-  - SETUP.EXE under Wine against the same floor built for Windows and run
-    under Wine, and against Wine's own `xcopy`, with what one turn of the
-    message loop costs there (peekcost.exe);
-  - the Linux build's peak memory with 10 and with 10,000 entries.
+  - the Linux build against two floors on the stand-in: the design floor
+    (designfloor: the copy as the design requires it, with its loop, dialog,
+    drawing and texts, written apart from the program) and the I/O floor
+    (copyfloor: the same chunks with one posted-message round trip each);
+    and against `cp -r`, the machine's own limit;
+  - SETUP.EXE under Wine against the same two floors built for Windows, a
+    plain 8 KiB ReadFile/WriteFile loop (Wine's own limit) and `xcopy`, with
+    the pointer placed before every run, once over the dialogs and once in a
+    corner; Wine's start and stop alone are measured and taken off;
+  - what one turn of the message loop costs under Wine (peekcost.exe);
+  - the Linux build's peak memory with 10, 10,000 and 50,000 entries.
 
 Every installed file is compared byte for byte with its source.
 
-usage: tools/bench.py [--small] [--no-wine]   (after tools/build.sh)
+usage: tools/bench.py [--small] [--rounds N] [--no-linux] [--no-wine] [--no-memory]
+                      [--wine setup,design,...] [--other LABEL=TREE]   (after tools/build.sh)
 """
 import argparse
 import filecmp
@@ -182,7 +189,10 @@ class Display:
         while os.path.exists("/tmp/.X11-unix/X%d" % number) or os.path.exists("/tmp/.X%d-lock" % number):
             number += 1
         self.name = ":%d" % number
-        self.server = subprocess.Popen(["Xvfb", self.name, "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp"],
+        self.server = subprocess.Popen(["Xvfb", self.name, "-screen", "0", "%dx%dx24" % SCREEN, "-nolisten", "tcp",
+                                        # without it the server resets when its last client leaves, and
+                                        # the pointer goes back to the middle
+                                        "-noreset"],
                                        stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         for _ in range(100):
             if os.path.exists("/tmp/.X11-unix/X%d" % number):
@@ -290,6 +300,8 @@ def main():
     global LINUX, WINDOWS
     parser = argparse.ArgumentParser()
     parser.add_argument("--small", action="store_true", help="16 MiB and 200 files, for a quick look")
+    parser.add_argument("--big", type=int, metavar="MIB", help="size of the big file (default 256, or 16 with --small)")
+    parser.add_argument("--files", type=int, help="number of 64 KiB files (default 2000, or 200 with --small)")
     parser.add_argument("--no-wine", action="store_true")
     parser.add_argument("--no-memory", action="store_true")
     parser.add_argument("--no-linux", action="store_true")
@@ -309,6 +321,8 @@ def main():
     with open(os.path.join(WORK, "bench.scn"), "w") as handle:
         handle.write(USER)
     big, count = (16 << 20, 200) if args.small else (256 << 20, 2000)
+    big = args.big << 20 if args.big is not None else big
+    count = args.files if args.files is not None else count
     data = os.path.join(WORK, "data-%d-%d" % (big, count))
     names = write_files(data, big, count, 65536)
     total = big + count * 65536

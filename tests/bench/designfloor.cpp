@@ -81,16 +81,23 @@ static int Percent(LONGLONG done, LONGLONG size)
     return size == 0 ? 0 : (int)(done * 100 / size);
 }
 
+// Both dialogs sit in the middle of the main window: where the pointer
+// rests decides which window a mouse move waits for.
+static void Centre(HWND dialog)
+{
+    RECT outer, own;
+    GetWindowRect(GetParent(dialog), &outer);
+    GetWindowRect(dialog, &own);
+    int width = own.right - own.left, height = own.bottom - own.top;
+    MoveWindow(dialog, (outer.left + outer.right - width) / 2, (outer.top + outer.bottom - height) / 2, width, height,
+               TRUE);
+}
+
 static INT_PTR CALLBACK CopyProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
     case WM_INITDIALOG: {
-        RECT outer, own;
-        GetWindowRect(GetParent(dialog), &outer);
-        GetWindowRect(dialog, &own);
-        int width = own.right - own.left, height = own.bottom - own.top;
-        MoveWindow(dialog, (outer.left + outer.right - width) / 2, (outer.top + outer.bottom - height) / 2, width,
-                   height, TRUE);
+        Centre(dialog);
         SetWindowTextA(dialog, "Design floor");
         g_fileBar = GetDlgItem(dialog, IDC_COPY_FILE_BAR);
         g_totalBar = GetDlgItem(dialog, IDC_COPY_TOTAL_BAR);
@@ -134,7 +141,11 @@ static INT_PTR CALLBACK DirectoryProc(HWND dialog, UINT message, WPARAM wParam, 
         EndDialog(dialog, LOWORD(wParam));
         return TRUE;
     }
-    return message == WM_INITDIALOG;
+    if (message == WM_INITDIALOG) {
+        Centre(dialog);
+        return TRUE;
+    }
+    return FALSE;
 }
 
 // Every directory of path up to its last "\", as each ordinary target needs.
