@@ -307,7 +307,8 @@ def main():
     parser.add_argument("--no-linux", action="store_true")
     parser.add_argument("--wine", default=",".join(WINE_VARIANTS),
                         help="Wine figures to take, of " + ",".join(WINE_VARIANTS) + " (start is taken off the others)")
-    parser.add_argument("--rounds", type=int, default=3, help="rounds of every measurement (medians)")
+    parser.add_argument("--rounds", type=int, default=3, help="rounds of the Wine measurements (medians)")
+    parser.add_argument("--linux-rounds", type=int, default=9, help="rounds of the Linux measurements, which are short")
     parser.add_argument("--other", action="append", default=[], metavar="LABEL=TOP",
                         help="also measure the program of another tree's build/native and build/win32")
     parser.add_argument("--build-linux", default=LINUX)
@@ -326,12 +327,13 @@ def main():
     data = os.path.join(WORK, "data-%d-%d" % (big, count))
     names = write_files(data, big, count, 65536)
     total = big + count * 65536
-    print("medium: one file of %d MiB and %d files of 64 KiB (%d MiB); medians of %d alternating rounds, "
-          "lowest-highest in brackets" % (big >> 20, count, total >> 20, args.rounds))
+    print("medium: one file of %d MiB and %d files of 64 KiB (%d MiB); medians of alternating rounds (%d on "
+          "Linux, %d under Wine), lowest-highest in brackets"
+          % (big >> 20, count, total >> 20, args.linux_rounds, args.rounds))
 
     labels = [("setup", "SETUP.EXE")] + [(label, label) for label, _ in OTHERS]
     if not args.no_linux:
-        times = bench_linux(data, names, args.rounds)
+        times = bench_linux(data, names, args.linux_rounds)
         m = medians(times)
         print("Linux build (seconds; ratio to the design floor):")
         for key, label in labels + [("design", "design floor"), ("floor", "I/O floor"), ("cp", "cp -r")]:

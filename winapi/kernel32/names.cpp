@@ -220,6 +220,10 @@ KNameFound KFindName(const std::string& folder, const std::string& name, std::st
     struct stat info;
     if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
         return KNoFolder;
+    FolderFilter* filter = FilterOf(folder, info);
+    std::string wanted = KUpperText(name);
+    if (filter && !MayHold(*filter, HashOf(wanted)))
+        return KNameMissing;
     // The name as written wins over others that differ only in case.
     std::string exact = KUtf8Of1252(name);
     struct stat entry;
@@ -227,12 +231,8 @@ KNameFound KFindName(const std::string& folder, const std::string& name, std::st
         found = exact;
         return KNameThere;
     }
-    FolderFilter* filter = FilterOf(folder, info);
     // A folder that may be searched but not listed shows only exact names.
     if (!filter)
-        return KNameMissing;
-    std::string wanted = KUpperText(name);
-    if (!MayHold(*filter, HashOf(wanted)))
         return KNameMissing;
     return FirstListed(folder, wanted, found) ? KNameThere : KNameMissing;
 }
