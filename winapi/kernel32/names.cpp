@@ -10,7 +10,8 @@
 // after the folder's times were looked at always gives it new times, so
 // names made or removed by other processes are seen. Our own creations are
 // added at once; our removals leave their bits behind, which costs at most
-// a pass over the folder that finds nothing.
+// a pass over the folder that finds nothing. The few names found last are
+// kept too, for the folders that every path walks through.
 #include "kernel.h"
 #include <dirent.h>
 #include <string.h>
@@ -32,10 +33,25 @@ struct FolderFilter {
     std::vector<unsigned long long> bits;   // a power of two long
     size_t names, room;                  // names set; names it is sized for
     unsigned long long lastUse;
+    unsigned long long generation;       // changes whenever a name found in it may be gone
 };
 
 FolderFilter s_folders[kFolders];
 unsigned long long s_uses;
+unsigned long long s_generations;
+
+// The names found lately as written, so that the folders of every path, met
+// again and again, cost no look at the disk; trusted while their folder's
+// filter is of the same generation.
+const size_t kRecent = 64;
+
+struct RecentName {
+    const FolderFilter* filter;
+    unsigned long long generation;
+    std::string name, host;              // as written (cp1252); as on disk
+};
+
+RecentName s_recent[kRecent];
 
 unsigned long long HashOf(const std::string& upper)
 {
@@ -109,6 +125,7 @@ bool StampMatches(const FolderFilter& filter, const struct stat& info)
 
 void Forget(FolderFilter& filter)
 {
+    filter.generation = ++s_generations;
     filter.folder.clear();
     std::vector<unsigned long long>().swap(filter.bits);
     filter.names = filter.room = 0;
@@ -174,6 +191,21 @@ FolderFilter* FilterOf(const std::string& folder, const struct stat& info)
     return filter;
 }
 
+RecentName& RecentSlot(const FolderFilter* filter, const std::string& name)
+{
+    unsigned long long hash = HashOf(name) ^ (unsigned long long)(filter - s_folders) * 0x9E3779B97F4A7C15ull;
+    return s_recent[(hash >> 7) % kRecent];
+}
+
+void Remember(const FolderFilter* filter, const std::string& name, const std::string& host)
+{
+    RecentName& recent = RecentSlot(filter, name);
+    recent.filter = filter;
+    recent.generation = filter->generation;
+    recent.name = name;
+    recent.host = host;
+}
+
 // The first name the folder lists that is `wanted` without regard to case.
 bool FirstListed(const std::string& folder, const std::string& wanted, std::string& found)
 {
@@ -224,17 +256,25 @@ KNameFound KFindName(const std::string& folder, const std::string& name, std::st
     std::string wanted = KUpperText(name);
     if (filter && !MayHold(*filter, HashOf(wanted)))
         return KNameMissing;
+    if (filter) {
+        const RecentName& recent = RecentSlot(filter, name);
+        if (recent.filter == filter && recent.generation == filter->generation && recent.name == name) {
+            found = recent.host;
+            return KNameThere;
+        }
+    }
     // The name as written wins over others that differ only in case.
     std::string exact = KUtf8Of1252(name);
     struct stat entry;
     if (!exact.empty() && !IsDotName(exact.c_str()) && lstat((folder + "/" + exact).c_str(), &entry) == 0) {
         found = exact;
-        return KNameThere;
-    }
-    // A folder that may be searched but not listed shows only exact names.
-    if (!filter)
+    } else if (!filter || !FirstListed(folder, wanted, found)) {
+        // A folder that may be searched but not listed shows only exact names.
         return KNameMissing;
-    return FirstListed(folder, wanted, found) ? KNameThere : KNameMissing;
+    }
+    if (filter)
+        Remember(filter, name, found);
+    return KNameThere;
 }
 
 void KNameAdded(const std::string& hostPath)
@@ -264,6 +304,8 @@ void KNameRemoved(const std::string& hostPath)
     if (!SplitHost(hostPath, folder, name))
         return;
     FolderFilter* filter = Kept(folder);
-    if (filter)
+    if (filter) {
+        filter->generation = ++s_generations;
         Restamp(*filter);
+    }
 }
