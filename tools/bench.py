@@ -286,7 +286,9 @@ def peak_memory(entries):
     folder = medium("medium-memory-%d" % entries, data, names, os.path.join(LINUX, "SETUP.EXE"))
     report = os.path.join(WORK, "peak-%d.txt" % entries)
     wrapper = ["/usr/bin/time", "-f", "%M", "-o", report]
-    linux_install(folder, os.path.join(WORK, "machine-memory-%d" % entries), wrapper)
+    machine = os.path.join(WORK, "machine-memory-%d" % entries)
+    linux_install(folder, machine, wrapper)
+    check_copies(data, os.path.join(machine, "C", "Program Files", "Bench"), names)
     with open(report) as handle:
         peak = int(handle.read().split()[-1])
     return peak, os.path.getsize(os.path.join(folder, "SETUP.INF"))
@@ -348,7 +350,7 @@ def main():
             starts = times.get((place, "start"), [0.0] * args.rounds)
             start = statistics.median(starts)
             print("Under Wine, pointer in the %s at %d,%d (Wine's start and stop alone %.2f s (%s), taken off each "
-                  "figure as 'net'; ratio of nets to the design floor):" % ((place,) + where + (start, spread(starts))))
+                  "figure as 'net'; ratio of nets to the design floor's):" % ((place,) + where + (start, spread(starts))))
             for key, label in labels + [("design", "design floor"), ("floor", "I/O floor"),
                                         ("plain", "plain 8 KiB loop"), ("xcopy", "xcopy")]:
                 if (place, key) not in m:
