@@ -11,6 +11,7 @@ static HWND s_fileBar;
 static HWND s_totalBar;
 static HWND s_filePct;
 static HWND s_totalPct;
+static HWND s_entryLine;
 
 // Percentage last shown in each percentage text, -1 while it shows none.
 // A progress command comes after every chunk and setting a static's text
@@ -21,7 +22,8 @@ static LONG s_shownTotalPercent = -1;
 // Percentage each bar was last drawn at, -1 when its pixels cannot be
 // trusted. The bars are sized by the template, so the same percentage
 // gives the same pixels: drawing it again changes nothing on screen but
-// costs a flush to the display per chunk under some systems.
+// costs a flush to the display per chunk under some systems; and a bar
+// that grows from what it shows needs only its changed columns painted.
 static LONG s_drawnFilePercent = -1;
 static LONG s_drawnTotalPercent = -1;
 
@@ -54,7 +56,7 @@ static void DrawBar(HWND control, LONG percent, LONG& drawn)
 {
     if (percent == drawn)
         return;
-    DrawBarControl(control, (WORD)percent);
+    DrawBarGrowth(control, drawn, (WORD)percent);
     drawn = percent;
 }
 
@@ -81,6 +83,7 @@ INT_PTR CALLBACK CopyDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
         s_totalBar = GetDlgItem(dialog, IDC_COPY_TOTAL_BAR);
         s_filePct = GetDlgItem(dialog, IDC_COPY_FILE_PCT);
         s_totalPct = GetDlgItem(dialog, IDC_COPY_TOTAL_PCT);
+        s_entryLine = GetDlgItem(dialog, IDC_COPY_FILE);
         s_shownFilePercent = -1;
         s_shownTotalPercent = -1;
         s_drawnFilePercent = -1;
@@ -97,7 +100,7 @@ INT_PTR CALLBACK CopyDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
         switch (LOWORD(wParam)) {
         case IDC_COPY_FILE:
             wsprintfA(g_state.ioBuffer, "%s : %s", g_state.entryValue, g_state.entryKey);
-            SetDlgItemTextA(dialog, IDC_COPY_FILE, g_state.ioBuffer);
+            SetWindowTextA(s_entryLine, g_state.ioBuffer);
             ShowPercent(s_filePct, 0, s_shownFilePercent);
             return TRUE;
         case IDC_COPY_FILE_PCT:

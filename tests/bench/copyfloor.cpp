@@ -1,12 +1,14 @@
 // The floor of the installer's copy design, for the benchmark: the same
 // bytes copied in 8192-byte ReadFile/WriteFile chunks with one posted-message
-// round trip per chunk, and nothing else (no dialog, no script).
-// usage: copyfloor LIST   where each line of LIST is "SOURCE|TARGET" (Windows paths)
+// round trip per chunk, and nothing else (no dialog, no script). With
+// "plain", not even the round trip: the platform's own cost of the bytes.
+// usage: copyfloor LIST [plain]   where each line of LIST is "SOURCE|TARGET" (Windows paths)
 #include <windows.h>
 #include <stdio.h>
 #include <string.h>
 
 static char g_buffer[8192];
+static bool g_plain;
 
 static LRESULT CALLBACK FloorWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -33,6 +35,11 @@ static int CopyOne(HWND window, const char* source, const char* target)
             WriteFile(out, g_buffer, count, &written, NULL);
         }
         MSG message;
+        if (g_plain) {
+            if (count < sizeof g_buffer)
+                break;
+            continue;
+        }
         PostMessageA(window, WM_USER, 0, 0);
         GetMessageA(&message, NULL, 0, 0);
         DispatchMessageA(&message);
@@ -50,6 +57,7 @@ int main(int argc, char** argv)
         fprintf(stderr, "usage: copyfloor LIST\n");
         return 2;
     }
+    g_plain = argc > 2 && strcmp(argv[2], "plain") == 0;
     WNDCLASSA windowClass;
     memset(&windowClass, 0, sizeof windowClass);
     windowClass.lpfnWndProc = FloorWndProc;

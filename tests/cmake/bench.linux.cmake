@@ -1,6 +1,11 @@
-# The benchmark's copy floor on the stand-in.
+# The benchmark's floors on the stand-in: the copy's I/O alone, and the copy
+# as designed (loop, dialog, drawing), which borrows the dialog layouts.
 add_executable(copyfloor ${CMAKE_SOURCE_DIR}/tests/bench/copyfloor.cpp)
 target_link_libraries(copyfloor PRIVATE winapi)
+# The floor's dialogs and boxes are answered by the scripted user.
+add_executable(designfloor ${CMAKE_SOURCE_DIR}/tests/bench/designfloor.cpp)
+target_include_directories(designfloor PRIVATE ${CMAKE_SOURCE_DIR}/src/resources)
+target_link_libraries(designfloor PRIVATE winapi player)
 # One paint of a one-pixel background, tiled as it is and as a block.
 add_executable(paintcost ${CMAKE_SOURCE_DIR}/tests/bench/paintcost.cpp ${CMAKE_SOURCE_DIR}/src/ui/tiling.cpp)
 target_include_directories(paintcost PRIVATE ${CMAKE_SOURCE_DIR}/src)

@@ -196,3 +196,39 @@ TEST_F(CopyDialogTest, BarsAreDrawnAgainAfterTheDialogWasRepainted)
     EXPECT_EQ(BarOf(100, 0, 0, 0), BarColumns(dialog, IDC_COPY_FILE_BAR));
     EXPECT_EQ(BarOf(25, 1, 3, 71), BarColumns(dialog, IDC_COPY_TOTAL_BAR));
 }
+
+// A growing bar is painted only where it changes; chunk after chunk, file
+// after file, it must still show what a bar drawn whole shows, on bars
+// narrower than, as wide as and wider than a hundred columns.
+TEST_F(CopyDialogTest, BarsGrownChunkByChunkLookDrawnWhole)
+{
+    struct Whole {
+        static std::string At(int width, int percent)
+        {
+            int blue = percent * width / 100;
+            int grey = width - blue - 1 < 3 ? width - blue - 1 : 3;
+            return BarOf(blue, blue < width ? 1 : 0, grey > 0 ? grey : 0, width - blue - 4);
+        }
+    };
+    const int widths[] = {37, 100, 263};
+    const int chunks = 150;
+    const int files = 3;
+    const int size = chunks * CHUNK_SIZE;
+    for (int width : widths) {
+        DestroyWindow(dialog);
+        dialog = CreateDialogParamA(g_state.instance, "Copy", mainWindow, CopyDlgProc, 0);
+        ASSERT_NE(dialog, (HWND)NULL);
+        SetBarWidth(dialog, IDC_COPY_FILE_BAR, width);
+        SetBarWidth(dialog, IDC_COPY_TOTAL_BAR, width);
+        for (int file = 0; file < files; file++) {
+            Send(IDC_COPY_FILE);
+            for (int chunk = 0; chunk <= chunks; chunk++) {
+                Progress(chunk * CHUNK_SIZE, size, file * size + chunk * CHUNK_SIZE, files * size);
+                ASSERT_EQ(Whole::At(width, chunk * 100 / chunks), BarColumns(dialog, IDC_COPY_FILE_BAR))
+                    << width << " px, file " << file << ", chunk " << chunk;
+            }
+            ASSERT_EQ(Whole::At(width, (file + 1) * 100 / files), BarColumns(dialog, IDC_COPY_TOTAL_BAR))
+                << width << " px, file " << file;
+        }
+    }
+}

@@ -1,11 +1,17 @@
-// The names of host folders, matched without regard to case. Reading a
-// whole folder for every name not written in its exact case made each new
-// file cost a pass over its folder, so the names of the folders used lately
-// are kept, upper-cased, and trusted while the folder is the same one with
-// the same modification and change times as when they were read. A change
-// made after the folder's times were looked at always gives it new times,
-// so names made or removed by other processes are seen. Our own creations
-// and removals are added to the kept names at once.
+// The names of host folders, matched without regard to case. A name as
+// written is looked for directly. Any other spelling needs the folder's
+// list, and reading it whole for every new file made each one cost a pass
+// over its folder, while keeping the names themselves made memory grow with
+// the folder. So for the folders used lately only a filter of their
+// upper-cased names is kept, a few bits per name: a name the filter has
+// never seen is surely missing, and only one it may hold sends us through
+// the folder. A filter is trusted while the folder is the same one with the
+// same modification and change times as when it was read; a change made
+// after the folder's times were looked at always gives it new times, so
+// names made or removed by other processes are seen. Our own creations are
+// added at once; our removals leave their bits behind, which costs at most
+// a pass over the folder that finds nothing. The few names found last are
+// kept too, for the folders that every path walks through.
 #include "kernel.h"
 #include <dirent.h>
 #include <string.h>
@@ -14,32 +20,44 @@
 namespace {
 
 const size_t kFolders = 16;
-const uint32_t kEmpty = 0;
-const uint32_t kRemoved = 0xFFFFFFFFu;
+// 32 bits and 4 probes per name: about one name in 5,000 that is missing
+// still sends us through the folder.
+const size_t kBitsPerName = 32;
+const int kProbes = 4;
+const size_t kLeastNames = 64;
 
-struct Slot {
-    uint32_t hash;
-    uint32_t at;    // offset + 1 of the name in `text`, or kEmpty / kRemoved
-};
-
-struct FolderNames {
+struct FolderFilter {
     std::string folder;                  // host path, empty when the record is free
     unsigned long long device, inode;
     struct timespec modified, changed;
-    std::vector<char> text;              // host names, each ended by a NUL
-    std::vector<Slot> slots;             // open addressing, a power of two long
-    size_t live, used;                   // names in the table; slots not empty
+    std::vector<unsigned long long> bits;   // a power of two long
+    size_t names, room;                  // names set; names it is sized for
     unsigned long long lastUse;
+    unsigned long long generation;       // changes whenever a name found in it may be gone
 };
 
-FolderNames s_folders[kFolders];
+FolderFilter s_folders[kFolders];
 unsigned long long s_uses;
+unsigned long long s_generations;
 
-uint32_t HashOf(const std::string& upper)
+// The names found lately as written, so that the folders of every path, met
+// again and again, cost no look at the disk; trusted while their folder's
+// filter is of the same generation.
+const size_t kRecent = 64;
+
+struct RecentName {
+    const FolderFilter* filter;
+    unsigned long long generation;
+    std::string name, host;              // as written (cp1252); as on disk
+};
+
+RecentName s_recent[kRecent];
+
+unsigned long long HashOf(const std::string& upper)
 {
-    uint32_t hash = 2166136261u;
+    unsigned long long hash = 14695981039346656037ull;
     for (size_t i = 0; i < upper.size(); i++)
-        hash = (hash ^ (unsigned char)upper[i]) * 16777619u;
+        hash = (hash ^ (unsigned char)upper[i]) * 1099511628211ull;
     return hash;
 }
 
@@ -53,97 +71,94 @@ bool UpperOfHost(const char* host, std::string& upper)
     return true;
 }
 
+bool IsDotName(const char* name)
+{
+    return strcmp(name, ".") == 0 || strcmp(name, "..") == 0;
+}
+
+// Bit i of probe k, for a filter of `count` bits (a power of two).
+size_t Probe(unsigned long long hash, int k, size_t count)
+{
+    unsigned long long step = (hash >> 32) | 1;
+    return (size_t)((hash + (unsigned long long)k * step) & (count - 1));
+}
+
+void SetName(FolderFilter& filter, unsigned long long hash)
+{
+    size_t count = filter.bits.size() * 64;
+    for (int k = 0; k < kProbes; k++) {
+        size_t bit = Probe(hash, k, count);
+        filter.bits[bit / 64] |= 1ull << (bit % 64);
+    }
+    filter.names++;
+}
+
+bool MayHold(const FolderFilter& filter, unsigned long long hash)
+{
+    size_t count = filter.bits.size() * 64;
+    for (int k = 0; k < kProbes; k++) {
+        size_t bit = Probe(hash, k, count);
+        if ((filter.bits[bit / 64] & (1ull << (bit % 64))) == 0)
+            return false;
+    }
+    return true;
+}
+
 bool SameTime(const struct timespec& a, const struct timespec& b)
 {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-void Stamp(FolderNames& names, const struct stat& info)
+void Stamp(FolderFilter& filter, const struct stat& info)
 {
-    names.device = info.st_dev;
-    names.inode = info.st_ino;
-    names.modified = info.st_mtim;
-    names.changed = info.st_ctim;
+    filter.device = info.st_dev;
+    filter.inode = info.st_ino;
+    filter.modified = info.st_mtim;
+    filter.changed = info.st_ctim;
 }
 
-bool StampMatches(const FolderNames& names, const struct stat& info)
+bool StampMatches(const FolderFilter& filter, const struct stat& info)
 {
-    return names.device == (unsigned long long)info.st_dev && names.inode == (unsigned long long)info.st_ino &&
-           SameTime(names.modified, info.st_mtim) && SameTime(names.changed, info.st_ctim);
+    return filter.device == (unsigned long long)info.st_dev && filter.inode == (unsigned long long)info.st_ino &&
+           SameTime(filter.modified, info.st_mtim) && SameTime(filter.changed, info.st_ctim);
 }
 
-void Forget(FolderNames& names)
+void Forget(FolderFilter& filter)
 {
-    names.folder.clear();
-    std::vector<char>().swap(names.text);
-    std::vector<Slot>().swap(names.slots);
-    names.live = names.used = 0;
+    filter.generation = ++s_generations;
+    filter.folder.clear();
+    std::vector<unsigned long long>().swap(filter.bits);
+    filter.names = filter.room = 0;
 }
 
-void PutSlot(std::vector<Slot>& slots, uint32_t hash, uint32_t at)
-{
-    size_t mask = slots.size() - 1;
-    size_t i = hash & mask;
-    while (slots[i].at != kEmpty)
-        i = (i + 1) & mask;
-    slots[i].hash = hash;
-    slots[i].at = at;
-}
-
-// Lays the live names out afresh in a table with room to grow.
-void Rebuild(FolderNames& names, size_t room)
-{
-    size_t size = 16;
-    while (size < (names.live + room) * 2)
-        size *= 2;
-    std::vector<Slot> slots(size, Slot());
-    std::vector<char> text;
-    text.reserve(names.text.size());
-    for (size_t i = 0; i < names.slots.size(); i++) {
-        const Slot& slot = names.slots[i];
-        if (slot.at == kEmpty || slot.at == kRemoved)
-            continue;
-        const char* name = &names.text[slot.at - 1];
-        PutSlot(slots, slot.hash, (uint32_t)text.size() + 1);
-        text.insert(text.end(), name, name + strlen(name) + 1);
-    }
-    names.slots.swap(slots);
-    names.text.swap(text);
-    names.used = names.live;
-}
-
-void AddName(FolderNames& names, const char* host, uint32_t hash)
-{
-    if ((names.used + 1) * 4 > names.slots.size() * 3)
-        Rebuild(names, names.live + 1);
-    uint32_t at = (uint32_t)names.text.size() + 1;
-    names.text.insert(names.text.end(), host, host + strlen(host) + 1);
-    PutSlot(names.slots, hash, at);
-    names.live++;
-    names.used++;
-}
-
-bool Scan(FolderNames& names, const std::string& folder)
+// Reads the folder twice: once to size the filter with room to grow to
+// twice its names, once to fill it.
+bool Scan(FolderFilter& filter, const std::string& folder)
 {
     DIR* dir = opendir(folder.c_str());
     if (!dir)
         return false;
-    names.folder = folder;
-    names.text.clear();
-    names.slots.assign(16, Slot());
-    names.live = names.used = 0;
+    size_t entries = 0;
+    while (struct dirent* entry = readdir(dir))
+        if (!IsDotName(entry->d_name))
+            entries++;
+    size_t room = kLeastNames;
+    while (room < entries * 2)
+        room *= 2;
+    filter.folder = folder;
+    filter.bits.assign(room * kBitsPerName / 64, 0);
+    filter.names = 0;
+    filter.room = room;
+    rewinddir(dir);
     std::string upper;
-    while (struct dirent* entry = readdir(dir)) {
-        if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0)
-            continue;
-        if (UpperOfHost(entry->d_name, upper))
-            AddName(names, entry->d_name, HashOf(upper));
-    }
+    while (struct dirent* entry = readdir(dir))
+        if (!IsDotName(entry->d_name) && UpperOfHost(entry->d_name, upper))
+            SetName(filter, HashOf(upper));
     closedir(dir);
     return true;
 }
 
-FolderNames* Kept(const std::string& folder)
+FolderFilter* Kept(const std::string& folder)
 {
     for (size_t i = 0; i < kFolders; i++)
         if (!s_folders[i].folder.empty() && s_folders[i].folder == folder)
@@ -151,39 +166,73 @@ FolderNames* Kept(const std::string& folder)
     return 0;
 }
 
-// The folder's names, read again when the folder has changed; null when the
-// folder cannot be read.
-FolderNames* NamesOf(const std::string& folder, const struct stat& info)
+// The folder's filter, read again when the folder has changed or the filter
+// is full; null when the folder cannot be read.
+FolderFilter* FilterOf(const std::string& folder, const struct stat& info)
 {
-    FolderNames* names = Kept(folder);
-    if (names && StampMatches(*names, info)) {
-        names->lastUse = ++s_uses;
-        return names;
+    FolderFilter* filter = Kept(folder);
+    if (filter && StampMatches(*filter, info)) {
+        filter->lastUse = ++s_uses;
+        return filter;
     }
-    if (!names) {
-        names = &s_folders[0];
-        for (size_t i = 1; i < kFolders && !names->folder.empty(); i++)
-            if (s_folders[i].folder.empty() || s_folders[i].lastUse < names->lastUse)
-                names = &s_folders[i];
+    if (!filter) {
+        filter = &s_folders[0];
+        for (size_t i = 1; i < kFolders && !filter->folder.empty(); i++)
+            if (s_folders[i].folder.empty() || s_folders[i].lastUse < filter->lastUse)
+                filter = &s_folders[i];
     }
-    Forget(*names);
-    if (!Scan(*names, folder)) {
-        Forget(*names);
+    Forget(*filter);
+    if (!Scan(*filter, folder)) {
+        Forget(*filter);
         return 0;
     }
-    Stamp(*names, info);
-    names->lastUse = ++s_uses;
-    return names;
+    Stamp(*filter, info);
+    filter->lastUse = ++s_uses;
+    return filter;
+}
+
+RecentName& RecentSlot(const FolderFilter* filter, const std::string& name)
+{
+    unsigned long long hash = HashOf(name) ^ (unsigned long long)(filter - s_folders) * 0x9E3779B97F4A7C15ull;
+    return s_recent[(hash >> 7) % kRecent];
+}
+
+void Remember(const FolderFilter* filter, const std::string& name, const std::string& host)
+{
+    RecentName& recent = RecentSlot(filter, name);
+    recent.filter = filter;
+    recent.generation = filter->generation;
+    recent.name = name;
+    recent.host = host;
+}
+
+// The first name the folder lists that is `wanted` without regard to case.
+bool FirstListed(const std::string& folder, const std::string& wanted, std::string& found)
+{
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return false;
+    std::string upper;
+    bool there = false;
+    while (struct dirent* entry = readdir(dir)) {
+        if (!IsDotName(entry->d_name) && UpperOfHost(entry->d_name, upper) && upper == wanted) {
+            found = entry->d_name;
+            there = true;
+            break;
+        }
+    }
+    closedir(dir);
+    return there;
 }
 
 // After a change of our own: the folder's new times, or nothing kept.
-void Restamp(FolderNames& names)
+void Restamp(FolderFilter& filter)
 {
     struct stat info;
-    if (stat(names.folder.c_str(), &info) != 0)
-        Forget(names);
+    if (stat(filter.folder.c_str(), &info) != 0)
+        Forget(filter);
     else
-        Stamp(names, info);
+        Stamp(filter, info);
 }
 
 bool SplitHost(const std::string& hostPath, std::string& folder, const char*& name)
@@ -203,43 +252,28 @@ KNameFound KFindName(const std::string& folder, const std::string& name, std::st
     struct stat info;
     if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
         return KNoFolder;
-    std::string exact = KUtf8Of1252(name);
-    FolderNames* names = NamesOf(folder, info);
-    if (!names) {
-        // Names may be searched though not listed.
-        struct stat entry;
-        if (lstat((folder + "/" + exact).c_str(), &entry) != 0)
-            return KNameMissing;
-        found = exact;
-        return KNameThere;
-    }
+    FolderFilter* filter = FilterOf(folder, info);
     std::string wanted = KUpperText(name);
-    uint32_t hash = HashOf(wanted);
-    size_t mask = names->slots.size() - 1;
-    const char* first = 0;
-    uint32_t firstAt = 0;
-    std::string upper;
-    for (size_t i = hash & mask; names->slots[i].at != kEmpty; i = (i + 1) & mask) {
-        const Slot& slot = names->slots[i];
-        if (slot.at == kRemoved || slot.hash != hash)
-            continue;
-        const char* host = &names->text[slot.at - 1];
-        if (!UpperOfHost(host, upper) || upper != wanted)
-            continue;
-        // The name as written wins over others that differ only in case;
-        // among those, the first one the folder listed.
-        if (exact == host) {
-            found = exact;
+    if (filter && !MayHold(*filter, HashOf(wanted)))
+        return KNameMissing;
+    if (filter) {
+        const RecentName& recent = RecentSlot(filter, name);
+        if (recent.filter == filter && recent.generation == filter->generation && recent.name == name) {
+            found = recent.host;
             return KNameThere;
         }
-        if (!first || slot.at < firstAt) {
-            first = host;
-            firstAt = slot.at;
-        }
     }
-    if (!first)
+    // The name as written wins over others that differ only in case.
+    std::string exact = KUtf8Of1252(name);
+    struct stat entry;
+    if (!exact.empty() && !IsDotName(exact.c_str()) && lstat((folder + "/" + exact).c_str(), &entry) == 0) {
+        found = exact;
+    } else if (!filter || !FirstListed(folder, wanted, found)) {
+        // A folder that may be searched but not listed shows only exact names.
         return KNameMissing;
-    found = first;
+    }
+    if (filter)
+        Remember(filter, name, found);
     return KNameThere;
 }
 
@@ -249,13 +283,18 @@ void KNameAdded(const std::string& hostPath)
     const char* name;
     if (!SplitHost(hostPath, folder, name))
         return;
-    FolderNames* names = Kept(folder);
-    if (!names)
+    FolderFilter* filter = Kept(folder);
+    if (!filter)
         return;
     std::string upper;
+    if (filter->names >= filter->room) {
+        // Full: read again, larger, when next asked.
+        Forget(*filter);
+        return;
+    }
     if (UpperOfHost(name, upper))
-        AddName(*names, name, HashOf(upper));
-    Restamp(*names);
+        SetName(*filter, HashOf(upper));
+    Restamp(*filter);
 }
 
 void KNameRemoved(const std::string& hostPath)
@@ -264,21 +303,9 @@ void KNameRemoved(const std::string& hostPath)
     const char* name;
     if (!SplitHost(hostPath, folder, name))
         return;
-    FolderNames* names = Kept(folder);
-    if (!names)
-        return;
-    std::string upper;
-    if (UpperOfHost(name, upper)) {
-        uint32_t hash = HashOf(upper);
-        size_t mask = names->slots.size() - 1;
-        for (size_t i = hash & mask; names->slots[i].at != kEmpty; i = (i + 1) & mask) {
-            Slot& slot = names->slots[i];
-            if (slot.at != kRemoved && slot.hash == hash && strcmp(&names->text[slot.at - 1], name) == 0) {
-                slot.at = kRemoved;
-                names->live--;
-                break;
-            }
-        }
+    FolderFilter* filter = Kept(folder);
+    if (filter) {
+        filter->generation = ++s_generations;
+        Restamp(*filter);
     }
-    Restamp(*names);
 }

@@ -202,6 +202,32 @@ TEST_F(Files, NamesMatchWithoutRegardToCaseAndEitherSeparator)
     EXPECT_EQ(Contents(std::string(kScratch) + "\\new.txt"), "one");
 }
 
+// A folder that fills up with new names, as an installation's target does:
+// each one is found in any case, one never made is not, and a name written
+// in another case than an existing one opens that file rather than a new one.
+TEST_F(Files, ManyNewNamesInOneFolderAreEachFoundInAnyCase)
+{
+    const int count = 700;
+    char name[32];
+    for (int i = 0; i < count; i++) {
+        wsprintfA(name, "Many%03d.Txt", i);
+        MakeFile(name, name);
+    }
+    for (int i = 0; i < count; i++) {
+        wsprintfA(name, "\\many%03d.TXT", i);
+        char expected[32];
+        wsprintfA(expected, "Many%03d.Txt", i);
+        ASSERT_EQ(Contents(std::string(kScratch) + name), expected) << name;
+    }
+    EXPECT_EQ(Contents(std::string(kScratch) + "\\MANY700.TXT"), "<absent>");
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_NOT_FOUND);
+    HANDLE file = CreateFileA((std::string(kScratch) + "\\MANY001.TXT").c_str(), GENERIC_WRITE, 0, NULL,
+                              OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_ALREADY_EXISTS);
+    CloseHandle(file);
+}
+
 TEST_F(Files, RelativePathsFollowTheCurrentDirectory)
 {
     MakeFile("rel.txt", "relative");
