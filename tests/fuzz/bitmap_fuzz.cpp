@@ -6,36 +6,13 @@
 #include <string>
 #include <windows.h>
 #include "ui/background.h"
-#include "player.h"
-#include "wa_standin.h"
+#include "fuzz_machine.h"
 
 static const char* const PicturePath = "C:\\SFONDO.BMP";
 
-static void PrepareMachine()
-{
-    static bool prepared = false;
-    if (prepared)
-        return;
-    prepared = true;
-    std::string machine = "/tmp/bitmap-fuzz-XXXXXX";
-    if (mkdtemp(&machine[0]) == NULL)
-        abort();
-    WaSetMachineDir(machine.c_str());
-    // Boxes are answered without a terminal: an empty scenario's user
-    // takes the first button.
-    std::string scenario = machine + "/empty.scn";
-    FILE* file = fopen(scenario.c_str(), "w");
-    if (file == NULL)
-        abort();
-    fclose(file);
-    setenv("WINAPI_SCENARIO", scenario.c_str(), 1);
-    setenv("WINAPI_TRANSCRIPT", "/dev/null", 1);
-    PlayerRestart();
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    PrepareMachine();
+    PrepareFuzzMachine("bitmap-fuzz");
     HANDLE file = CreateFileA(PicturePath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE)
         abort();

@@ -11,31 +11,13 @@
 #include "installer/startup.h"
 #include "installer/entries.h"
 #include "script/script.h"
-#include "player.h"
-#include "wa_standin.h"
+#include "fuzz_machine.h"
 
 static const char* const ScriptPath = "C:\\MEDIUM\\SETUP.INF";
 
 static void PrepareMachine()
 {
-    static bool prepared = false;
-    if (prepared)
-        return;
-    prepared = true;
-    std::string machine = "/tmp/script-fuzz-XXXXXX";
-    if (mkdtemp(&machine[0]) == NULL)
-        abort();
-    WaSetMachineDir(machine.c_str());
-    // Boxes (a missing section, a missing source) are answered without a
-    // terminal: an empty scenario's user takes the first button.
-    std::string scenario = machine + "/empty.scn";
-    FILE* file = fopen(scenario.c_str(), "w");
-    if (file == NULL)
-        abort();
-    fclose(file);
-    setenv("WINAPI_SCENARIO", scenario.c_str(), 1);
-    setenv("WINAPI_TRANSCRIPT", "/dev/null", 1);
-    PlayerRestart();
+    PrepareFuzzMachine("script-fuzz");
     CreateDirectoryA("C:\\MEDIUM", NULL);
 }
 

@@ -3,6 +3,7 @@
 // on the platform and on our stand-in.
 #include <windows.h>
 #include <gtest/gtest.h>
+#include "scratch_folder.h"
 #include <string>
 #include <vector>
 
@@ -10,61 +11,15 @@ namespace {
 
 const char* const kScratch = "C:\\watest_devices";
 
-class Devices : public ::testing::Test {
+class Devices : public ScratchFolder {
 protected:
-    void SetUp() override
-    {
-        GetCurrentDirectoryA(sizeof savedDirectory, savedDirectory);
-        ASSERT_TRUE(CreateDirectoryA(kScratch, NULL) || GetLastError() == ERROR_ALREADY_EXISTS);
-    }
-
-    void TearDown() override
-    {
-        SetCurrentDirectoryA(savedDirectory);
-        for (size_t i = made.size(); i-- > 0;)
-            if (!DeleteFileA(made[i].c_str()))
-                RemoveDirectoryA(made[i].c_str());
-        RemoveDirectoryA(kScratch);
-    }
-
-    std::string Path(const char* name)
-    {
-        std::string path = std::string(kScratch) + "\\" + name;
-        made.push_back(path);
-        return path;
-    }
-
-    std::string MakeFile(const char* name, const char* content)
-    {
-        std::string path = Path(name);
-        HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-        EXPECT_NE(file, INVALID_HANDLE_VALUE);
-        DWORD written = 0;
-        WriteFile(file, content, lstrlenA(content), &written, NULL);
-        CloseHandle(file);
-        return path;
-    }
-
-    static std::string Contents(const std::string& path)
-    {
-        HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-        if (file == INVALID_HANDLE_VALUE)
-            return "<absent>";
-        char buffer[100];
-        DWORD got = 0;
-        ReadFile(file, buffer, sizeof buffer, &got, NULL);
-        CloseHandle(file);
-        return std::string(buffer, got);
-    }
+    Devices() : ScratchFolder(kScratch) {}
 
     static bool IsFolder(const std::string& path)
     {
         DWORD attributes = GetFileAttributesA(path.c_str());
         return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     }
-
-    char savedDirectory[MAX_PATH];
-    std::vector<std::string> made;
 };
 
 TEST_F(Devices, MoveRenamesOntoAFreeNameOnly)
