@@ -3,7 +3,9 @@
 // loop that first hands the copy dialog its own messages, and the progress
 // command after every chunk, which draws what the dialog must show (the bars
 // as four PatBlt calls, the percentage texts, the entry line) whenever it
-// changes; per file the calls every entry needs (directories, size, times).
+// changes; per file the calls every entry needs (directories, size, times),
+// and the target looked at before any byte, the new bytes written beside it
+// and renamed into its place once complete.
 // The Directory dialog comes first and the two boxes of the end follow, for
 // the user to answer as in an installation (the pointer's place, and the
 // user's pace, then weigh on both alike). It is
@@ -32,6 +34,9 @@ static HBRUSH g_blue;
 static HBRUSH g_grey;
 static HANDLE g_in;
 static HANDLE g_out;
+static HANDLE g_earlier;
+static char g_target[1100];
+static char g_temporary[1100];
 static LONGLONG g_fileDone;
 static LONGLONG g_fileSize;
 static LONGLONG g_totalDone;
@@ -190,14 +195,20 @@ static void NextFile(HWND window)
         return;
     }
     MakeDirectories(target);
-    g_out = CreateFileA(target, GENERIC_WRITE, 0, NULL, OPEN_ALWAYS, FILE_FLAG_SEQUENTIAL_SCAN, NULL);
+    lstrcpynA(g_target, target, sizeof g_target);
+    wsprintfA(g_temporary, "%s~", g_target);
+    g_earlier = CreateFileA(g_target, GENERIC_WRITE, 0, NULL, OPEN_EXISTING, 0, NULL);
+    g_out = g_earlier != INVALID_HANDLE_VALUE || GetLastError() == ERROR_FILE_NOT_FOUND
+                ? CreateFileA(g_temporary, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_FLAG_SEQUENTIAL_SCAN, NULL)
+                : INVALID_HANDLE_VALUE;
     if (g_out == INVALID_HANDLE_VALUE) {
         CloseHandle(g_in);
+        if (g_earlier != INVALID_HANDLE_VALUE)
+            CloseHandle(g_earlier);
         g_failures++;
         PostMessageA(window, STEP_NEXT, 0, 0);
         return;
     }
-    SetEndOfFile(g_out);
     g_fileDone = 0;
     g_fileSize = SizeBySeek(g_in);
     SendMessageA(g_copy, WM_COMMAND, IDC_COPY_FILE_PCT, 0);
@@ -227,6 +238,10 @@ static void CopyChunk(HWND window)
     SetFileTime(g_out, &created, &accessed, &written);
     CloseHandle(g_in);
     CloseHandle(g_out);
+    if (g_earlier != INVALID_HANDLE_VALUE)
+        CloseHandle(g_earlier);
+    if (!MoveFileExA(g_temporary, g_target, MOVEFILE_REPLACE_EXISTING))
+        g_failures++;
     PostMessageA(window, STEP_NEXT, 0, 0);
 }
 
