@@ -88,10 +88,11 @@ RECT UnitsToPixels(int baseX, int baseY, int x, int y, int cx, int cy)
 
 // The base units of a dialog with a font, as the dialog manager derives
 // them: the average width of the 52 letters, rounded, and the height of the
-// character cell.
+// character cell. A memory DC measures as the screen does, without the
+// screen's pixels.
 void FontBaseUnits(HFONT font, int* baseX, int* baseY)
 {
-    HDC dc = GetDC(NULL);
+    HDC dc = CreateCompatibleDC(NULL);
     HGDIOBJ previous = SelectObject(dc, font);
     TEXTMETRICA metrics;
     SIZE extent;
@@ -101,7 +102,7 @@ void FontBaseUnits(HFONT font, int* baseX, int* baseY)
         *baseY = (int)metrics.tmHeight;
     }
     if (previous != NULL) SelectObject(dc, previous);
-    ReleaseDC(NULL, dc);
+    DeleteDC(dc);
 }
 
 const char* ClassForAtom(int atom)
