@@ -25,6 +25,7 @@ import time
 
 TOP = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 sys.path.insert(0, os.path.join(TOP, "tests", "scenario"))
+import run_scenario  # noqa: E402
 import wine_machine  # noqa: E402
 
 LINUX = os.path.join(TOP, "build", "native")
@@ -89,7 +90,8 @@ class Linux:
     def prepare(self, earlier):
         shutil.rmtree(self.machine, ignore_errors=True)
         target = os.path.join(self.machine, "C", *TARGET)
-        os.makedirs(os.path.join(self.machine, "C", "WINDOWS", "Start Menu", "Programs"))
+        # Not empty, so the stand-in will not lay out a fresh machine itself.
+        run_scenario.lay_out_fresh_folders(os.path.join(self.machine, "C"), "WINDOWS")
         shutil.copytree(earlier, target)
         return target
 

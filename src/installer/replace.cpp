@@ -11,12 +11,13 @@
 #include "installer/replace.h"
 #include "script/text.h"
 
-static int NameBeside(char* buffer, const char* suffix)
+// The target's name with suffix, into buffer; 0 when it would be cut.
+static int NameBeside(char* buffer, int size, const char* suffix)
 {
     int length = lstrlenA(g_state.targetPath);
     int suffixLength = lstrlenA(suffix);
-    int n = CopyBounded(buffer, 260, g_state.targetPath, length);
-    return AppendBounded(buffer, 260, n, suffix, suffixLength) == length + suffixLength;
+    int n = CopyBounded(buffer, size, g_state.targetPath, length);
+    return AppendBounded(buffer, size, n, suffix, suffixLength) == length + suffixLength;
 }
 
 static void Forget()
@@ -32,7 +33,8 @@ static void Forget()
 // the target as it was.
 HANDLE BeginReplace()
 {
-    if (!NameBeside(g_state.tempPath, "~") || !NameBeside(g_state.asidePath, "~~")) {
+    if (!NameBeside(g_state.tempPath, sizeof g_state.tempPath, "~") ||
+        !NameBeside(g_state.asidePath, sizeof g_state.asidePath, "~~")) {
         Forget();
         return INVALID_HANDLE_VALUE;
     }

@@ -33,6 +33,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "scenario"))
 import dump  # noqa: E402
+import fresh_machine  # noqa: E402
 import regfiles  # noqa: E402
 import run_scenario  # noqa: E402
 import scenario_file  # noqa: E402
@@ -43,7 +44,7 @@ ROOTS = {"HKLM": "HKEY_LOCAL_MACHINE", "HKCU": "HKEY_CURRENT_USER", "HKCR": "HKE
 # HKEY_CLASSES_ROOT is HKLM\Software\Classes on both platforms: one name for both.
 CLASSES = ("HKEY_CLASSES_ROOT", "HKEY_LOCAL_MACHINE\\Software\\Classes")
 # The user's Programs folder of a fresh machine, where the group step writes.
-PROGRAMS = ("WINDOWS", "Start Menu", "Programs")
+PROGRAMS = next(text for root, key, name, text in fresh_machine.VALUES if root == "HKCU" and name == "Programs")
 
 
 class Failure(Exception):
@@ -183,7 +184,7 @@ def link_files(drive_c):
     """Every file below the Programs folder of a C: drive, sorted: the group
     step writes nothing else there."""
     view = dump.Machine({"C": drive_c}, None)
-    folder = view.host_path("C:\\" + "\\".join(PROGRAMS))
+    folder = view.host_path(PROGRAMS)
     found = []
     for parent, _, names in os.walk(folder) if folder else []:
         found += [os.path.join(parent, name) for name in names]
@@ -269,7 +270,7 @@ def from_wine(args, scenario_path):
     wine_programs, wine_links = link_files(os.path.join(prefix, "drive_c"))
     relative = [os.path.relpath(l, wine_programs) for l in wine_links]
     link_list = write_list(os.path.join(work, "wine-links.txt"),
-                           ["C:\\windows\\Start Menu\\Programs\\" + r.replace(os.sep, "\\") for r in relative])
+                           [PROGRAMS + "\\" + r.replace(os.sep, "\\") for r in relative])
     commands = ["start /wait regedit /E %s %s" % (wine_machine.windows_path(os.path.join(work, root + ".reg")), root)
                 for root in roots]
     wine_link_out = os.path.join(work, "wine-links-wine.txt")

@@ -7,6 +7,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 #include <stdio.h>
+#include "list_reader.h"
 #include <string.h>
 
 // Reading only; the value is 0 on every platform.
@@ -53,26 +54,8 @@ static void WriteLink(FILE* out, const char* path)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        fprintf(stderr, "usage: lnkread LIST OUT\n");
-        return 2;
-    }
-    FILE* list = fopen(argv[1], "rb");
-    FILE* out = fopen(argv[2], "wb");
-    if (list == NULL || out == NULL) {
-        fprintf(stderr, "lnkread: cannot open %s or %s\n", argv[1], argv[2]);
-        return 2;
-    }
     CoInitialize(NULL);
-    char line[1024];
-    while (fgets(line, sizeof line, list) != NULL) {
-        size_t length = strlen(line);
-        while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r'))
-            line[--length] = 0;
-        if (length > 0)
-            WriteLink(out, line);
-    }
+    int status = ReadEachLine(argc, argv, "lnkread", WriteLink);
     CoUninitialize();
-    fclose(list);
-    return fclose(out) == 0 ? 0 : 1;
+    return status;
 }

@@ -7,6 +7,7 @@
 // without "|" asks only whether the key is there: "ROOT\KEY key".
 #include <windows.h>
 #include <stdio.h>
+#include "list_reader.h"
 #include <string.h>
 
 static HKEY RootOf(const char* name, int length)
@@ -97,24 +98,5 @@ static void WriteValue(FILE* out, const char* line)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        fprintf(stderr, "usage: regread LIST OUT\n");
-        return 2;
-    }
-    FILE* list = fopen(argv[1], "rb");
-    FILE* out = fopen(argv[2], "wb");
-    if (list == NULL || out == NULL) {
-        fprintf(stderr, "regread: cannot open %s or %s\n", argv[1], argv[2]);
-        return 2;
-    }
-    char line[1024];
-    while (fgets(line, sizeof line, list) != NULL) {
-        size_t length = strlen(line);
-        while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r'))
-            line[--length] = 0;
-        if (length > 0)
-            WriteValue(out, line);
-    }
-    fclose(list);
-    return fclose(out) == 0 ? 0 : 1;
+    return ReadEachLine(argc, argv, "regread", WriteValue);
 }

@@ -13,13 +13,7 @@ static const char* const PicturePath = "C:\\SFONDO.BMP";
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     PrepareFuzzMachine("bitmap-fuzz");
-    HANDLE file = CreateFileA(PicturePath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        abort();
-    DWORD written = 0;
-    if (size > 0 && (!WriteFile(file, data, (DWORD)size, &written, NULL) || written != size))
-        abort();
-    CloseHandle(file);
+    WriteFuzzInput(PicturePath, data, size);
 
     HDC screen = GetDC(NULL);
     LONG width = 0, height = 0;

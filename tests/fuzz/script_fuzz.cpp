@@ -11,6 +11,7 @@
 #include "installer/startup.h"
 #include "installer/entries.h"
 #include "script/script.h"
+#include "script/text.h"
 #include "fuzz_machine.h"
 
 static const char* const ScriptPath = "C:\\MEDIUM\\SETUP.INF";
@@ -46,26 +47,18 @@ static void ScanEntries(int offset, int size)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     PrepareMachine();
-    HANDLE file = CreateFileA(ScriptPath, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        abort();
-    DWORD written = 0;
-    if (size > 0 && (!WriteFile(file, data, (DWORD)size, &written, NULL) || written != size))
-        abort();
-    CloseHandle(file);
+    WriteFuzzInput(ScriptPath, data, size);
 
+    // The program's own texts: section and key names come from its string table.
     memset(&g_state, 0, sizeof g_state);
     g_state.instance = GetModuleHandleA(NULL);
-    lstrcpyA(g_state.appName, "Install");
-    const char* keys[] = {"Bitmap", "Applicazione", "Titolo", "Directory"};
-    char* fields[] = {g_state.bitmapKey, g_state.applicationKey, g_state.titleKey, g_state.directoryKey};
-    for (int k = 0; k < 4; k++)
-        lstrcpyA(fields[k], keys[k]);
+    LoadTexts(g_state.instance);
     lstrcpyA(g_state.modulePath, ScriptPath);
-    g_state.dirEnd = 10;
+    SplitPath(g_state.modulePath, g_state.driveEnd, g_state.dirEnd, g_state.extPos);
     if (LoadScript(g_state.instance, g_state.appName, NULL, ScriptPath, g_state.scriptMemory, g_state.scriptText) != 0)
         return 0;
-    const char* sections[] = {"Installazione", "File", "Gruppo", "Registrazione"};
+    const char* sections[] = {g_state.installSection, g_state.fileSection, g_state.groupSection,
+                              g_state.registerSection};
     for (const char* section : sections) {
         if (FindSection(g_state.instance, g_state.appName, NULL, section, 0, g_state.scriptText, g_state.scanOffset) != 0)
             continue;

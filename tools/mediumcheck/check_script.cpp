@@ -200,14 +200,6 @@ SectionStarts CheckSections()
     return result;
 }
 
-static std::string Upper(std::string text)
-{
-    for (size_t i = 0; i < text.size(); i++)
-        if (text[i] >= 'a' && text[i] <= 'z')
-            text[i] = text[i] - 'a' + 'A';
-    return text;
-}
-
 void CheckKeyLines(const char* section, int start, const char* const* keys, int count)
 {
     std::vector<std::vector<int> > set(count);
@@ -250,7 +242,7 @@ void CheckKeyLines(const char* section, int start, const char* const* keys, int 
         for (int k = 0; k < count; k++) {
             if (bare == keys[k] && first > 0)
                 hint = " (a blank before " + std::string(keys[k]) + " makes it another key)";
-            else if (Upper(bare) == Upper(keys[k]))
+            else if (lstrcmpiA(bare.c_str(), keys[k]) == 0)
                 hint = " (keys are compared with case: " + std::string(keys[k]) + ")";
         }
         AddProblem(LevelWarning, number, "unknown-key",
