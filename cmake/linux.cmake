@@ -7,6 +7,16 @@ if(INSTALL_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
 endif()
+if(INSTALL_FUZZ)
+    # The whole build is instrumented, so that the fuzz targets link the
+    # product's and the stand-in's objects like every other program.
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "INSTALL_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                        -fno-sanitize-recover=undefined)
+    add_link_options(-fsanitize=address,undefined)
+endif()
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 
 # The stand-in reads the very resources that windres compiles for Windows.
@@ -47,14 +57,13 @@ target_link_libraries(winapi INTERFACE setup_resources winapi_fresh_machine Thre
 
 # The player: the scripted and the terminal user, plugged into the stand-in
 # through its hooks, with the scenario's actions as its parsing part.
-add_library(player_objects OBJECT ${PLAYER_SOURCES} ${SCENARIO_SOURCES})
-target_include_directories(player_objects PUBLIC ${CMAKE_SOURCE_DIR}/tests/player ${CMAKE_SOURCE_DIR}/tests/scenario
-                           ${CMAKE_SOURCE_DIR}/winapi/include)
+add_library(player_objects OBJECT ${PLAYER_SOURCES})
+target_include_directories(player_objects PUBLIC ${CMAKE_SOURCE_DIR}/tests/player ${CMAKE_SOURCE_DIR}/winapi/include)
 # The stand-in's code page, for the transcript's texts.
 target_include_directories(player_objects PRIVATE ${CMAKE_SOURCE_DIR}/winapi/kernel32)
 add_library(player INTERFACE)
 target_sources(player INTERFACE $<TARGET_OBJECTS:player_objects>)
-target_include_directories(player INTERFACE ${CMAKE_SOURCE_DIR}/tests/player ${CMAKE_SOURCE_DIR}/tests/scenario)
+target_include_directories(player INTERFACE ${CMAKE_SOURCE_DIR}/tests/player)
 target_link_libraries(player INTERFACE winapi)
 
 add_library(installer_objects OBJECT ${PRODUCT_SOURCES})
@@ -76,11 +85,13 @@ include(GoogleTest)
 file(GLOB UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
 if(UNIT_TESTS)
     add_executable(unit_tests ${UNIT_TESTS})
+    target_include_directories(unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/winapi/tests/standin)
     target_link_libraries(unit_tests PRIVATE installer_core player GTest::gtest GTest::gtest_main)
     gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit TIMEOUT 60)
 endif()
 
 file(GLOB_RECURSE CONFORMANCE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/winapi/tests/*.cpp)
+list(FILTER CONFORMANCE_TESTS EXCLUDE REGEX "/winapi/tests/standin/")
 if(CONFORMANCE_TESTS)
     add_executable(winapi_tests ${CONFORMANCE_TESTS})
     # Against the stand-in alone: no user is plugged in.
@@ -90,6 +101,26 @@ if(CONFORMANCE_TESTS)
     gtest_discover_tests(winapi_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS conformance TIMEOUT 60)
 endif()
 
+# The stand-in's own tests: what only the stand-in has (its machine folder,
+# its registry file, its pixel surfaces), so Linux only.
+file(GLOB STANDIN_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/winapi/tests/standin/*.cpp)
+if(STANDIN_TESTS)
+    add_executable(standin_tests ${STANDIN_TESTS})
+    target_include_directories(standin_tests PRIVATE ${CMAKE_SOURCE_DIR}/winapi/tests/standin)
+    target_link_libraries(standin_tests PRIVATE winapi GTest::gtest GTest::gtest_main)
+    gtest_discover_tests(standin_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS standin TIMEOUT 60)
+endif()
+
+# The player's tests: the scripted and the terminal user on the stand-in.
+file(GLOB PLAYER_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/player/tests/*.cpp)
+if(PLAYER_TESTS)
+    add_executable(player_tests ${PLAYER_TESTS})
+    target_include_directories(player_tests PRIVATE ${CMAKE_SOURCE_DIR}/winapi/tests/standin
+                               ${CMAKE_SOURCE_DIR}/src/resources)
+    target_link_libraries(player_tests PRIVATE player GTest::gtest GTest::gtest_main)
+    gtest_discover_tests(player_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS player TIMEOUT 60)
+endif()
+
 file(GLOB BOTH_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/both/*.cpp)
 if(BOTH_TESTS)
     add_executable(both_tests ${BOTH_TESTS})
@@ -97,8 +128,9 @@ if(BOTH_TESTS)
     gtest_discover_tests(both_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS both TIMEOUT 60)
 endif()
 
-# Extra test targets of each area.
-file(GLOB EXTRA_CMAKE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/cmake/*.linux.cmake)
+# Extra test targets of each area, and the medium check beside its sources.
+file(GLOB EXTRA_CMAKE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/cmake/*.linux.cmake
+     ${CMAKE_SOURCE_DIR}/tools/mediumcheck/*.linux.cmake)
 foreach(f ${EXTRA_CMAKE})
     include(${f})
 endforeach()

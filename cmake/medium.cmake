@@ -1,16 +1,12 @@
 # The sample medium, assembled into <build>/medium. The Windows build makes
 # the editor and the uninstaller; the Linux build takes them from the
 # Windows build named by INSTALL_WINDOWS_BUILD, so both media hold the same bytes.
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(MEDIUM_DIR ${CMAKE_BINARY_DIR}/medium)
 set(BACKGROUND_BMP ${CMAKE_BINARY_DIR}/SFONDO.BMP)
-if(EXISTS ${CMAKE_SOURCE_DIR}/medium/make_background.py)
-    add_custom_command(OUTPUT ${BACKGROUND_BMP}
-        COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/medium/make_background.py ${BACKGROUND_BMP}
-        DEPENDS ${CMAKE_SOURCE_DIR}/medium/make_background.py)
-else()
-    set(BACKGROUND_BMP "")
-endif()
+# The picture is made by the harness, which also makes its other forms for the tests.
+add_custom_command(OUTPUT ${BACKGROUND_BMP}
+    COMMAND ${HARNESS_PYTHON} -m harness.background ${BACKGROUND_BMP}
+    DEPENDS ${CMAKE_SOURCE_DIR}/tools/harness/background.py)
 
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
     foreach(kind editor notes)

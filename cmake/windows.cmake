@@ -16,6 +16,7 @@ set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 
 file(GLOB_RECURSE CONFORMANCE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/winapi/tests/*.cpp)
+list(FILTER CONFORMANCE_TESTS EXCLUDE REGEX "/winapi/tests/standin/")
 # Conformance tests of the platform calls, with the program's resources so
 # that they can open its dialogs.
 add_executable(winapi_tests ${CONFORMANCE_TESTS} ${RC_FILE})

@@ -29,12 +29,7 @@ import subprocess
 import sys
 import time
 
-TOP = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-sys.path.insert(0, os.path.join(TOP, "tests", "scenario"))
-import regfiles  # noqa: E402
-import run_scenario  # noqa: E402
-import scenario_file  # noqa: E402
-import wine_machine  # noqa: E402
+from harness import TOP, regfiles, run_scenario, scenario_file, wine_machine
 
 LINUX = os.path.join(TOP, "build", "native")
 WINDOWS = os.path.join(TOP, "build", "win32")
@@ -223,7 +218,7 @@ def bench_wine(data, names, rounds, variants):
     regfiles.lay_out_wine_registry(prefix, scenario_file.parse(os.path.join(WORK, "bench.scn")))
     floor_list(os.path.join(folder, "floor.txt"), names, "C:\\FLOOR")
     floor_list(os.path.join(folder, "DESIGN.TXT"), names, "C:\\Program Files\\Design")
-    run = os.path.join(TOP, "tools", "wine-run.sh")
+    run = wine_machine.RUN_SCRIPT
     driver = os.path.join(WINDOWS, "driver.exe")
     transcript = wine_machine.windows_path(os.path.join(WORK, "wine-transcript.txt"))
 

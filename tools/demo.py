@@ -17,13 +17,7 @@ import shutil
 import subprocess
 import sys
 
-TOP = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-sys.path.insert(0, os.path.join(TOP, "tests", "scenario"))
-import dump  # noqa: E402
-import regfiles  # noqa: E402
-import run_scenario  # noqa: E402
-import scenario_file  # noqa: E402
-import wine_machine  # noqa: E402
+from harness import TOP, dump, regfiles, run_scenario, scenario_file, wine_machine
 
 BUILD_WINDOWS = os.path.join(TOP, "build", "win32")
 BUILD_LINUX = os.path.join(TOP, "build", "native")
@@ -201,7 +195,7 @@ def headless_run(scenario, prefix, medium):
 
 def interactive_run(prefix):
     """The person at the display answers the program."""
-    command = [os.path.join(TOP, "tools", "wine-run.sh"), prefix, "start", "/wait", "/d", "D:\\", "D:\\SETUP.EXE"]
+    command = [wine_machine.RUN_SCRIPT, prefix, "start", "/wait", "/d", "D:\\", "D:\\SETUP.EXE"]
     return subprocess.run(command, stdin=subprocess.DEVNULL).returncode
 
 

@@ -23,10 +23,7 @@ import subprocess
 import sys
 import time
 
-TOP = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-sys.path.insert(0, os.path.join(TOP, "tests", "scenario"))
-import run_scenario  # noqa: E402
-import wine_machine  # noqa: E402
+from harness import TOP, run_scenario, wine_machine
 
 LINUX = os.path.join(TOP, "build", "native")
 WINDOWS = os.path.join(TOP, "build", "win32")
@@ -128,7 +125,7 @@ class Wine:
         return target
 
     def start(self):
-        command = [os.path.join(TOP, "tools", "wine-run.sh"), self.prefix, os.path.join(WINDOWS, "driver.exe"),
+        command = [wine_machine.RUN_SCRIPT, self.prefix, os.path.join(WINDOWS, "driver.exe"),
                    "--timeout", "120", wine_machine.windows_path(self.user), "Z:\\dev\\null"]
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
         return subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,

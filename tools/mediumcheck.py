@@ -24,10 +24,7 @@ import subprocess
 import sys
 import tempfile
 
-TOP = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-sys.path.insert(0, os.path.join(TOP, "tests", "scenario"))
-import run_scenario  # noqa: E402
-import scenario_file  # noqa: E402
+from harness import TOP, run_scenario, scenario_file
 
 DEFAULT_BUILD = os.path.join(TOP, "build", "native")
 # The default answers, those of the demo: the proposed directory, Installa,

@@ -2,13 +2,12 @@
 # shortcuts under Wine, and Wine's registry export and shortcuts on the
 # stand-in. The two readers build here against the stand-in and in the
 # Windows build for Wine, from the same sources.
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
 foreach(reader regread lnkread)
     add_executable(${reader} ${CMAKE_SOURCE_DIR}/tests/crosscheck/${reader}.cpp)
     target_link_libraries(${reader} PRIVATE winapi)
 endforeach()
 
-set(CROSSCHECK ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/crosscheck/crosscheck.py)
+set(CROSSCHECK ${HARNESS_PYTHON} ${CMAKE_SOURCE_DIR}/tests/crosscheck/crosscheck.py)
 set(CROSSCHECK_WORK ${CMAKE_BINARY_DIR}/crosscheck-work)
 set(CROSSCHECK_SCENARIOS ${CMAKE_SOURCE_DIR}/tests/scenarios)
 

@@ -9,7 +9,7 @@ if(INSTALL_WINDOWS_BUILD)
             set(option --${form})
         endif()
         add_test(NAME ${name}
-                 COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tests/pixels/compare_background.py
+                 COMMAND ${HARNESS_PYTHON} ${CMAKE_SOURCE_DIR}/tests/pixels/compare_background.py
                          ${INSTALL_WINDOWS_BUILD} $<TARGET_FILE:setup> ${CMAKE_BINARY_DIR}/pixels-work-${form} ${option})
         set_tests_properties(${name} PROPERTIES LABELS wine FIXTURES_REQUIRED wine_template TIMEOUT 300)
     endforeach()

@@ -1,10 +1,8 @@
 # Scenario runs on the stand-in and, when the Windows build is known, under
 # Wine; the Windows test programs and the checks of SETUP.EXE under Wine.
 set(INSTALL_WINDOWS_BUILD "" CACHE PATH "Build directory of the mingw-w64 build, for the Wine and PE tests")
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
-
-set(SCENARIO_RUNNER ${CMAKE_SOURCE_DIR}/tests/scenario/run_scenario.py)
-set(WINE_MACHINE ${CMAKE_SOURCE_DIR}/tests/scenario/wine_machine.py)
+set(SCENARIO_RUNNER ${HARNESS_PYTHON} -m harness.run_scenario)
+set(WINE_MACHINE ${HARNESS_PYTHON} -m harness.wine_machine)
 set(SCENARIO_WORK ${CMAKE_BINARY_DIR}/scenario-work)
 
 set(WINE_VERSIONS win95 nt40 winxp)
@@ -22,7 +20,7 @@ foreach(scn ${SCENARIO_FILES})
     endif()
     if(linux IN_LIST platforms)
         add_test(NAME scenario.linux.${name}
-                 COMMAND ${Python3_EXECUTABLE} ${SCENARIO_RUNNER} --platform linux
+                 COMMAND ${SCENARIO_RUNNER} --platform linux
                          --build-linux ${CMAKE_BINARY_DIR} --build-windows "${INSTALL_WINDOWS_BUILD}"
                          --scenario ${scn} --work ${SCENARIO_WORK}/linux/${name})
         set_tests_properties(scenario.linux.${name} PROPERTIES LABELS scenario SKIP_RETURN_CODE 77)
@@ -31,7 +29,7 @@ foreach(scn ${SCENARIO_FILES})
     if(wine IN_LIST platforms AND INSTALL_WINDOWS_BUILD)
         foreach(version ${WINE_VERSIONS})
             add_test(NAME scenario.wine-${version}.${name}
-                     COMMAND ${Python3_EXECUTABLE} ${SCENARIO_RUNNER} --platform wine --windows-version ${version}
+                     COMMAND ${SCENARIO_RUNNER} --platform wine --windows-version ${version}
                              --build-linux ${CMAKE_BINARY_DIR} --build-windows "${INSTALL_WINDOWS_BUILD}"
                              --scenario ${scn} --work ${SCENARIO_WORK}/wine-${version}/${name})
             set_tests_properties(scenario.wine-${version}.${name} PROPERTIES LABELS wine SKIP_RETURN_CODE 77
@@ -43,26 +41,24 @@ endforeach()
 if(INSTALL_WINDOWS_BUILD)
     # One template prefix for the Windows build, made before the Wine tests copy it.
     add_test(NAME wine.template
-             COMMAND ${Python3_EXECUTABLE} -c
-                     "import sys; sys.path.insert(0, '${CMAKE_SOURCE_DIR}/tests/scenario'); import wine_machine; wine_machine.template_prefix('${INSTALL_WINDOWS_BUILD}')")
+             COMMAND ${WINE_MACHINE} template ${INSTALL_WINDOWS_BUILD})
     set_tests_properties(wine.template PROPERTIES LABELS wine FIXTURES_SETUP wine_template)
     foreach(version ${WINE_VERSIONS})
         add_test(NAME wine.template-${version}
-                 COMMAND ${Python3_EXECUTABLE} -c
-                         "import sys; sys.path.insert(0, '${CMAKE_SOURCE_DIR}/tests/scenario'); import wine_machine; wine_machine.template_prefix('${INSTALL_WINDOWS_BUILD}', '${version}')")
+                 COMMAND ${WINE_MACHINE} template ${INSTALL_WINDOWS_BUILD} ${version})
         set_tests_properties(wine.template-${version} PROPERTIES LABELS wine FIXTURES_SETUP wine_template_${version})
     endforeach()
 
     foreach(program winapi_tests both_tests)
         add_test(NAME wine.${program}
-                 COMMAND ${Python3_EXECUTABLE} ${WINE_MACHINE} run ${INSTALL_WINDOWS_BUILD}
+                 COMMAND ${WINE_MACHINE} run ${INSTALL_WINDOWS_BUILD}
                          ${SCENARIO_WORK}/wine/${program} ${INSTALL_WINDOWS_BUILD}/${program}.exe)
         set_tests_properties(wine.${program} PROPERTIES LABELS wine FIXTURES_REQUIRED wine_template)
     endforeach()
 
     string(REPLACE "/" "\\" setup_windows_path "Z:${INSTALL_WINDOWS_BUILD}/SETUP.exe")
     add_test(NAME wine.strings
-             COMMAND ${Python3_EXECUTABLE} ${WINE_MACHINE} run ${INSTALL_WINDOWS_BUILD}
+             COMMAND ${WINE_MACHINE} run ${INSTALL_WINDOWS_BUILD}
                      ${SCENARIO_WORK}/wine/strings ${INSTALL_WINDOWS_BUILD}/driver.exe --strings
                      "${setup_windows_path}")
     set_tests_properties(wine.strings PROPERTIES LABELS wine FIXTURES_REQUIRED wine_template)

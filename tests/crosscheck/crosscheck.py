@@ -31,13 +31,7 @@ import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "scenario"))
-import dump  # noqa: E402
-import fresh_machine  # noqa: E402
-import regfiles  # noqa: E402
-import run_scenario  # noqa: E402
-import scenario_file  # noqa: E402
-import wine_machine  # noqa: E402
+from harness import dump, fresh_machine, regfiles, run_scenario, scenario_file, wine_machine
 
 WINE_SECONDS = 300
 ROOTS = {"HKLM": "HKEY_LOCAL_MACHINE", "HKCU": "HKEY_CURRENT_USER", "HKCR": "HKEY_LOCAL_MACHINE\\Software\\Classes"}
@@ -198,7 +192,7 @@ def unreadable(labels_and_lines):
 
 
 def lnkdump(path):
-    run = subprocess.run([sys.executable, os.path.join(dump.TOOLS, "lnkdump.py"), path],
+    run = subprocess.run([sys.executable, os.path.join(dump.HERE, "lnkdump.py"), path],
                          stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     if run.returncode != 0:
         return "unreadable by lnkinfo"

@@ -17,11 +17,7 @@ import shutil
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scenario"))
-import wine_machine  # noqa: E402
-
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "medium"))
-import make_background  # noqa: E402
+from harness import background as make_background, wine_machine
 
 TITLE = "Installazione di Scrivex"
 CANCEL_ID = 260

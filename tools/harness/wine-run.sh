@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs a Windows program in a given Wine prefix and waits until Wine is done.
-#   tools/wine-run.sh PREFIX PROGRAM [ARGS...]
+#   tools/harness/wine-run.sh PREFIX PROGRAM [ARGS...]
 # Without a display it runs under its own Xvfb, so that runs can go in parallel.
 set -eu
 

@@ -3,7 +3,9 @@ one description, winapi/kernel32/fresh_machine.txt."""
 
 import os
 
-PATH = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "winapi", "kernel32",
+from harness import TOP
+
+PATH = os.path.join(TOP, "winapi", "kernel32",
                     "fresh_machine.txt")
 
 

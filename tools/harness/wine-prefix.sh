@@ -1,6 +1,6 @@
 #!/bin/sh
 # Creates or refreshes a 32-bit Wine prefix for running SETUP.EXE and its tests.
-#   tools/wine-prefix.sh PREFIX [--version win95|nt40|winxp]
+#   tools/harness/wine-prefix.sh PREFIX [--version win95|nt40|winxp]
 # Without a window manager Wine must not manage windows, otherwise every
 # destroyed window costs two seconds.
 # Wine draws dialogs with its own "MS Sans Serif", Tahoma and Marlett only

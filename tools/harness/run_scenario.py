@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Runs one scenario on one platform and compares its transcript.
 
-  run_scenario.py --platform linux|wine --build-linux DIR --build-windows DIR
-                  --scenario FILE --work DIR [--update]
+  tools/run_scenario.py --platform linux|wine --build-linux DIR --build-windows DIR
+                       --scenario FILE --work DIR [--update]
 
 Lays out the medium and the machine in the work folder, runs the program
 (the Linux SETUP.EXE with the stand-in's scripted user, or the Windows
@@ -19,12 +19,7 @@ import stat
 import subprocess
 import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import dump  # noqa: E402
-import fresh_machine  # noqa: E402
-import regfiles  # noqa: E402
-import scenario_file  # noqa: E402
-import wine_machine  # noqa: E402
+from harness import dump, fresh_machine, regfiles, scenario_file, wine_machine
 
 RUN_SECONDS = 60
 

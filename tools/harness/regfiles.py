@@ -5,7 +5,7 @@ files are also edited (while wineserver is down) to lay out a machine."""
 import re
 import time
 
-from fresh_machine import VALUES as FRESH_VALUES  # (root, key, name, text)
+from harness.fresh_machine import VALUES as FRESH_VALUES  # (root, key, name, text)
 
 # Where each root lives: HKEY_CLASSES_ROOT is HKLM\Software\Classes on both.
 REGEDIT4_ROOTS = {"HKLM": "HKEY_LOCAL_MACHINE\\", "HKCU": "HKEY_CURRENT_USER\\",

@@ -6,7 +6,7 @@ import subprocess
 import sys
 import zlib
 
-TOOLS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools")
+from harness import HERE
 
 
 class Machine:
@@ -112,7 +112,7 @@ def dump_lnk(machine, path):
     host = machine.host_path(path)
     if host is None or not os.path.isfile(host):
         return ["lnk %s absent" % path]
-    run = subprocess.run([sys.executable, os.path.join(TOOLS, "lnkdump.py"), host],
+    run = subprocess.run([sys.executable, os.path.join(HERE, "lnkdump.py"), host],
                          stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     if run.returncode != 0:
         return ["lnk %s unreadable" % path]

@@ -1,6 +1,6 @@
 """Wine prefixes for the runs: one template per Windows build, made once
-with tools/wine-prefix.sh, and a copy of it for every run, so that runs can
-go in parallel (each also gets its own Xvfb from tools/wine-run.sh)."""
+with wine-prefix.sh beside this file, and a copy of it for every run, so that runs can
+go in parallel (each also gets its own Xvfb from wine-run.sh)."""
 
 import fcntl
 import hashlib
@@ -9,7 +9,11 @@ import re
 import shutil
 import subprocess
 
-TOOLS = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from harness import HERE
+
+# The scripts that make a prefix and run a program in one, beside this file.
+PREFIX_SCRIPT = os.path.join(HERE, "wine-prefix.sh")
+RUN_SCRIPT = os.path.join(HERE, "wine-run.sh")
 # The big folders of the prefix are never written by a run: linked, not copied.
 SHARED_FOLDERS = ("drive_c/windows/system32", "drive_c/windows/winsxs", "drive_c/windows/Fonts")
 
@@ -23,7 +27,7 @@ def template_prefix(build, version=""):
     done = template + ".done"
     # The mark holds the digest of the script that made the template: a
     # template made by an older script (without Wine's fonts, say) is remade.
-    script = os.path.join(TOOLS, "wine-prefix.sh")
+    script = PREFIX_SCRIPT
     with open(script, "rb") as handle:
         digest = hashlib.sha256(handle.read()).hexdigest()
     with open(template + ".lock", "w") as lock:
@@ -69,7 +73,7 @@ def windows_path(host_path):
 
 def run_in_prefix(prefix, program_args, seconds, keep_display=False):
     """Runs a Windows program in the prefix; returns its exit code, None on a timeout."""
-    command = [os.path.join(TOOLS, "wine-run.sh"), prefix] + program_args
+    command = [RUN_SCRIPT, prefix] + program_args
     # Always a screen of its own: the driver reads pixels from the screen,
     # and parallel runs on one display would cover each other's windows.
     # The demo keeps its display, where its screenshots are taken.
@@ -106,8 +110,14 @@ def windows_folder_as_fresh(line):
 
 
 def main(argv):
-    """wine_machine.py run BUILD WORK PROGRAM [ARGS...]: runs a Windows test
-    program of the build in a fresh copy of the template prefix at WORK."""
+    """python3 -m harness.wine_machine run BUILD WORK PROGRAM [ARGS...]: runs
+    a Windows test program of the build in a fresh copy of the template
+    prefix at WORK.
+    python3 -m harness.wine_machine template BUILD [VERSION]: makes the
+    build's template prefix (for VERSION: win95, nt40, winxp)."""
+    if len(argv) in (2, 3) and argv[0] == "template":
+        template_prefix(*argv[1:])
+        return 0
     if len(argv) < 4 or argv[0] != "run":
         print(main.__doc__)
         return 2

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the sample medium's background picture, SFONDO.BMP.
 
-    make_background.py [--FORM] OUTPUT
+    python3 -m harness.background [--FORM] OUTPUT      (tools/ on the path)
 
 A 64 by 64 tile, 24 bits per pixel, uncompressed and bottom-up: soft blue
 squares, raised and sunken in turn, each framed by a lighter seam; periodic in both directions so that tiles
@@ -111,7 +111,7 @@ def main():
     if args and args[0].startswith("--"):
         form = args.pop(0)[2:]
     if len(args) != 1 or form not in FORMS:
-        sys.stderr.write("usage: make_background.py [--%s] OUTPUT\n" % "|--".join(FORMS[1:]))
+        sys.stderr.write("usage: python3 -m harness.background [--%s] OUTPUT\n" % "|--".join(FORMS[1:]))
         return 2
     with open(args[0], "wb") as out:
         out.write(picture(form))

@@ -5,8 +5,7 @@ read by the program side (the stand-in's scripted user, the Wine driver)."""
 import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "medium"))
-import make_background  # noqa: E402
+from harness import background as make_background
 
 ROOTS = ("HKLM", "HKCU", "HKCR")
 
