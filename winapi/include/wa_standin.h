@@ -20,7 +20,8 @@ extern "C" {
 // is set. Setting another machine later switches to it. The folder holding
 // the program is drive D: unless it lies on a drive of the machine. Host
 // names are UTF-8, Windows names code page 1252. WINAPI_WINDIR moves the
-// Windows directory (default C:\WINDOWS).
+// Windows directory (default C:\WINDOWS). WINAPI_VERSION ("win95", the
+// default, or "nt40") is the Windows version the machine behaves as.
 void WaSetMachineDir(const char* hostDir);
 const char* WaMachineDir(void);
 // A drive's capacity in bytes (0: no limit; WINAPI_DRIVE_SIZES="E=524288,..."

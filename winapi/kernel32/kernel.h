@@ -15,6 +15,10 @@ std::string KDriveFolder(char drive);
 bool KWindowsPathOfHost(const std::string& hostPath, std::string& windowsPath);
 // Real host path of the running executable.
 const std::string& KExecutablePath();
+// The Windows version the machine is (WINAPI_VERSION: "win95", the default,
+// or "nt40"): where the two behave differently, the stand-in does as that one.
+enum KVersion { K_WIN95, K_NT40 };
+KVersion KWindowsVersion();
 
 
 // ---- paths (paths.cpp) ---------------------------------------------------------

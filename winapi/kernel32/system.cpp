@@ -48,6 +48,12 @@ static UINT GiveDirectory(const std::string& text, LPSTR buffer, UINT size)
     return (UINT)text.size();
 }
 
+KVersion KWindowsVersion()
+{
+    const char* version = getenv("WINAPI_VERSION");
+    return version && strcmp(version, "nt40") == 0 ? K_NT40 : K_WIN95;
+}
+
 // WINAPI_WINDIR moves the Windows directory, e.g. to "C:\" for a system
 // installed in a drive's root.
 extern "C" UINT WINAPI GetWindowsDirectoryA(LPSTR buffer, UINT size)
