@@ -2,8 +2,9 @@
 # as designed (loop, dialog, drawing), which borrows the dialog layouts.
 add_executable(copyfloor ${CMAKE_SOURCE_DIR}/tests/bench/copyfloor.cpp)
 target_link_libraries(copyfloor PRIVATE winapi)
-# The floor's dialogs and boxes are answered by the scripted user.
-add_executable(designfloor ${CMAKE_SOURCE_DIR}/tests/bench/designfloor.cpp)
+# The floor's dialogs and boxes are answered by the scripted user; its end
+# steps make the group and the registry values.
+add_executable(designfloor ${CMAKE_SOURCE_DIR}/tests/bench/designfloor.cpp ${CMAKE_SOURCE_DIR}/tests/bench/floorend.cpp)
 target_include_directories(designfloor PRIVATE ${CMAKE_SOURCE_DIR}/src/resources)
 target_link_libraries(designfloor PRIVATE winapi player)
 # One paint of a one-pixel background, tiled as it is and as a block.
