@@ -360,7 +360,8 @@ def bench_wine(bench, rounds, variants):
                 one(label, bench.command(key), lambda: bench.check(key))
             floor = target("FLOOR")
             os.makedirs(floor)
-            one("floor", [run, prefix, "D:\\copyfloor.exe", "D:\\floor.txt"], lambda: check_copies(bench.data, floor, names))
+            one("floor", [run, prefix, "D:\\copyfloor.exe", "D:\\floor.txt"],
+                lambda: check_copies(bench.data, floor, names))
             floor = target("FLOOR")
             os.makedirs(floor)
             one("plain", [run, prefix, "D:\\copyfloor.exe", "D:\\floor.txt", "plain"],
@@ -458,7 +459,8 @@ def spread(values):
 
 def print_counts(title, counts, keys=("setup", "design")):
     """Totals and kinds of two counts side by side, with their ratio: every
-    kind that is at least 1% of a total or differs by 10 or more."""
+    kind that is at least 1% of a total or differs by 10 or more. Returns
+    the ratio of the totals."""
     a, b = (counts[k] for k in keys)
     total_a, total_b = sum(a.values()), sum(b.values())
     print("%s\n  %-32s %10s %13s  ratio" % (title, "", "SETUP.EXE", "design floor"))
@@ -471,10 +473,11 @@ def print_counts(title, counts, keys=("setup", "design")):
     rest = [k for k in kinds if k not in shown]
     if rest:
         print("  %-32s %10d %13d" % ("%d other kinds" % len(rest), sum(a[k] for k in rest), sum(b[k] for k in rest)))
+    return total_a / max(total_b, 1)
 
 
 def main():
-    global LINUX, WINDOWS
+    global LINUX, WINDOWS, WORK
     parser = argparse.ArgumentParser()
     parser.add_argument("--small", action="store_true", help="16 MiB and 200 files, for a quick look")
     parser.add_argument("--big", type=int, metavar="MIB", help="size of the big file (default 256, or 16 with --small)")
@@ -484,6 +487,9 @@ def main():
     parser.add_argument("--no-linux", action="store_true")
     parser.add_argument("--no-counts", action="store_true", help="no system calls or server requests counted")
     parser.add_argument("--counts-only", action="store_true", help="the counts alone: no time, no memory")
+    parser.add_argument("--check", type=float, metavar="RATIO",
+                        help="exit 1 when the program's count is above RATIO times the design floor's")
+    parser.add_argument("--work", help="the folder of the media, machines and prefix (default build/bench)")
     parser.add_argument("--wine", default=",".join(WINE_VARIANTS),
                         help="Wine figures to take, of " + ",".join(WINE_VARIANTS) + " (start is taken off the others)")
     parser.add_argument("--rounds", type=int, default=3, help="rounds of the Wine measurements (medians)")
@@ -494,6 +500,7 @@ def main():
     parser.add_argument("--build-windows", default=WINDOWS)
     args = parser.parse_args()
     LINUX, WINDOWS = os.path.abspath(args.build_linux), os.path.abspath(args.build_windows)
+    WORK = os.path.abspath(args.work) if args.work else WORK
     for other in args.other:
         label, _, top = other.partition("=")
         OTHERS.append((label, os.path.abspath(top)))
@@ -511,17 +518,19 @@ def main():
           % (time.strftime("%d %B %Y %H:%M"), big >> 20, count, total >> 20))
 
     labels = [("setup", "SETUP.EXE")] + [(label, label) for label, _ in OTHERS]
+    ratios = []
     if not args.no_linux and counts:
-        print_counts("Linux build, system calls by kind (strace -c -f), one run each:", count_linux(data, names))
+        ratios.append(print_counts("Linux build, system calls by kind (strace -c -f), one run each:",
+                                   count_linux(data, names)))
     if not args.no_wine:
         bench = WineBench(data, names)
         try:
             if counts:
                 found = count_wine(bench)
                 for place in PLACES:
-                    print_counts("Under Wine, server requests of the copying thread by kind (wineserver -d1), pointer "
-                                 "%s at %d,%d:" % ((PLACE_NAMES[place],) + bench.places[place]),
-                                 {key: found[(place, key)] for key in ("setup", "design")})
+                    title = ("Under Wine, server requests of the copying thread by kind (wineserver -d1), pointer "
+                             "%s at %d,%d:" % ((PLACE_NAMES[place],) + bench.places[place]))
+                    ratios.append(print_counts(title, {key: found[(place, key)] for key in ("setup", "design")}))
                 print("  the mouse move left queued with the pointer over \"&Installa\": %s"
                       % ", ".join("%+d requests for %s" % (sum(found[("button", key)].values()) -
                                                            sum(found[("corner", key)].values()), label)
@@ -530,6 +539,8 @@ def main():
                 wine_times, turns = bench_wine(bench, args.rounds, args.wine.split(",") + [k for k, _ in labels[1:]])
         finally:
             bench.close()
+    if args.check is not None and ratios and max(ratios) > args.check:
+        raise SystemExit("the program's count is %.3fx the design floor's, above %.3fx" % (max(ratios), args.check))
     if not times:
         print("All installed files are equal to their sources.")
         return
