@@ -1,6 +1,7 @@
 // The floor of an installation as the installer is designed to do it, for
 // the benchmark. It is written apart from the installer so that it measures
-// the design, not the installer's code, and borrows only the resources.
+// the design, not the installer's code; it borrows only the resources, and
+// the open that takes files on a disk alone (a device name opens a device).
 // What the design requires, and nothing more:
 // - start-up: the list read whole into one block, every source opened and
 //   measured, the main window over the screen;
@@ -28,6 +29,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include "floorend.h"
+#include "platform/diskfile.h"
 #include "resource.h"
 
 #define STEP_NEXT (WM_USER + 1)
@@ -228,22 +230,6 @@ static void MakeDirectories(char* path)
     }
 }
 
-// A file on a disk, nothing else (a device name would open a device).
-static HANDLE OpenDisk(const char* path, DWORD access, DWORD share, DWORD disposition)
-{
-    HANDLE file = CreateFileA(path, access, share, NULL, disposition, FILE_FLAG_SEQUENTIAL_SCAN, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return file;
-    DWORD error = GetLastError();
-    if (GetFileType(file) != FILE_TYPE_DISK) {
-        CloseHandle(file);
-        SetLastError(ERROR_ACCESS_DENIED);
-        return INVALID_HANDLE_VALUE;
-    }
-    SetLastError(error);
-    return file;
-}
-
 // The size by seeking to the end and back to where the file was.
 static LONG SizeBySeek(HANDLE file)
 {
@@ -261,7 +247,7 @@ static HANDLE BeginTarget()
 {
     wsprintfA(g_temporary, "%s~", g_target);
     wsprintfA(g_aside, "%s~~", g_target);
-    g_earlier = OpenDisk(g_target, GENERIC_WRITE, 0, OPEN_EXISTING);
+    g_earlier = OpenDiskFile(g_target, GENERIC_WRITE, 0, OPEN_EXISTING);
     if (g_earlier == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_NOT_FOUND)
         return INVALID_HANDLE_VALUE;
     if (g_earlier == INVALID_HANDLE_VALUE) {
@@ -313,7 +299,7 @@ static void NextFile(HWND window)
     wsprintfA(g_target, "%s\\%s", g_installDir, bar + 1);
     wsprintfA(g_entry, "%s : E%05d", bar + 1, g_entries++);
     SendMessageA(g_copy, WM_COMMAND, IDC_COPY_FILE, 0);
-    g_in = OpenDisk(g_source, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    g_in = OpenDiskFile(g_source, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
     if (g_in == INVALID_HANDLE_VALUE) {
         g_failures++;
         PostMessageA(window, STEP_NEXT, 0, 0);
@@ -434,7 +420,7 @@ static LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARA
 // The list whole in one block, as an installation script is read.
 static int ReadList(const char* path)
 {
-    HANDLE file = OpenDisk(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    HANDLE file = OpenDiskFile(path, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
     if (file == INVALID_HANDLE_VALUE)
         return 0;
     LONG size = SizeBySeek(file);
@@ -461,7 +447,7 @@ static void ScanList()
         if (bar == NULL || strncmp(line, "link ", 5) == 0)
             continue;
         *bar = 0;
-        HANDLE in = OpenDisk(line, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+        HANDLE in = OpenDiskFile(line, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
         *bar = '|';
         if (in != INVALID_HANDLE_VALUE) {
             g_totalSize += SizeBySeek(in);
