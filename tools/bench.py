@@ -67,15 +67,22 @@ def write_files(folder, big, count, small):
     return names
 
 
+def targets(names):
+    """The name each source is installed under: the last one is the editor's
+    program file, so that the installation asks the default-editor question."""
+    return names[:-1] + ["Scrivex.exe"]
+
+
 def group(names):
     """The shortcuts of the group: (file name, target, description, icon, index)."""
     return [("Primo.lnk", names[0], "Il primo file", "%" + names[0], 0),
-            ("Ultimo.lnk", names[-1], "L'ultimo file", "%" + names[-1], 1)]
+            ("Scrivex.lnk", targets(names)[-1], "Editore di testo", "%" + targets(names)[-1], 0)]
 
 
 def script(names):
     lines = ["[Installazione]", "Titolo=Bench", "Applicazione=" + NAMES["setup"], "[File]"]
-    lines += ["E%05d=%s" % (i, name) for i, name in enumerate(names)]
+    lines += ["E%05d=%s" % (i, name if name == target else target + ";" + name)
+              for i, (name, target) in enumerate(zip(names, targets(names)))]
     lines += ["[Gruppo]"] + ["%s=%s,%s,%s,%d" % link for link in group(names)]
     return ("\r\n".join(lines) + "\r\n").encode("cp1252")
 
@@ -83,7 +90,7 @@ def script(names):
 def design_list(path, names):
     """What the design floor is to do: its name, the group, the files."""
     lines = ["name " + NAMES["design"]] + ["link %s|%s|%s|%s|%d" % link for link in group(names)]
-    lines += ["D:\\%s|%s" % (n, n) for n in names]
+    lines += ["D:\\%s|%s" % pair for pair in zip(names, targets(names))]
     with open(path, "w", encoding="cp1252") as handle:
         handle.write("\r\n".join(lines) + "\r\n")
 
@@ -95,7 +102,7 @@ def installed(drive_c, windows_name, key):
 
 def check_install(data, names, drive_c, windows_name, key):
     """Every file equal to its source, and the group's shortcuts made."""
-    check_copies(data, installed(drive_c, windows_name, key), names)
+    check_copies(data, installed(drive_c, windows_name, key), names, targets(names))
     programs = run_scenario.drive_c_host(drive_c, windows_name, PROGRAMS)
     links = [os.path.join(programs, NAMES[key], link[0]) for link in group(names)]
     missing = [p for p in links + [os.path.join(programs, group(names)[0][0])] if not os.path.isfile(p)]
@@ -139,8 +146,9 @@ def timed(command, **kwargs):
     return seconds
 
 
-def check_copies(source, target, names):
-    bad = [n for n in names if not filecmp.cmp(os.path.join(source, n), os.path.join(target, n), shallow=False)]
+def check_copies(source, target, names, target_names=None):
+    pairs = zip(names, target_names or names)
+    bad = [n for n, t in pairs if not filecmp.cmp(os.path.join(source, n), os.path.join(target, t), shallow=False)]
     if bad:
         raise SystemExit("%d files differ, e.g. %s in %s" % (len(bad), bad[0], target))
 
@@ -447,7 +455,7 @@ def peak_memory(entries):
     report = os.path.join(WORK, "peak-%d.txt" % entries)
     wrapper = ["/usr/bin/time", "-f", "%M", "-o", report]
     _, drive_c = linux_run(folder, "setup", wrapper)
-    check_copies(data, installed(drive_c, "WINDOWS", "setup"), names)
+    check_copies(data, installed(drive_c, "WINDOWS", "setup"), names, targets(names))
     with open(report) as handle:
         peak = int(handle.read().split()[-1])
     return peak, os.path.getsize(os.path.join(folder, "SETUP.INF"))
