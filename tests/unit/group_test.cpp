@@ -19,8 +19,8 @@
 
 namespace {
 
-const char kPrograms[] = "C:\\WINDOWS\\Start Menu\\Programs";
-const char kGroup[] = "C:\\WINDOWS\\Start Menu\\Programs\\Scrivex";
+const char kPrograms[] = "C:\\WINDOWS\\Menu Avvio\\Programmi";
+const char kGroup[] = "C:\\WINDOWS\\Menu Avvio\\Programmi\\Scrivex";
 const char kInstallDir[] = "C:\\Programmi\\Scrivex";
 
 const char kExampleGroup[] =

@@ -9,7 +9,7 @@ import re
 import shutil
 import subprocess
 
-from harness import HERE
+from harness import HERE, fresh_machine
 
 # The scripts that make a prefix and run a program in one, beside this file.
 PREFIX_SCRIPT = os.path.join(HERE, "wine-prefix.sh")
@@ -25,11 +25,15 @@ def template_prefix(build, version=""):
     suffix = "-" + version if version else ""
     template = os.path.join(build, "wine-template" + suffix)
     done = template + ".done"
-    # The mark holds the digest of the script that made the template: a
-    # template made by an older script (without Wine's fonts, say) is remade.
+    # The mark holds the digest of the script that made the template and of
+    # the machine it laid out: a template made by an older script (without
+    # Wine's fonts, say) or of an older layout is remade.
     script = PREFIX_SCRIPT
-    with open(script, "rb") as handle:
-        digest = hashlib.sha256(handle.read()).hexdigest()
+    digest = hashlib.sha256()
+    for made_by in (script, fresh_machine.PATH, fresh_machine.__file__):
+        with open(made_by, "rb") as handle:
+            digest.update(handle.read())
+    digest = digest.hexdigest()
     with open(template + ".lock", "w") as lock:
         fcntl.flock(lock, fcntl.LOCK_EX)
         made = None
