@@ -164,7 +164,7 @@ def headless_run(scenario, prefix, medium):
     lines = wine_machine.run_driver(prefix, os.path.join(BUILD_WINDOWS, "driver.exe"), SCENARIO, transcript,
                                     RUN_SECONDS, keep_display=True)
     stages_ok = finish_shots(shots, 30)
-    lines = [wine_machine.windows_folder_as_fresh(line) for line in lines]
+    lines = [wine_machine.transcript_as_windows(line) for line in lines]
     print("Transcript (tests/scenarios/demo.scn under Wine):")
     for line in lines:
         print("  " + line)

@@ -129,19 +129,32 @@ unsigned BoxButtonsStyle(HWND box)
     return MB_OK;
 }
 
-int BoxFirstButton(HWND box)
+// The buttons shown, from left to right.
+static std::vector<int> BoxButtonsShown(HWND box)
 {
     static const int ids[] = {IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO};
-    int best = 0;
-    LONG bestLeft = 0;
+    std::vector<std::pair<LONG, int>> shown;
     for (int id : ids) {
         if (!IsVisibleButton(box, id)) continue;
         RECT rect;
         GetWindowRect(GetDlgItem(box, id), &rect);
-        if (best == 0 || rect.left < bestLeft) {
-            best = id;
-            bestLeft = rect.left;
-        }
+        shown.push_back(std::make_pair(rect.left, id));
     }
-    return best != 0 ? best : IDOK;
+    std::sort(shown.begin(), shown.end());
+    std::vector<int> order;
+    for (const std::pair<LONG, int>& button : shown) order.push_back(button.second);
+    return order;
+}
+
+std::string BoxLabels(HWND box)
+{
+    std::string labels;
+    for (int id : BoxButtonsShown(box)) labels += (labels.empty() ? "" : "|") + WindowText1252(GetDlgItem(box, id));
+    return labels;
+}
+
+int BoxFirstButton(HWND box)
+{
+    std::vector<int> order = BoxButtonsShown(box);
+    return order.empty() ? IDOK : order[0];
 }

@@ -141,7 +141,7 @@ TEST_F(GroupTest, GroupFolderThatCannotBeCreatedIsCounted) {
     WaFaultCreateDirectory(kGroup, ERROR_ACCESS_DENIED);
     user->Play("box OK");
     EXPECT_EQ("IM_REGISTER;", Run(kExampleGroup));
-    EXPECT_TRUE(user->Saw("box \"Scrivex\" error OK owner=main \"Non pu\xC3\xB2 creare \"" + std::string(kGroup) +
+    EXPECT_TRUE(user->Saw("box \"Scrivex\" error OK labels=OK owner=main \"Non pu\xC3\xB2 creare \"" + std::string(kGroup) +
                           "\" !\""))
         << user->Lines().back();
     EXPECT_TRUE(user->Saw("> box OK"));

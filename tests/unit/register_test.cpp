@@ -24,7 +24,7 @@ const char kUninstall[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninsta
 const char kOpen[] = "txtfile\\shell\\open\\command";
 const char kPrint[] = "txtfile\\shell\\print\\command";
 const char kQuestionBox[] =
-    "box \"Installazione di Scrivex\" question Yes+No owner=main "
+    "box \"Installazione di Scrivex\" question Yes+No labels=&S\xc3\xac|&No owner=main "
     "\"Desidera configurare Scrivex come editore di testo per difetto ?\"";
 
 // A value as "TYPE:bytes" (type 1 shown as "sz"), or "absent".

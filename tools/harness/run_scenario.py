@@ -201,7 +201,7 @@ def run_wine(scenario, args, work):
     finally:
         for folder in mounted:
             subprocess.run(["umount", "-l", folder])
-    return [wine_machine.windows_folder_as_fresh(line) for line in lines]
+    return [wine_machine.transcript_as_windows(line) for line in lines]
 
 
 class NoSmallDrive(Exception):

@@ -113,6 +113,26 @@ def windows_folder_as_fresh(line):
     return re.sub(r"C:\\windows(?=\\|\"|$| )", r"C:\\WINDOWS", line)
 
 
+# Wine's Italian message boxes label two buttons otherwise than Italian
+# Windows does: "Ok" for "OK" and "&Abbandona" for "&Interrompi".
+WINE_LABELS = {"Ok": "OK", "&Abbandona": "&Interrompi"}
+
+
+def labels_as_windows(line):
+    """A box line of the driver with the labels Italian Windows shows."""
+    head, found, rest = line.partition(" labels=")
+    if not line.startswith("box ") or not found:
+        return line
+    labels, space, tail = rest.partition(" ")
+    labels = "|".join(WINE_LABELS.get(label, label) for label in labels.split("|"))
+    return head + found + labels + space + tail
+
+
+def transcript_as_windows(line):
+    """A line of a run under Wine as the same run on Italian Windows 95 reads."""
+    return labels_as_windows(windows_folder_as_fresh(line))
+
+
 def main(argv):
     """python3 -m harness.wine_machine run BUILD WORK PROGRAM [ARGS...]: runs
     a Windows test program of the build in a fresh copy of the template

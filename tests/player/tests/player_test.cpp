@@ -81,11 +81,11 @@ TEST_F(ScriptedUserTest, AnswersBoxesInOrderAndMarksTheUnscriptedOne)
     EXPECT_EQ(MessageBoxA(mainWindow, "Fine", "Prova", MB_YESNOCANCEL | MB_ICONWARNING), IDYES);
     EXPECT_EQ(Transcript(),
               "main \"Installazione\"\n"
-              "box \"Prova\" question Yes+No owner=main \"Desidera configurare Scrivex ?\"\n"
+              "box \"Prova\" question Yes+No labels=&S\xc3\xac|&No owner=main \"Desidera configurare Scrivex ?\"\n"
               "> box Yes\n"
-              "box \"Error\" error OK owner=none \"Non pu\xc3\xb2 aprire \"X\" !\"\n"
+              "box \"Error\" error OK labels=OK owner=none \"Non pu\xc3\xb2 aprire \"X\" !\"\n"
               "> box OK\n"
-              "box \"Prova\" warning Yes+No+Cancel owner=main \"Fine\"\n"
+              "box \"Prova\" warning Yes+No+Cancel labels=&S\xc3\xac|&No|Annulla owner=main \"Fine\"\n"
               "! unscripted\n");
 }
 
