@@ -38,7 +38,7 @@ ROOTS = {"HKLM": "HKEY_LOCAL_MACHINE", "HKCU": "HKEY_CURRENT_USER", "HKCR": "HKE
 # HKEY_CLASSES_ROOT is HKLM\Software\Classes on both platforms: one name for both.
 CLASSES = ("HKEY_CLASSES_ROOT", "HKEY_LOCAL_MACHINE\\Software\\Classes")
 # The user's Programs folder of a fresh machine, where the group step writes.
-PROGRAMS = next(text for root, key, name, text in fresh_machine.VALUES if root == "HKCU" and name == "Programs")
+PROGRAMS = fresh_machine.programs_folder()
 
 
 class Failure(Exception):

@@ -69,7 +69,15 @@ def of_wine_version(version):
 
 
 def programs_folder(machine=DEFAULT):
+    """The Programs folder of the Start menu, as the machine's registry names it."""
     return next(text for root, key, name, text in machine.values if root == "HKCU" and name == "Programs")
+
+
+def program_files_parts(machine=DEFAULT):
+    """The folders below C: of the Program Files folder, where the program
+    proposes to install (["Programmi"])."""
+    folder = next(text for root, key, name, text in machine.values if root == "HKLM" and name == "ProgramFilesDir")
+    return [part for part in folder.partition(":")[2].split("\\") if part]
 
 
 def wine_path(machine, path, windows_name="windows"):
@@ -83,6 +91,17 @@ def wine_path(machine, path, windows_name="windows"):
     return path
 
 
+def host_path(drive_c, parts):
+    """The host path of C:'s path parts below drive_c, each part matched to
+    an existing name without regard to case, as Windows matches names (Wine's
+    own folders are in lower case: "system", "help")."""
+    host = drive_c
+    for part in parts:
+        names = os.listdir(host) if os.path.isdir(host) else []
+        host = os.path.join(host, next((n for n in names if n.lower() == part.lower()), part))
+    return host
+
+
 def lay_out_wine(prefix, machine):
     """The machine's folders below the prefix's drive C:, its values in the
     prefix's registry files (wineserver must be down)."""
@@ -90,7 +109,7 @@ def lay_out_wine(prefix, machine):
     drive_c = os.path.join(prefix, "drive_c")
     for path in machine.folders:
         parts = [p for p in wine_path(machine, path).partition(":")[2].split("\\") if p]
-        os.makedirs(os.path.join(drive_c, *parts), exist_ok=True)
+        os.makedirs(host_path(drive_c, parts), exist_ok=True)
     values = [value(root, key, name, wine_path(machine, text), v.expand)
               for v in machine.values for root, key, name, text in [v]]
     regfiles.write_wine_values(prefix, values, [], regfiles.fresh_types(machine.values))

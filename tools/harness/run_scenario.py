@@ -64,12 +64,12 @@ def lay_out_medium(scenario, medium, builds, program):
 
 
 def drive_c_host(drive_c, windows_name, path):
-    """The host path of a C: path below drive_c (Wine names its Windows
-    folder in lower case)."""
+    """The host path of a C: path below drive_c, names matched without
+    regard to case (Wine names its Windows folder in lower case)."""
     parts = windows_relative(path)
     if parts and parts[0].upper() == "WINDOWS":
         parts[0] = windows_name
-    return os.path.join(drive_c, *parts)
+    return fresh_machine.host_path(drive_c, parts)
 
 
 def lay_out_fresh_folders(drive_c, windows_name, machine="win95"):

@@ -54,6 +54,13 @@ def template_prefix(build, version=""):
     return template
 
 
+def wine_env(prefix):
+    """The environment wine-run.sh gives Wine, for running it directly: the
+    prefix, 32 bits, quiet, and the Italian locale of our users."""
+    return dict(os.environ, WINEPREFIX=prefix, WINEARCH="win32", WINEDEBUG="-all",
+                WINEDLLOVERRIDES="mscoree=;mshtml=", LANG="it_IT.UTF-8", LC_ALL="it_IT.UTF-8", LANGUAGE="")
+
+
 def copy_prefix(template, prefix):
     def skip_shared(folder, names):
         relative = os.path.relpath(folder, template)
