@@ -37,10 +37,6 @@ WINE_SECONDS = 300
 ROOTS = {"HKLM": "HKEY_LOCAL_MACHINE", "HKCU": "HKEY_CURRENT_USER", "HKCR": "HKEY_LOCAL_MACHINE\\Software\\Classes"}
 # HKEY_CLASSES_ROOT is HKLM\Software\Classes on both platforms: one name for both.
 CLASSES = ("HKEY_CLASSES_ROOT", "HKEY_LOCAL_MACHINE\\Software\\Classes")
-# The user's Programs folder of a fresh machine, where the group step writes.
-PROGRAMS = fresh_machine.programs_folder()
-
-
 class Failure(Exception):
     pass
 
@@ -174,11 +170,17 @@ def registry_to_wine(args, scenario_path):
 
 # ---- shortcut files ---------------------------------------------------------
 
-def link_files(drive_c):
+def programs(scenario):
+    """The user's Programs folder of the scenario's fresh machine, where the
+    group step writes."""
+    return fresh_machine.programs_folder(fresh_machine.MACHINES[scenario.machine])
+
+
+def link_files(drive_c, scenario):
     """Every file below the Programs folder of a C: drive, sorted: the group
     step writes nothing else there."""
     view = dump.Machine({"C": drive_c}, None)
-    folder = view.host_path(PROGRAMS)
+    folder = view.host_path(programs(scenario))
     found = []
     for parent, _, names in os.walk(folder) if folder else []:
         found += [os.path.join(parent, name) for name in names]
@@ -208,7 +210,7 @@ def links_to_wine(args, scenario_paths):
             continue
         name = os.path.splitext(os.path.basename(scenario_path))[0]
         _, machine = run_linux(args, scenario_path, os.path.join(work, name))
-        links += link_files(os.path.join(machine, "C"))[1]
+        links += link_files(os.path.join(machine, "C"), scenario)[1]
     if not links:
         raise Failure("the scenarios wrote no shortcut")
     paths = write_list(os.path.join(work, "links.txt"), [wine_machine.windows_path(l) for l in links])
@@ -261,10 +263,10 @@ def from_wine(args, scenario_path):
 
     keys = dumped_keys(scenario)
     roots = sorted({export_root(k) for k in keys})
-    wine_programs, wine_links = link_files(os.path.join(prefix, "drive_c"))
+    wine_programs, wine_links = link_files(os.path.join(prefix, "drive_c"), scenario)
     relative = [os.path.relpath(l, wine_programs) for l in wine_links]
     link_list = write_list(os.path.join(work, "wine-links.txt"),
-                           [PROGRAMS + "\\" + r.replace(os.sep, "\\") for r in relative])
+                           [programs(scenario) + "\\" + r.replace(os.sep, "\\") for r in relative])
     commands = ["start /wait regedit /E %s %s" % (wine_machine.windows_path(os.path.join(work, root + ".reg")), root)
                 for root in roots]
     wine_link_out = os.path.join(work, "wine-links-wine.txt")
@@ -297,7 +299,7 @@ def from_wine(args, scenario_path):
 
     # Shortcuts: the same files in both runs, and Wine's read alike by
     # Wine's shell link object, the stand-in's and lnkinfo.
-    linux_programs, linux_links = link_files(os.path.join(machine, "C"))
+    linux_programs, linux_links = link_files(os.path.join(machine, "C"), scenario)
     linux_relative = [os.path.relpath(l, linux_programs) for l in linux_links]
     diff += differences(sorted(r.lower() for r in linux_relative), sorted(r.lower() for r in relative),
                         "shortcut files of the stand-in run", "shortcut files of the Wine run")
