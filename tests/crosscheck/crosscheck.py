@@ -14,6 +14,13 @@
       read by the stand-in, and Wine's shortcut files read by the shell link
       objects of both platforms and by lnkinfo: all equal to the stand-in's
       run of the same scenario;
+  crosscheck.py fresh-machine MACHINE --windows-version V
+      the fresh machine (win95, nt40) of the stand-in set to that version
+      and of a copy of Wine's template prefix for V: every value of
+      winapi/kernel32/fresh_machine.txt read through the Win32 calls, of the
+      same type and text (Wine's C:\\windows standing for the machine's
+      Windows folder), and each folder in the prefix once, whatever the case
+      of Wine's own folders;
   crosscheck.py standin-reads FILE EXPECTED
       the stand-in's reading of a registry file equals EXPECTED: for
       regedit5.reg, what regread.exe read under Wine from the key that
@@ -26,6 +33,7 @@ Exit 0 when everything agrees, 1 with the differences, 2 on errors.
 import argparse
 import difflib
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -62,9 +70,11 @@ def run_linux(args, scenario_path, work):
     return scenario, os.path.join(work, "machine")
 
 
-def run_standin(args, program, machine, arguments):
+def run_standin(args, program, machine, arguments, version=None):
     env = {k: v for k, v in os.environ.items() if not k.startswith("WINAPI_")}
     env["WINAPI_MACHINE"] = machine
+    if version:
+        env["WINAPI_VERSION"] = version
     run = subprocess.run([os.path.join(args.build_linux, program)] + arguments, env=env,
                          stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     if run.returncode != 0:
@@ -328,6 +338,47 @@ def from_wine(args, scenario_path):
     return diff
 
 
+def fresh_machine_check(args, name):
+    machine = fresh_machine.MACHINES[name]
+    work = fresh_folder(os.path.join(args.work, name + "-" + (args.windows_version or "default")))
+    # Wine sets the user's Desktop to its own folder whenever it starts.
+    values = write_list(os.path.join(work, "values.txt"),
+                        ["%s\\%s|%s" % (ROOTS[root], key, value) for root, key, value, _ in machine.values
+                         if (root, value) != ("HKCU", "Desktop")])
+    standin_machine = fresh_folder(os.path.join(work, "standin"))
+    standin_out = os.path.join(work, "standin-read.txt")
+    run_standin(args, "regread", standin_machine, [values, standin_out], version=name)
+    prefix = os.path.join(work, "prefix")
+    wine_machine.copy_prefix(wine_machine.template_prefix(args.build_windows, args.windows_version), prefix)
+    wine_out = os.path.join(work, "wine-read.txt")
+    run_wine_batch(prefix, work, ["%s %s %s" % (windows_program(args, "regread"), wine_machine.windows_path(values),
+                                                wine_machine.windows_path(wine_out))])
+
+    def without_size(line, windows):
+        # Texts on Wine name C:\windows; their sizes follow the names.
+        line = re.sub(r" size=\d+", "", line)
+        return re.sub(r"C:\\windows(?=\\|\"|$| )", lambda _: windows, line, flags=re.IGNORECASE)
+
+    diff = differences([without_size(l, machine.windows) for l in read_output(standin_out)],
+                       [without_size(l, machine.windows) for l in read_output(wine_out)],
+                       "the stand-in's fresh %s" % name, "Wine's template prefix (%s)" % args.windows_version)
+    drive_c = os.path.join(prefix, "drive_c")
+    for path in machine.folders:
+        parts = [p for p in fresh_machine.wine_path(machine, path).partition(":")[2].split("\\") if p]
+        host = drive_c
+        for part in parts:
+            names = [n for n in os.listdir(host) if n.lower() == part.lower()] if os.path.isdir(host) else []
+            if len(names) != 1:
+                diff.append("%s: %d folders named %s in the prefix\n" % (path, len(names), part))
+                break
+            host = os.path.join(host, names[0])
+    if not diff:
+        print("%d values and %d folders of the fresh %s alike on the stand-in and in Wine's prefix" % (
+            len(machine.values), len(machine.folders), name))
+        shutil.rmtree(prefix, ignore_errors=True)
+    return diff
+
+
 def standin_reads(args, registry, expected_path):
     values = write_list(os.path.join(args.work, "values.txt"), registry_entries(registry))
     machine = fresh_folder(os.path.join(args.work, "machine"))
@@ -344,7 +395,8 @@ def standin_reads(args, registry, expected_path):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("command", choices=["registry-to-wine", "links-to-wine", "from-wine", "standin-reads"])
+    parser.add_argument("command", choices=["registry-to-wine", "links-to-wine", "from-wine", "standin-reads",
+                                            "fresh-machine"])
     parser.add_argument("files", nargs="+")
     parser.add_argument("--build-linux", required=True)
     parser.add_argument("--build-windows", default="")
@@ -365,6 +417,8 @@ def main():
             diff = links_to_wine(args, args.files)
         elif args.command == "from-wine":
             diff = [l for f in args.files for l in from_wine(args, f)]
+        elif args.command == "fresh-machine":
+            diff = [l for f in args.files for l in fresh_machine_check(args, f)]
         else:
             if len(args.files) != 2:
                 parser.error("standin-reads FILE EXPECTED")

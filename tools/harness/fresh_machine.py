@@ -62,12 +62,6 @@ DEFAULT = MACHINES["win95"]
 FOLDERS, VALUES = DEFAULT.folders, DEFAULT.values
 
 
-def of_wine_version(version):
-    """The machine a Wine prefix set to that version gets: NT 4.0's on NT
-    and later, Windows 95's otherwise."""
-    return MACHINES["nt40" if version in ("nt40", "winxp") else "win95"]
-
-
 def programs_folder(machine=DEFAULT):
     """The Programs folder of the Start menu, as the machine's registry names it."""
     return next(text for root, key, name, text in machine.values if root == "HKCU" and name == "Programs")
