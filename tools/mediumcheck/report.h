@@ -35,6 +35,7 @@ struct FileFound {
     int line;
     std::string key;
     std::string source;
+    std::string sourcePath;  // D:\..., as the program opens it
     bool sourceFound;
     int size;
     std::string target;  // full path, as the copy step builds it
@@ -59,6 +60,21 @@ struct ValueWritten {
     std::string text;
 };
 
+// A box of the dry run, and the entry (script line) that caused it.
+struct RunBox {
+    int line;  // 0: not tied to a line
+    std::string caption;
+    std::string icon;
+    std::string buttons;
+    std::string text;
+};
+
+struct RunFound {
+    bool made;              // a dry run was read
+    std::vector<RunBox> boxes;
+    std::string result;     // installed, failed, aborted, stopped, cancelled, timeout
+};
+
 struct Report {
     std::string medium;  // host folder, UTF-8
     std::string script;  // Windows path
@@ -81,6 +97,7 @@ struct Report {
     int pictureBits;
     int pictureColours;
     std::string pictureBox;
+    RunFound run;
     std::vector<Problem> problems;
 };
 
@@ -96,6 +113,10 @@ void WriteReportJson();
 // "CAPTION" ICON BUTTONS: TEXT (code page 1252), read from the stand-in's
 // transcript.
 std::vector<std::string> TakeBoxes();
+// A transcript's box line taken apart (texts UTF-8 as written); false when
+// the line is no box line.
+bool ParseBoxLine(const std::string& line, std::string& caption, std::string& icon, std::string& buttons,
+                  std::string& text);
 
 // The line number (from 1) of a byte offset of the script text.
 int LineAt(int offset);

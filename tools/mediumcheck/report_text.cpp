@@ -117,5 +117,15 @@ void WriteReportText()
     else
         Out("  " + r.pictureFile + ": refused, the user sees the box " + r.pictureBox);
     Out("");
+    if (r.run.made) {
+        Out("Run (the Linux SETUP.EXE on a fresh machine)");
+        for (size_t i = 0; i < r.run.boxes.size(); i++) {
+            const RunBox& b = r.run.boxes[i];
+            Out("  " + (b.line > 0 ? LineTag(b.line) : std::string("         ")) + Quote(b.caption) + " " + b.icon +
+                " " + b.buttons + ": " + b.text);
+        }
+        Out("  result: " + r.run.result);
+        Out("");
+    }
     WriteProblemsText();
 }
