@@ -75,10 +75,10 @@ static int LineOfBox(const std::string& text, size_t& entry)
 
 // The problem the static checks already gave for this box (the start-up
 // box of a missing source, a section that is missing, the picture).
-static bool AlreadySaid(int line, const std::string& shown)
+static bool AlreadySaid(const std::string& shown)
 {
     for (size_t i = 0; i < g_report.problems.size(); i++)
-        if (g_report.problems[i].line == line && g_report.problems[i].message.find(shown) != std::string::npos)
+        if (g_report.problems[i].message.find(shown) != std::string::npos)
             return true;
     return false;
 }
@@ -128,7 +128,7 @@ void CheckRun(const char* transcriptPath)
         std::string shown = Quote(box.caption) + " " + box.icon + " " + box.buttons + ": " + box.text;
         if (report)
             AddProblem(LevelError, 0, "run-report", "the run ends in the report " + shown);
-        else if (!AlreadySaid(box.line, shown))
+        else if (!AlreadySaid(shown))
             AddProblem(LevelError, box.line, "run-box", "the run shows " + shown);
     }
     fclose(file);

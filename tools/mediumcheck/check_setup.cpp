@@ -60,17 +60,17 @@ static void CheckSuffix(int line, const std::string& word)
 {
     std::string meant;
     for (size_t i = 0; i < word.size(); i++)
-        if (word[i] != ',' && word[i] != ';' && !(word[i] == '.' && meant.empty()))
+        if (word[i] != ',' && word[i] != ';' && !((word[i] == '.' || word[i] == '*') && meant.empty()))
             meant += word[i];
     std::string key = Quote("." + word);
     if (word.find_first_of(",;") != std::string::npos)
         AddProblem(LevelWarning, line, "suffix-separator",
                    "extension " + Quote(word) + " registers the key " + key +
                        ": the program separates extensions by blanks only; write " + Quote(meant) + " instead");
-    else if (word[0] == '.')
+    else if (word[0] == '.' || word[0] == '*')
         AddProblem(LevelWarning, line, "suffix-dot",
                    "extension " + Quote(word) + " registers the key " + key +
-                       ": the program puts the dot itself; write " + Quote(meant) + " instead");
+                       ": the program puts the dot itself and takes no wildcard; write " + Quote(meant) + " instead");
     if (word.find('\\') != std::string::npos)
         AddProblem(LevelWarning, line, "suffix-backslash",
                    "extension " + Quote(word) + " holds \"\\\": the program makes the key " + key +
