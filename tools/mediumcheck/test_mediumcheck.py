@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """The medium check on small media, one per problem it reports, on the
-sample medium (a clean report) and its dry run (the demo's installation).
+sample medium (a clean report) and its dry run (the demo's installation);
+WineMedia installs every medium of the table with the real SETUP.EXE under
+Wine (Windows 95) and compares its boxes with those the check reports.
 
-  test_mediumcheck.py BUILD [unittest arguments]
+  test_mediumcheck.py BUILD [--windows-build DIR] [unittest arguments]
 """
 
+import concurrent.futures
 import json
 import os
 import shutil
@@ -13,9 +16,12 @@ import sys
 import tempfile
 import unittest
 
+from harness import regfiles, run_scenario, scenario_file, wine_machine
+
 TOP = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 COMMAND = os.path.join(TOP, "tools", "mediumcheck.py")
 BUILD = None
+WINDOWS_BUILD = None
 
 # The sample script; a case changes some of its lines.
 BASE = """; Installazione di Scrivex
@@ -122,6 +128,72 @@ CASES = [
      'warning line 17: icon index "uno" holds no number: the program takes 0', 1),
     ("zero byte", [("[Gruppo]", "\0[Gruppo]")], {},
      "warning line 15: a zero byte ends the script here: the program reads none of the 171 bytes from there on", 1),
+    # What the run shows: the boxes of the copy and group steps, each on the
+    # line of its entry, and the final report.
+    ("target with a slash", [("Esempio=Esempi\\Lettera.txt", "Esempio=Esempi/Lettera.txt")], {},
+     'error line 12: the run shows "Install" error OK+Cancel: Non può aprire "C:\\Program Files\\Scrivex\\'
+     'Esempi/Lettera.txt" !', 2),
+    ("slash in a path", [("Esempio=Esempi\\Lettera.txt", "Esempio=Esempi/Lettera.txt")], {},
+     'warning line 12: target "Esempi/Lettera.txt" holds "/": the program makes no folders of it and Windows '
+     'refuses or misreads the name; write "Esempi\\Lettera.txt" instead', 2),
+    ("device name as target", [("Leggimi=LEGGIMI.TXT", "Leggimi=CON;LEGGIMI.TXT")], {},
+     'error line 10: the run shows "Install" error OK+Cancel: Non può aprire "C:\\Program Files\\Scrivex\\CON" !',
+     2),
+    ("file and folder of one name", [("Leggimi=LEGGIMI.TXT", "Leggimi=Esempi;LEGGIMI.TXT")], {},
+     'error line 12: the run shows "Install" error OK+Cancel: Non può aprire "C:\\Program Files\\Scrivex\\Esempi\\'
+     'Lettera.txt" !', 2),
+    ("Windows sub-folder that does not exist", [("Disinstallazione=%Purgex.exe", "Disinstallazione=%NUOVA\\P.EXE;"
+                                                 "Purgex.exe")], {},
+     'error line 13: the run shows "Install" error OK+Cancel: Non può aprire "C:\\WINDOWS\\NUOVA\\P.EXE" !', 2),
+    ("Windows sub-folder of every Windows 95", [("Disinstallazione=%Purgex.exe", "Disinstallazione=%SYSTEM\\PX.DLL;"
+                                                 "Purgex.exe")], {},
+     "none", 0),
+    ("folder that cannot be made", [("Esempio=Esempi\\Lettera.txt", "Esempio=Esem?pi\\Lettera.txt")], {},
+     'error line 12: the run shows "Install" error OK: Non può creare "C:\\Program Files\\Scrivex\\Esem?pi" !', 2),
+    ("group folder that cannot be made", [("Applicazione=Scrivex", "Applicazione=Scri?vex")], {},
+     'error line 15: the run shows "Scri?vex" error OK: Non può creare "C:\\WINDOWS\\Start Menu\\Programs\\'
+     'Scri?vex" !', 2),
+    ("blank after Applicazione", [("Applicazione=Scrivex", "Applicazione=Scrivex ")], {},
+     'warning line 4: Applicazione "Scrivex " ends in a blank, which is part of the name the program builds '
+     '(Windows drops it from a file or folder name); write "Scrivex" instead', 2),
+    ("blank after a source", [("Leggimi=LEGGIMI.TXT", "Leggimi=LEGGIMI.TXT;LEGGIMI.TXT ")], {},
+     'warning line 10: source "LEGGIMI.TXT " ends in a blank, which is part of the name the program builds '
+     '(Windows drops it from a file or folder name); write "LEGGIMI.TXT" instead', 1),
+    ("the run ends in the failure report", [("Leggimi=LEGGIMI.TXT", "Leggimi=MANCA.TXT")], {},
+     'error: the run ends in the report "Installazione di Scrivex" information OK: L\'installazione non e stata '
+     'eseguita correttamente nella sua totalità. E\' preferibile reinstallare dopo correzione !', 2),
+    ("the run stops at start-up", [("[File]", "[Elenco]")], {},
+     "error: the run stops at start-up: no window opens, nothing is installed", 2),
+    ("extensions with commas", [("Suffissi=txt log ini", "Suffissi=*.txt, .log; ini")], {},
+     'warning line 20: extension ".log;" registers the key "..log;": the program separates extensions by blanks '
+     'only; write "log" instead', 1),
+    ("extension with a dot", [("Suffissi=txt log ini", "Suffissi=txt .log")], {},
+     'warning line 20: extension ".log" registers the key "..log": the program puts the dot itself and takes no '
+     'wildcard; write "log" instead', 1),
+    ("control byte in a value", [("Titolo=Installazione di Scrivex", "Titolo=Installazione\x07")], {},
+     'warning line 3: control byte 0x07 lands in the value of "Titolo": the program keeps it as part of the text; '
+     'remove it', 1),
+    ("two shortcuts of one name", [("Leggimi.lnk=", "Scrivex.lnk=")], {},
+     'warning line 17: shortcut "Scrivex.lnk" again (line 16): this one replaces it in the group folder; give each '
+     'shortcut a name of its own', 1),
+    ("percent in a shortcut target", [("Leggimi.lnk=LEGGIMI.TXT", "Leggimi.lnk=%LEGGIMI.TXT")], {},
+     'warning line 17: shortcut target "%LEGGIMI.TXT" holds "%", which the program does not expand there: the '
+     'shortcut points at C:\\Program Files\\Scrivex\\%LEGGIMI.TXT; write the path relative to the installation '
+     'directory instead (the "%" mark is for the icon field and [File])', 1),
+    ("relative Directory", [("Directory=C:\\Scrivex", "Directory=Scrivex")], {},
+     'warning line 5: Directory "Scrivex" is not a full path: where the program-files directory cannot be read, the '
+     'program installs relative to whatever folder is current; write a full path such as "C:\\Scrivex" instead', 1),
+    ("target above the directory", [("Leggimi=LEGGIMI.TXT", "Leggimi=..\\..\\AUTOEXEC.BAT;LEGGIMI.TXT")], {},
+     'warning line 10: target "..\\..\\AUTOEXEC.BAT" resolves to C:\\AUTOEXEC.BAT, outside the installation '
+     'directory: write a path below it instead (without "..")', 1),
+    ("target above the Windows directory", [("Disinstallazione=%Purgex.exe", "Disinstallazione=%..\\CONFIG.SYS;"
+                                             "Purgex.exe")], {},
+     'warning line 13: target "..\\CONFIG.SYS" resolves to C:\\CONFIG.SYS, outside the Windows directory: write a '
+     'path below it instead (without "..")', 1),
+    ("drive path as target", [("Leggimi=LEGGIMI.TXT", "Leggimi=C:\\AUTOEXEC.BAT;LEGGIMI.TXT")], {},
+     'warning line 10: target "C:\\AUTOEXEC.BAT" is a drive path: the program puts it below the installation '
+     'directory as C:\\Program Files\\Scrivex\\C:\\AUTOEXEC.BAT, which no folder can hold; write a path relative '
+     'to the installation directory instead', 2),
 ]
 
 # Whole scripts, as bytes: line breaks the reader treats in its own way.
@@ -133,6 +205,15 @@ RAW_CASES = [
      .encode("cp1252"), None,
      "warning line 19: 1 CR without LF: the program does not end a line there, so this line runs on to the next LF",
      1),
+    ("DOS end-of-file mark", BASE.replace("\n", "\r\n").encode("cp1252").rstrip(b"\r\n") + b"\x1a", None,
+     'warning line 20: the script ends in byte 0x1A (a DOS end-of-file mark): the program keeps it as the last byte '
+     'of the value of "Suffissi"; save the script without it', 1),
+    ("empty group", BASE.replace("Scrivex.lnk=Scrivex.exe,Editore di testo,%Scrivex.exe,0\n", "")
+     .replace("Leggimi.lnk=LEGGIMI.TXT,Note di installazione,%Scrivex.exe,1\n", "").replace("\n", "\r\n")
+     .encode("cp1252"), None,
+     "warning line 15: [Gruppo] holds no shortcut: the program makes the folder C:\\WINDOWS\\Start Menu\\Programs\\"
+     "Scrivex with nothing in it, and the final report announces it; write a line such as Scrivex.lnk=Scrivex.exe,"
+     "Editore di testo,%Scrivex.exe,0 after the header, or leave the section out", 1),
 ]
 
 
@@ -198,10 +279,53 @@ class Media(unittest.TestCase):
         self.assertEqual(report["status"], 2)
         found = [(p["level"], p["line"], p["code"]) for p in report["problems"]]
         self.assertEqual(found, [("warning", 6, "prefix-key"), ("error", 10, "missing-source"),
-                                 ("warning", 17, "not-installed")])
+                                 ("warning", 17, "not-installed"), ("error", 0, "run-report")])
+        self.assertEqual(report["run"]["result"], "failed")
         entry = report["files"][1]
         self.assertEqual((entry["line"], entry["source"], entry["found"], entry["target"]),
                          (10, "X", False, "C:\\Program Files\\Scrivex\\X"))
+
+    def test_cd_names(self):
+        # A long name reads clean from a folder and is not on a CD burnt with 8.3 names.
+        medium = self.medium("cd", script_bytes([("Esempio=Esempi\\Lettera.txt;LETTERA.TXT",
+                                                  "Esempio=Esempi\\Lettera.txt;Lettera di prova.txt")]),
+                             {"Lettera di prova.txt": b"caro amico"})
+        self.assertEqual(check(medium)[0], 0)
+        code, out, err = check(medium, "--cd-names", "8.3")
+        self.assertIn('  error line 12: source "Lettera di prova.txt" is not on a CD with 8.3 names: "Lettera di '
+                      'prova.txt" is burnt under another name and the program cannot open it; name it "LETTERAD.TXT" '
+                      'on the medium and in the script instead', out.splitlines())
+        self.assertEqual(code, 2, out + err)
+        code, out, err = check(self.medium("cd sample", script_bytes([]), None), "--cd-names", "8.3")
+        self.assertEqual(code, 0, out + err)
+
+    def test_dry_run_lists_what_windows_stores(self):
+        # A trailing dot is dropped from the name; bytes that code page 1252
+        # leaves undefined are shown, not a traceback; a run that stops at
+        # start-up leaves the fresh machine's values as they were.
+        cases = [
+            ([("Leggimi=LEGGIMI.TXT", "Leggimi=LEGGIMI.;LEGGIMI.TXT")], 1,
+             "  file C:\\Program Files\\Scrivex\\LEGGIMI 421 crc=EFF00853"),
+            ([("Titolo=Installazione di Scrivex", "Titolo=Prova\x81\x90")], 1, '  main "Prova\\x81\\x90"'),
+            ([("[File]", "[Elenco]")], 2, '  reg HKCR\\txtfile\\shell\\open\\command| = "C:\\WINDOWS\\NOTEPAD.EXE %1"'),
+            ([("Applicazione=Scrivex", "Applicazione=Scrivex\\")], 1,
+             "  file C:\\Program Files\\Scrivex\\LEGGIMI.TXT 421 crc=EFF00853"),
+        ]
+        for edits, status, line in cases:
+            with self.subTest(line):
+                code, out, err = check(self.medium("stored", script_bytes(edits), None), "--dry-run")
+                self.assertIn(line, out.splitlines(), out + err)
+                self.assertEqual((code, err), (status, ""), out + err)
+                shutil.rmtree(os.path.join(self.work, "stored"))
+
+    def test_medium_with_a_link_loop(self):
+        # A link to ".." and one out of the medium: copied without following either.
+        medium = self.medium("links", script_bytes([]), None)
+        os.symlink("..", os.path.join(medium, "ciclo"))
+        os.symlink("/etc", os.path.join(medium, "fuori"))
+        code, out, err = check(medium, "--dry-run")
+        self.assertIn("  copy C:\\WINDOWS\\Purgex.exe same-as-source", out.splitlines(), out + err)
+        self.assertEqual(code, 0, out + err)
 
     def test_clear_errors(self):
         missing = os.path.join(self.work, "nothing")
@@ -216,6 +340,78 @@ class Media(unittest.TestCase):
                 self.assertEqual(check(medium), (2, "", "mediumcheck: %s\n" % text))
                 code, out, _ = check(medium, "--json")
                 self.assertEqual((code, json.loads(out)), (2, {"error": text, "status": 2}))
+
+
+def box_fields(line):
+    """(caption, icon, buttons, text) of a transcript's box line, None for other lines."""
+    if not line.startswith('box "'):
+        return None
+    for icon in ("none", "error", "question", "warning", "information"):
+        at = line.find('" %s ' % icon, 5)
+        if at > 0:
+            caption, rest = line[5:at], line[at + len(icon) + 3:]
+            buttons = rest.split(" ", 1)[0]
+            text = rest[rest.index(' "') + 2:-1]
+            return caption, icon, buttons, text
+    return None
+
+
+def wine_boxes(medium, work):
+    """The boxes of the real SETUP.EXE under Wine (Windows 95) on the medium,
+    answered as the check answers its run."""
+    copy = os.path.join(work, "medium")
+    shutil.copytree(medium, copy)
+    shutil.copyfile(os.path.join(WINDOWS_BUILD, "SETUP.exe"), os.path.join(copy, "SETUP.EXE"))
+    answers = os.path.join(work, "answers.scn")
+    with open(answers, "w") as handle:
+        handle.write("".join(line + "\n" for line in ["press 259", "box Yes", "press 6", "box OK"]))
+    prefix = os.path.join(work, "prefix")
+    wine_machine.copy_prefix(wine_machine.template_prefix(WINDOWS_BUILD, "win95"), prefix)
+    wine_machine.map_drive(prefix, "d", copy)
+    run_scenario.lay_out_fresh_folders(os.path.join(prefix, "drive_c"), "windows")
+    regfiles.lay_out_wine_registry(prefix, scenario_file.parse(answers))
+    lines = wine_machine.run_driver(prefix, os.path.join(WINDOWS_BUILD, "driver.exe"), answers,
+                                    os.path.join(work, "transcript.txt"), 60, program="D:\\SETUP.EXE")
+    lines = [wine_machine.windows_folder_as_fresh(line) for line in lines]
+    return [box for box in map(box_fields, lines) if box], lines
+
+
+@unittest.skipUnless(WINDOWS_BUILD or "--windows-build" in sys.argv, "needs --windows-build")
+class WineMedia(unittest.TestCase):
+    """Every medium of the table under Wine: the boxes of the real program are
+    those the check reports, in order, with their texts."""
+
+    def test_each_medium_shows_the_boxes_the_check_reports(self):
+        work = tempfile.mkdtemp(prefix="mediumcheck-wine-")
+        self.addCleanup(shutil.rmtree, work, True)
+        media = []
+        for number, (name, edits, files, _, _) in enumerate(CASES):
+            media.append((name, script_bytes(edits), files))
+        for name, script, files, _, _ in RAW_CASES:
+            media.append((name, script, files))
+
+        def one(item):
+            number, (name, script, files) = item
+            folder = os.path.join(work, "m%d" % number)
+            os.makedirs(folder)
+            medium = os.path.join(folder, "medium")
+            shutil.copytree(sample_medium(), medium)
+            with open(os.path.join(medium, "SETUP.INF"), "wb") as handle:
+                handle.write(script)
+            for file_name, data in (files or {}).items():
+                with open(os.path.join(medium, file_name), "wb") as handle:
+                    handle.write(data)
+            code, out, err = check(medium, "--json")
+            report = json.loads(out)
+            mine = [(b["caption"], b["icon"], b["buttons"], b["text"]) for b in report["run"]["boxes"]]
+            theirs, lines = wine_boxes(medium, os.path.join(folder, "wine"))
+            return name, mine, theirs, lines
+
+        with concurrent.futures.ThreadPoolExecutor(4) as pool:
+            results = list(pool.map(one, enumerate(media)))
+        for name, mine, theirs, lines in results:
+            with self.subTest(name):
+                self.assertEqual(mine, theirs, "\n".join(lines))
 
 
 class SampleMedium(unittest.TestCase):
@@ -261,4 +457,8 @@ class SampleMedium(unittest.TestCase):
 
 if __name__ == "__main__":
     BUILD = os.path.abspath(sys.argv[1])
-    unittest.main(argv=[sys.argv[0]] + sys.argv[2:])
+    rest = sys.argv[2:]
+    if rest[:1] == ["--windows-build"]:
+        WINDOWS_BUILD = os.path.abspath(rest[1])
+        rest = rest[2:]
+    unittest.main(argv=[sys.argv[0]] + rest)
