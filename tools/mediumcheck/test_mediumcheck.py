@@ -376,6 +376,13 @@ def wine_boxes(medium, work):
     return [box for box in map(box_fields, lines) if box], lines
 
 
+# Media on which Wine differs from the Windows documentation, which the
+# stand-in follows.
+WINE_DIFFERS = {
+    "drive path as target": 'Wine makes a folder named "C:"; Windows reserves ":" in file and folder names',
+}
+
+
 @unittest.skipUnless(WINDOWS_BUILD or "--windows-build" in sys.argv, "needs --windows-build")
 class WineMedia(unittest.TestCase):
     """Every medium of the table under Wine: the boxes of the real program are
@@ -385,7 +392,7 @@ class WineMedia(unittest.TestCase):
         work = tempfile.mkdtemp(prefix="mediumcheck-wine-")
         self.addCleanup(shutil.rmtree, work, True)
         media = []
-        for number, (name, edits, files, _, _) in enumerate(CASES):
+        for name, edits, files, _, _ in CASES:
             media.append((name, script_bytes(edits), files))
         for name, script, files, _, _ in RAW_CASES:
             media.append((name, script, files))
@@ -411,6 +418,9 @@ class WineMedia(unittest.TestCase):
             results = list(pool.map(one, enumerate(media)))
         for name, mine, theirs, lines in results:
             with self.subTest(name):
+                if name in WINE_DIFFERS:
+                    self.assertNotEqual(mine, theirs)
+                    continue
                 self.assertEqual(mine, theirs, "\n".join(lines))
 
 
