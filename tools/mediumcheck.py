@@ -86,7 +86,7 @@ def stand_in_env(work, scenario, transcript):
 def run_check(medium, program, build, as_json, run=None, cd_names=None):
     """The checker as the medium's setup program: a folder of links to the
     medium's files, where the checker takes the program's place (drive D:);
-    run: the dry run's transcript, whose boxes join the report."""
+    run: the dry run's folder, whose transcript's boxes and absent files join the report."""
     checker = os.path.join(build, "mediumcheck")
     if not os.path.isfile(checker):
         raise MediumError("no %s: build the Linux build first (tools/build.sh)" % checker)
@@ -101,7 +101,9 @@ def run_check(medium, program, build, as_json, run=None, cd_names=None):
         empty = os.path.join(work, "answers.scn")
         open(empty, "w").close()
         command = [os.path.join(view, program), "--medium", os.path.abspath(medium)] + (["--json"] if as_json else [])
-        command += (["--run", run] if run else []) + (["--cd-names", cd_names] if cd_names else [])
+        if run:
+            command += ["--run", os.path.join(run, "run.txt"), "--absent", os.path.join(run, "absent.txt")]
+        command += ["--cd-names", cd_names] if cd_names else []
         run = subprocess.run(command, cwd=view, env=stand_in_env(work, empty, os.path.join(work, "transcript.txt")),
                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, timeout=RUN_SECONDS)
         if run.returncode not in (0, 1, 2):
@@ -123,14 +125,14 @@ def dump_directives(report):
         if entry["refused"] or not entry["target"]:
             continue
         kind = "dump-copy" if entry["target"].upper().endswith(PROGRAM_SUFFIXES) else "dump-file"
-        dumps.append((kind, dump.stored_path(entry["target"])))
+        dumps.append((kind, dump.stored_path(entry["target"]), entry["line"]))
     for value in report["values"]:
-        dumps.append(("dump-reg", "%s|%s" % (value["key"], value["name"])))
+        dumps.append(("dump-reg", "%s|%s" % (value["key"], value["name"]), 0))
     for shortcut in report["shortcuts"]:
-        dumps.append(("dump-lnk", dump.stored_path(shortcut["link"])))
+        dumps.append(("dump-lnk", dump.stored_path(shortcut["link"]), shortcut["line"]))
     for shortcut in report["shortcuts"]:
         if shortcut["twin"]:
-            dumps.append(("dump-lnk", dump.stored_path(shortcut["twin"])))
+            dumps.append(("dump-lnk", dump.stored_path(shortcut["twin"]), shortcut["line"]))
     return dumps
 
 
@@ -202,8 +204,9 @@ def dry_run(medium, program, build, report, scenario_path, work):
         with open(answers, "w") as handle:
             handle.write("".join(line + "\n" for line in DEFAULT_ACTIONS))
         scenario = scenario_file.parse(answers)
-    if not scenario.dumps:
-        scenario.dumps = dump_directives(report)
+    directives = [] if scenario.dumps else dump_directives(report)
+    if directives:
+        scenario.dumps = [(kind, path) for kind, path, _ in directives]
     # The dump finds a program's source through the medium's own script.
     with open(os.path.join(medium, find_name(medium, script_name(program))), "rb") as handle:
         scenario.medium_steps = [("file", "SETUP.INF", handle.read())]
@@ -220,6 +223,11 @@ def dry_run(medium, program, build, report, scenario_path, work):
     split = exit_lines[0] + 1 if exit_lines else len(lines)
     with open(os.path.join(work, "run.txt"), "w", encoding="utf-8") as handle:
         handle.write("".join(line + "\n" for line in lines[:split]))
+    # A file or shortcut of the medium that is not there after the run, by its entry's line.
+    with open(os.path.join(work, "absent.txt"), "w", encoding="utf-8") as handle:
+        for (kind, _, line), shown_line in zip(directives, lines[split:]):
+            if kind != "dump-reg" and shown_line.endswith(" absent"):
+                handle.write("%d\t%s\n" % (line, shown_line))
     return lines[:split], lines[split:]
 
 
@@ -245,7 +253,7 @@ def main(argv):
         report = json.loads(run_check(args.medium, args.program, args.build, True)[1])
         transcript, installed = dry_run(args.medium, args.program, args.build, report, args.scenario, work)
         status, text = run_check(args.medium, args.program, args.build, args.json,
-                                 run=os.path.join(work, "run.txt"), cd_names=args.cd_names)
+                                 run=work, cd_names=args.cd_names)
     except (MediumError, scenario_file.ScenarioError, OSError, subprocess.SubprocessError) as error:
         if args.json:
             print(json.dumps({"error": str(error), "status": 2}))

@@ -35,11 +35,12 @@ void CheckPathText(int line, const std::string& what, const std::string& path)
                    what + " " + Quote(path) + " holds \"/\": the program makes no folders of it and Windows refuses "
                    "or misreads the name; write " + Quote(fixed) + " instead");
     }
-    size_t end = path.find_last_not_of(" \t");
-    if (!path.empty() && end != path.size() - 1)
+    size_t end = path.find_last_not_of(" \t.");
+    std::string last = path.substr(path.rfind('\\') == std::string::npos ? 0 : path.rfind('\\') + 1);
+    if (!path.empty() && end != path.size() - 1 && last != "." && last != "..")
         AddProblem(LevelWarning, line, "trailing-blank",
-                   what + " " + Quote(path) + " ends in a blank, which is part of the name the program builds "
-                   "(Windows drops it from a file or folder name); write " +
+                   what + " " + Quote(path) + " ends in a blank or a dot, which is part of the name the program "
+                   "builds (Windows drops it from a file or folder name); write " +
                        Quote(end == std::string::npos ? "" : path.substr(0, end + 1)) + " instead");
 }
 

@@ -82,6 +82,10 @@ static void CheckEntry(int number, bool noEquals, bool first)
     else if (!Installed(target))
         AddProblem(LevelWarning, number, "not-installed",
                    "shortcut " + Quote(shortcut.name) + " points at " + shortcut.target + ", which [File] does not install");
+    if (shortcut.name.find_first_of("\\/") != std::string::npos)
+        AddProblem(LevelWarning, number, "folder-in-name",
+                   "shortcut name " + Quote(shortcut.name) + " holds a folder, which the program does not make: the "
+                   "shortcut is not saved and no box says so; write a name without \"\\\" instead");
     if (shortcut.name.empty())
         AddProblem(LevelWarning, number, "no-name", "the shortcut has no name: its file would be the group folder itself");
     else if (!EndsWithLnk(shortcut.name))

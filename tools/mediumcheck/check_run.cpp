@@ -7,6 +7,7 @@
 #include "resource.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 
 static std::string LoadText(UINT id)
 {
@@ -83,7 +84,28 @@ static bool AlreadySaid(const std::string& shown)
     return false;
 }
 
-void CheckRun(const char* transcriptPath)
+// What the list after a successful run shows as absent ("LINE<tab>dump
+// line" each): no box said so, and the final report claims success.
+static void CheckAbsent(const char* absentPath)
+{
+    FILE* file = fopen(absentPath, "rb");
+    if (file == NULL)
+        return;
+    char buffer[8192];
+    while (fgets(buffer, sizeof buffer, file) != NULL) {
+        std::string line = buffer;
+        while (!line.empty() && (line[line.size() - 1] == '\n' || line[line.size() - 1] == '\r'))
+            line.erase(line.size() - 1);
+        size_t tab = line.find('\t');
+        if (tab == std::string::npos)
+            continue;
+        AddProblem(LevelWarning, atoi(line.substr(0, tab).c_str()), "run-absent",
+                   "the run reports success without a box, yet after it: " + To1252(line.substr(tab + 1)));
+    }
+    fclose(file);
+}
+
+void CheckRun(const char* transcriptPath, const char* absentPath)
 {
     FILE* file = fopen(transcriptPath, "rb");
     if (file == NULL) {
@@ -137,6 +159,8 @@ void CheckRun(const char* transcriptPath)
         AddProblem(LevelError, 0, "run-timeout", "the run did not end within its time limit");
     } else if (finalText == done) {
         g_report.run.result = "installed";
+        if (absentPath != NULL)
+            CheckAbsent(absentPath);
     } else if (finalText == failed) {
         g_report.run.result = "failed";
     } else if (finalText == aborted) {

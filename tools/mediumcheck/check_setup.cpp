@@ -58,10 +58,20 @@ static void TakeValuesWritten()
 // what to write instead.
 static void CheckSuffix(int line, const std::string& word)
 {
+    // The words meant: separated by blanks, without a dot or wildcard before them.
     std::string meant;
-    for (size_t i = 0; i < word.size(); i++)
-        if (word[i] != ',' && word[i] != ';' && !((word[i] == '.' || word[i] == '*') && meant.empty()))
-            meant += word[i];
+    bool wordStart = true;
+    for (size_t i = 0; i < word.size(); i++) {
+        char c = word[i];
+        if (c == ',' || c == ';') {
+            wordStart = true;
+        } else if (!(wordStart && (c == '.' || c == '*'))) {
+            if (wordStart && !meant.empty())
+                meant += ' ';
+            meant += c;
+            wordStart = false;
+        }
+    }
     std::string key = Quote("." + word);
     if (word.find_first_of(",;") != std::string::npos)
         AddProblem(LevelWarning, line, "suffix-separator",

@@ -154,11 +154,23 @@ CASES = [
      'error line 15: the run shows "Scri?vex" error OK: Non può creare "C:\\WINDOWS\\Start Menu\\Programs\\'
      'Scri?vex" !', 2),
     ("blank after Applicazione", [("Applicazione=Scrivex", "Applicazione=Scrivex ")], {},
-     'warning line 4: Applicazione "Scrivex " ends in a blank, which is part of the name the program builds '
-     '(Windows drops it from a file or folder name); write "Scrivex" instead', 2),
+     'warning line 4: Applicazione "Scrivex " ends in a blank or a dot, which is part of the name the program '
+     'builds (Windows drops it from a file or folder name); write "Scrivex" instead', 2),
     ("blank after a source", [("Leggimi=LEGGIMI.TXT", "Leggimi=LEGGIMI.TXT;LEGGIMI.TXT ")], {},
-     'warning line 10: source "LEGGIMI.TXT " ends in a blank, which is part of the name the program builds '
-     '(Windows drops it from a file or folder name); write "LEGGIMI.TXT" instead', 1),
+     'warning line 10: source "LEGGIMI.TXT " ends in a blank or a dot, which is part of the name the program '
+     'builds (Windows drops it from a file or folder name); write "LEGGIMI.TXT" instead', 1),
+    ("dot after a target", [("Leggimi=LEGGIMI.TXT", "Leggimi=LEGGIMI.;LEGGIMI.TXT")], {},
+     'warning line 10: target "LEGGIMI." ends in a blank or a dot, which is part of the name the program builds '
+     '(Windows drops it from a file or folder name); write "LEGGIMI" instead', 1),
+    ("extensions with a semicolon", [("Suffissi=txt log ini", "Suffissi=txt;log")], {},
+     'warning line 20: extension "txt;log" registers the key ".txt;log": the program separates extensions by blanks '
+     'only; write "txt log" instead', 1),
+    ("shortcut in a folder", [("Leggimi.lnk=", "Note\\Leggimi.lnk=")], {},
+     'warning line 17: shortcut name "Note\\Leggimi.lnk" holds a folder, which the program does not make: the '
+     'shortcut is not saved and no box says so; write a name without "\\" instead', 1),
+    ("a file missing after a run without boxes", [("Leggimi.lnk=", "Note\\Leggimi.lnk=")], {},
+     'warning line 17: the run reports success without a box, yet after it: lnk C:\\WINDOWS\\Start Menu\\'
+     'Programs\\Scrivex\\Note\\Leggimi.lnk absent', 1),
     ("the run ends in the failure report", [("Leggimi=LEGGIMI.TXT", "Leggimi=MANCA.TXT")], {},
      'error: the run ends in the report "Installazione di Scrivex" information OK: L\'installazione non e stata '
      'eseguita correttamente nella sua totalità. E\' preferibile reinstallare dopo correzione !', 2),
