@@ -91,11 +91,8 @@ static void CheckAbsent(const char* absentPath)
     FILE* file = fopen(absentPath, "rb");
     if (file == NULL)
         return;
-    char buffer[8192];
-    while (fgets(buffer, sizeof buffer, file) != NULL) {
-        std::string line = buffer;
-        while (!line.empty() && (line[line.size() - 1] == '\n' || line[line.size() - 1] == '\r'))
-            line.erase(line.size() - 1);
+    std::string line;
+    while (ReadLine(file, line)) {
         size_t tab = line.find('\t');
         if (tab == std::string::npos)
             continue;
@@ -123,11 +120,8 @@ void CheckRun(const char* transcriptPath, const char* absentPath)
     std::string finalText;
     size_t startupEntry = 0;
     size_t copyEntry = 0;
-    char buffer[8192];
-    while (fgets(buffer, sizeof buffer, file) != NULL) {
-        std::string line = buffer;
-        while (!line.empty() && (line[line.size() - 1] == '\n' || line[line.size() - 1] == '\r'))
-            line.erase(line.size() - 1);
+    std::string line;
+    while (ReadLine(file, line)) {
         if (line.compare(0, 5, "main ") == 0)
             mainShown = true;
         if (line.compare(0, 17, "dialog Directory ") == 0)

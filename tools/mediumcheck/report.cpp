@@ -93,6 +93,17 @@ static std::string BoxOfLine(const std::string& line)
     return To1252("\"" + caption + "\" " + icon + " " + buttons + ": " + text);
 }
 
+bool ReadLine(FILE* file, std::string& line)
+{
+    char buffer[8192];
+    if (fgets(buffer, sizeof buffer, file) == NULL)
+        return false;
+    line = buffer;
+    while (!line.empty() && (line[line.size() - 1] == '\n' || line[line.size() - 1] == '\r'))
+        line.erase(line.size() - 1);
+    return true;
+}
+
 std::vector<std::string> TakeBoxes()
 {
     std::vector<std::string> boxes;
@@ -103,11 +114,8 @@ std::vector<std::string> TakeBoxes()
     if (file == NULL)
         return boxes;
     fseek(file, s_transcriptRead, SEEK_SET);
-    char buffer[4096];
-    while (fgets(buffer, sizeof buffer, file) != NULL) {
-        std::string line = buffer;
-        while (!line.empty() && (line[line.size() - 1] == '\n' || line[line.size() - 1] == '\r'))
-            line.erase(line.size() - 1);
+    std::string line;
+    while (ReadLine(file, line)) {
         if (line.compare(0, 4, "box ") == 0)
             boxes.push_back(BoxOfLine(line));
     }

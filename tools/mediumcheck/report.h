@@ -4,6 +4,7 @@
 #ifndef MEDIUMCHECK_REPORT_H
 #define MEDIUMCHECK_REPORT_H
 
+#include <stdio.h>
 #include <string>
 #include <vector>
 #include "codepage.h"
@@ -113,6 +114,8 @@ void WriteReportJson();
 // "CAPTION" ICON BUTTONS: TEXT (code page 1252), read from the stand-in's
 // transcript.
 std::vector<std::string> TakeBoxes();
+// One line of a text file, without its line break; false at the end.
+bool ReadLine(FILE* file, std::string& line);
 // A transcript's box line taken apart (texts UTF-8 as written); false when
 // the line is no box line.
 bool ParseBoxLine(const std::string& line, std::string& caption, std::string& icon, std::string& buttons,

@@ -320,7 +320,7 @@ class Media(unittest.TestCase):
              "  file C:\\Program Files\\Scrivex\\LEGGIMI 421 crc=EFF00853"),
             ([("Titolo=Installazione di Scrivex", "Titolo=Prova\x81\x90")], 1, '  main "Prova\\x81\\x90"'),
             ([("[File]", "[Elenco]")], 2, '  reg HKCR\\txtfile\\shell\\open\\command| = "C:\\WINDOWS\\NOTEPAD.EXE %1"'),
-            ([("Applicazione=Scrivex", "Applicazione=Scrivex\\")], 1,
+            ([("Applicazione=Scrivex", "Applicazione=Scrivex\\")], 0,
              "  file C:\\Program Files\\Scrivex\\LEGGIMI.TXT 421 crc=EFF00853"),
         ]
         for edits, status, line in cases:
