@@ -339,6 +339,14 @@ class Media(unittest.TestCase):
         self.assertIn("  copy C:\\WINDOWS\\Purgex.exe same-as-source", out.splitlines(), out + err)
         self.assertEqual(code, 0, out + err)
 
+    def test_wine_registry_names(self):
+        # Wine writes a control character of a key name in octal: the DOS
+        # end-of-file byte after "ini" is \32, not the text "\32".
+        sections = regfiles.parse_sections('[Software\\\\Classes\\\\.ini\\32] 1700000000\n@="txtfile"\n'
+                                           '[Software\\\\Classes\\\\.t\\x00e9xt] 1700000000\n@="txtfile"\n', wine=True)[1]
+        self.assertEqual(regfiles.find_value(sections, "Software\\Classes\\.ini\x1a", ""), "txtfile")
+        self.assertEqual(regfiles.find_value(sections, "Software\\Classes\\.t\u00e9xt", ""), "txtfile")
+
     def test_clear_errors(self):
         missing = os.path.join(self.work, "nothing")
         empty = os.path.join(self.work, "empty")
