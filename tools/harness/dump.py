@@ -2,7 +2,6 @@
 from the host folders of the machine that the run left behind."""
 
 import os
-import re
 import subprocess
 import sys
 import zlib
@@ -137,11 +136,7 @@ def dump_lnk(machine, path):
                          stdout=subprocess.PIPE, stderr=subprocess.PIPE)
     if run.returncode != 0:
         return ["lnk %s unreadable" % path]
-    fields = run.stdout.decode("utf-8", "replace").strip()
-    # The shell link object reads its target back as a path Windows resolved
-    # (a doubled backslash is one); the icon location is kept as written.
-    fields = re.sub(r'^target="(.*?)"(?= description=)', lambda m: 'target="%s"' % stored_path(m.group(1)), fields)
-    return ["lnk %s %s" % (path, fields)]
+    return ["lnk %s %s" % (path, run.stdout.decode("utf-8", "replace").strip())]
 
 
 def source_of(scenario, path):
