@@ -141,9 +141,11 @@ def copy_file(source, target):
     sparse file's holes (a 2 GiB sparse source costs what it holds)."""
     try:
         os.link(source, target)
-        return
     except OSError:
-        pass
+        copy_sparse(source, target)
+
+
+def copy_sparse(source, target):
     with open(source, "rb") as src, open(target, "wb") as dst:
         size = os.fstat(src.fileno()).st_size
         at = 0

@@ -16,6 +16,7 @@ import sys
 import tempfile
 import unittest
 
+import mediumcheck
 from harness import regfiles, run_scenario, scenario_file, wine_machine
 
 TOP = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
@@ -338,6 +339,20 @@ class Media(unittest.TestCase):
         code, out, err = check(medium, "--dry-run")
         self.assertIn("  copy C:\\WINDOWS\\Purgex.exe same-as-source", out.splitlines(), out + err)
         self.assertEqual(code, 0, out + err)
+
+    def test_sparse_source_costs_its_size_on_disk(self):
+        source = os.path.join(self.work, "GRANDE.BIN")
+        with open(source, "wb") as handle:
+            handle.truncate(2 << 30)
+            handle.seek(1 << 30)
+            handle.write(b"dati in mezzo")
+        target = os.path.join(self.work, "copia.bin")
+        mediumcheck.copy_sparse(source, target)
+        with open(target, "rb") as handle:
+            handle.seek((1 << 30) - 1)
+            self.assertEqual(handle.read(15), b"\0dati in mezzo\0")
+        self.assertEqual(os.path.getsize(target), 2 << 30)
+        self.assertLessEqual(os.stat(target).st_blocks, os.stat(source).st_blocks + 64)
 
     def test_wine_registry_names(self):
         # Wine writes a control character of a key name in octal: the DOS
