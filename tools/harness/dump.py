@@ -34,7 +34,9 @@ class Machine:
         if folder is None:
             return None
         path = folder
-        for part in [stored_name(p) for p in rest.split("\\") if p]:
+        for part in stored_path(rest).split("\\"):
+            if not part:
+                continue
             names = self.names(path).get(part.lower())
             if not names:
                 return None
@@ -48,10 +50,18 @@ def stored_name(name):
 
 
 def stored_path(windows_path):
-    """A path as Windows reads it back: each name as stored, no empty steps
-    (a doubled backslash is one); a network path keeps its leading two."""
-    lead = "\\\\" if windows_path.startswith("\\\\") else ""
-    return lead + "\\".join(stored_name(p) for p in windows_path.split("\\") if p)
+    """A path as Windows resolves it: each name as stored, no empty steps (a
+    doubled backslash is one), "." and ".." taken (never above the drive); a
+    network path keeps its leading two backslashes."""
+    lead = "\\\\" if windows_path.startswith("\\\\") else "\\" if windows_path.startswith("\\") else ""
+    parts = []
+    for part in windows_path.split("\\"):
+        if part == "..":
+            if len(parts) > 1 or (parts and not parts[0].endswith(":")):
+                parts.pop()
+        elif part and part != ".":
+            parts.append(stored_name(part))
+    return lead + "\\".join(parts)
 
 
 def crc_line(windows_path, host):

@@ -321,6 +321,8 @@ class Media(unittest.TestCase):
              "  file C:\\Program Files\\Scrivex\\LEGGIMI 421 crc=EFF00853"),
             ([("Titolo=Installazione di Scrivex", "Titolo=Prova\x81\x90")], 1, '  main "Prova\\x81\\x90"'),
             ([("[File]", "[Elenco]")], 2, '  reg HKCR\\txtfile\\shell\\open\\command| = "C:\\WINDOWS\\NOTEPAD.EXE %1"'),
+            ([("Disinstallazione=%Purgex.exe", "Disinstallazione=%..\\PURGEX.EXE;Purgex.exe")], 1,
+             "  copy C:\\PURGEX.EXE same-as-source"),
             ([("Applicazione=Scrivex", "Applicazione=Scrivex\\")], 0,
              "  file C:\\Program Files\\Scrivex\\LEGGIMI.TXT 421 crc=EFF00853"),
         ]
