@@ -183,7 +183,8 @@ void CheckFiles(int start, const std::vector<std::string>& startupBoxes)
                        "the entry names no source file: the copy counts a failure" + atStartup);
         else if (!file.sourceFound)
             AddProblem(LevelError, number, "missing-source",
-                       "source " + Quote(file.source) + " is not on the medium" + atStartup);
+                       "source " + Quote(file.source) + " is not on the medium" + atStartup +
+                           "; put the file on the medium or write the name it has there");
         if (valueLength - (file.inWindows ? 1 : 0) > 127)
             AddProblem(LevelError, number, "cut-value",
                        "the value has " + Number(valueLength - (file.inWindows ? 1 : 0)) +
@@ -213,7 +214,7 @@ void CheckFiles(int start, const std::vector<std::string>& startupBoxes)
             if (earlier != targets.end())
                 AddProblem(LevelWarning, number, "same-target",
                            "same target as line " + Number(earlier->second) + " (" + file.target +
-                               "): this copy replaces the earlier one");
+                               "): this copy replaces the earlier one; give one of them a target of its own");
             else
                 targets[folded] = number;
         }
@@ -223,7 +224,7 @@ void CheckFiles(int start, const std::vector<std::string>& startupBoxes)
                 if (lstrcmpiA(g_state.entryValue, kSystemFiles[i]) == 0)
                     AddProblem(LevelWarning, number, "system-file",
                                "target " + Quote(std::string("%") + g_state.entryValue) + " replaces " +
-                                   file.target + ", a file that Windows ships");
+                                   file.target + ", a file that Windows ships; give the file a name of its own");
         }
     }
 }

@@ -45,7 +45,8 @@ static void ListNotMade(int offset, int endLine, bool endIsComment)
         g_report.shortcutsNotMade.push_back(skipped);
         AddProblem(LevelWarning, number, "after-end",
                    "shortcut " + Quote(std::string(line, keyLength)) + " is not made: the list ends at the " +
-                       (endIsComment ? "comment" : "blank") + " line " + Number(endLine));
+                       (endIsComment ? "comment" : "blank") + " line " + Number(endLine) +
+                       "; remove that line or write the shortcut before it");
     }
 }
 
@@ -81,7 +82,8 @@ static void CheckEntry(int number, bool noEquals, bool first)
                        " points at the installation directory itself");
     else if (!Installed(target))
         AddProblem(LevelWarning, number, "not-installed",
-                   "shortcut " + Quote(shortcut.name) + " points at " + shortcut.target + ", which [File] does not install");
+                   "shortcut " + Quote(shortcut.name) + " points at " + shortcut.target +
+                       ", which [File] does not install; write the target of a [File] entry instead");
     if (shortcut.name.find_first_of("\\/") != std::string::npos)
         AddProblem(LevelWarning, number, "folder-in-name",
                    "shortcut name " + Quote(shortcut.name) + " holds a folder, which the program does not make: the "
@@ -91,7 +93,7 @@ static void CheckEntry(int number, bool noEquals, bool first)
     else if (!EndsWithLnk(shortcut.name))
         AddProblem(LevelWarning, number, "no-lnk",
                    "shortcut file " + Quote(shortcut.name) + " has no .lnk extension: the Start menu does not show it "
-                   "as a shortcut");
+                   "as a shortcut; write " + Quote(shortcut.name + ".lnk") + " instead");
     const char* indexText = g_state.entryValue;
     for (int commas = 0; commas < 3 && indexText != NULL; commas++) {
         indexText = strchr(indexText, ',');

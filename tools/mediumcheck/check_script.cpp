@@ -253,7 +253,8 @@ void CheckKeyLines(const char* section, int start, const char* const* keys, int 
             set[k].push_back(number);
             if (keyLength != nameLength)
                 AddProblem(LevelWarning, number, "prefix-key",
-                           "key " + Quote(key) + " counts as " + keys[k] + ": a key is matched by its beginning");
+                           "key " + Quote(key) + " counts as " + keys[k] + ": a key is matched by its beginning; write " +
+                               keys[k] + "= instead, or remove the line");
             if (value == NULL)
                 AddProblem(LevelWarning, number, "no-equals", std::string(keys[k]) + " without \"=\" empties the setting");
             if (valueLength > 127)
@@ -288,7 +289,7 @@ void CheckKeyLines(const char* section, int start, const char* const* keys, int 
                 earlier += (i > 0 ? ", " : "") + Number(found.overridden[i]);
             AddProblem(LevelWarning, found.line, "overridden",
                        std::string(keys[k]) + " is set again: this line wins over line" +
-                           (found.overridden.size() > 1 ? "s " : " ") + earlier);
+                           (found.overridden.size() > 1 ? "s " : " ") + earlier + "; keep only the line meant");
         }
         g_report.settings.push_back(found);
     }

@@ -52,13 +52,16 @@ LONG_NAME = "N" * 100
 # (name, [(old line text, new text)], extra files, the report line, status)
 CASES = [
     ("key by prefix", [("Bitmap=", "Bitmap2=")], {},
-     'warning line 6: key "Bitmap2" counts as Bitmap: a key is matched by its beginning', 1),
+     'warning line 6: key "Bitmap2" counts as Bitmap: a key is matched by its beginning; write Bitmap= instead, '
+     'or remove the line', 1),
     ("last key wins", [("Bitmap=SFONDO.BMP", "Bitmap=SFONDO.BMP\nTitolo=Altro")], {},
-     "warning line 7: Titolo is set again: this line wins over line 3", 1),
+     "warning line 7: Titolo is set again: this line wins over line 3; keep only the line meant", 1),
     ("blank line ends the group", [("Scrivex.lnk=", "\nScrivex.lnk=")], {},
-     'warning line 17: shortcut "Scrivex.lnk" is not made: the list ends at the blank line 16', 1),
+     'warning line 17: shortcut "Scrivex.lnk" is not made: the list ends at the blank line 16; remove that line or '
+     'write the shortcut before it', 1),
     ("comment line ends the group", [("Leggimi.lnk=", "; note\nLeggimi.lnk=")], {},
-     'warning line 18: shortcut "Leggimi.lnk" is not made: the list ends at the comment line 17', 1),
+     'warning line 18: shortcut "Leggimi.lnk" is not made: the list ends at the comment line 17; remove that line or '
+     'write the shortcut before it', 1),
     ("file line without equals", [("Leggimi=LEGGIMI.TXT", "LEGGIMI.TXT")], {},
      'error line 10: line without "=": "LEGGIMI.TXT" names no file, the copy counts a failure and the final '
      'report says so; at start-up the user sees "Install" information OK: Non può aprire "D:\\" !', 2),
@@ -95,26 +98,27 @@ CASES = [
      'Menu\\Programs\\' + LONG_NAME[:96] + '"', 2),
     ("same target twice", [("Esempio=Esempi\\Lettera.txt;LETTERA.TXT", "Esempio=leggimi.txt;LETTERA.TXT")], {},
      "warning line 12: same target as line 10 (C:\\Program Files\\Scrivex\\leggimi.txt): this copy replaces the "
-     "earlier one", 1),
+     "earlier one; give one of them a target of its own", 1),
     ("system file replaced", [("Disinstallazione=%Purgex.exe", "Disinstallazione=%notepad.exe;Purgex.exe")], {},
-     'warning line 13: target "%notepad.exe" replaces C:\\WINDOWS\\notepad.exe, a file that Windows ships', 1),
+     'warning line 13: target "%notepad.exe" replaces C:\\WINDOWS\\notepad.exe, a file that Windows ships; give '
+     'the file a name of its own', 1),
     ("system library replaced", [("Disinstallazione=%Purgex.exe", "Disinstallazione=%System\\Kernel32.dll;Purgex.exe")],
      {}, 'warning line 13: target "%System\\Kernel32.dll" replaces C:\\WINDOWS\\System\\Kernel32.dll, a file that '
-     'Windows ships', 1),
+     'Windows ships; give the file a name of its own', 1),
     ("missing source", [("Leggimi=LEGGIMI.TXT", "Leggimi=MANCA.TXT")], {},
      'error line 10: source "MANCA.TXT" is not on the medium; at start-up the user sees "Install" information '
-     'OK: Non può aprire "D:\\MANCA.TXT" !', 2),
+     'OK: Non può aprire "D:\\MANCA.TXT" !; put the file on the medium or write the name it has there', 2),
     ("shortcut to a file not installed", [("Leggimi.lnk=LEGGIMI.TXT", "Leggimi.lnk=LEGGI.TXT")], {},
      'warning line 17: shortcut "Leggimi.lnk" points at C:\\Program Files\\Scrivex\\LEGGI.TXT, which [File] does '
-     'not install', 1),
+     'not install; write the target of a [File] entry instead', 1),
     ("icon not below the directory", [("%Scrivex.exe,1", "Scrivex.exe,1")], {},
      'warning line 17: icon file "Scrivex.exe" is used as written, not below the installation directory (a "%" '
      'before it puts it there)', 1),
     ("shortcut without .lnk", [("Leggimi.lnk=", "Leggimi=")], {},
      'warning line 17: shortcut file "Leggimi" has no .lnk extension: the Start menu does not show it as a '
-     'shortcut', 1),
+     'shortcut; write "Leggimi.lnk" instead', 1),
     ("suffixes set twice", [("Suffissi=txt log ini", "Suffissi=txt\nSuffissi2=log")], {},
-     "warning line 21: Suffissi is set again: this line wins over line 20", 1),
+     "warning line 21: Suffissi is set again: this line wins over line 20; keep only the line meant", 1),
     ("picture refused", [], {"SFONDO.BMP": b"BM" + b"\0" * 60},
      'error: the picture "SFONDO.BMP" is refused: the user sees "Install" error OK: Non può leggere '
      '"D:\\SFONDO.BMP" !', 2),
