@@ -117,6 +117,7 @@ void CheckRun(const char* transcriptPath, const char* absentPath)
     bool mainShown = false;
     bool timedOut = false;
     bool directoryShown = false;
+    bool copyShown = false;
     std::string finalText;
     size_t startupEntry = 0;
     size_t copyEntry = 0;
@@ -126,6 +127,8 @@ void CheckRun(const char* transcriptPath, const char* absentPath)
             mainShown = true;
         if (line.compare(0, 17, "dialog Directory ") == 0)
             directoryShown = true;
+        if (line.compare(0, 12, "dialog Copy ") == 0)
+            copyShown = true;
         if (line == "! timeout")
             timedOut = true;
         RunBox box;
@@ -162,7 +165,8 @@ void CheckRun(const char* transcriptPath, const char* absentPath)
     } else if (!mainShown) {
         g_report.run.result = "stopped";
         AddProblem(LevelError, 0, "run-stopped", "the run stops at start-up: no window opens, nothing is installed");
-    } else if (directoryShown) {
+    } else if (directoryShown && !copyShown) {
+        // "Annulla" in the Directory dialog: the program ends without a report.
         g_report.run.result = "cancelled";
     } else {
         g_report.run.result = "stopped";

@@ -346,6 +346,28 @@ class Media(unittest.TestCase):
         self.assertIn("  copy C:\\WINDOWS\\Purgex.exe same-as-source", out.splitlines(), out + err)
         self.assertEqual(code, 0, out + err)
 
+    def test_box_lines_with_labels(self):
+        # Box lines may carry the labels shown after the buttons: the box and
+        # its entry's line are read the same.
+        run = os.path.join(self.work, "run")
+        os.makedirs(run)
+        with open(os.path.join(run, "run.txt"), "w", encoding="utf-8") as handle:
+            handle.write('main "Installazione di Scrivex"\n'
+                         'dialog Directory "Installazione di Scrivex" rect=352,292,672,476\n'
+                         'box "Install" error OK+Cancel labels=OK|Annulla owner=main copy=shown "Non può aprire '
+                         '"C:\\Program Files\\Scrivex\\LEGGIMI.TXT" !"\n'
+                         'box "Installazione di Scrivex" question Yes+No labels=&Sì|&No owner=main "Desidera '
+                         'configurare Scrivex come editore di testo per difetto ?"\n'
+                         'exit 0\n')
+        open(os.path.join(run, "absent.txt"), "w").close()
+        code, out = mediumcheck.run_check(self.medium("labels", script_bytes([]), None), "SETUP.EXE", BUILD, True,
+                                          run=run)
+        report = json.loads(out)
+        self.assertEqual(report["run"]["boxes"][0], {
+            "line": 10, "caption": "Install", "icon": "error", "buttons": "OK+Cancel",
+            "text": 'Non può aprire "C:\\Program Files\\Scrivex\\LEGGIMI.TXT" !'})
+        self.assertEqual((code, report["run"]["result"]), (2, "cancelled"))
+
     def test_sparse_source_costs_its_size_on_disk(self):
         source = os.path.join(self.work, "GRANDE.BIN")
         with open(source, "wb") as handle:
