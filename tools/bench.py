@@ -39,8 +39,8 @@ WORK = os.path.join(TOP, "build", "bench")
 USER = "press 259\nbox No\nbox OK\n"
 # What the fresh machine names its folders (the folder the Directory dialog
 # proposes is below the first, the group goes in the second).
-PROGRAM_FILES = next(text for _, _, name, text in fresh_machine.VALUES if name == "ProgramFilesDir")
-PROGRAMS = next(text for _, _, name, text in fresh_machine.VALUES if name == "Programs")
+PROGRAM_FILES = "C:\\" + "\\".join(fresh_machine.program_files_parts())
+PROGRAMS = fresh_machine.programs_folder()
 # The program installs as "Bench", the design floor as "Design".
 NAMES = {"setup": "Bench", "design": "Design"}
 
