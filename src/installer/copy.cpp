@@ -13,10 +13,13 @@
 // One look at the target before any byte is copied: an existing one is
 // opened for exclusive use and held (so that one that is read-only or in use
 // is refused now); a missing one is fine. The new bytes go elsewhere.
+// 0 when the target can be replaced.
 static int CheckTarget(const char* path)
 {
     g_state.replacedFile = OpenDiskFile(path, GENERIC_WRITE, 0, OPEN_EXISTING);
-    return g_state.replacedFile != INVALID_HANDLE_VALUE || GetLastError() == ERROR_FILE_NOT_FOUND;
+    if (g_state.replacedFile != INVALID_HANDLE_VALUE || GetLastError() == ERROR_FILE_NOT_FOUND)
+        return 0;
+    return -1;
 }
 
 // The target of the entry in entryValue, into targetPath: below installDir,
@@ -48,7 +51,7 @@ static int CheckWindowsTarget()
 {
     g_state.replacedFile = INVALID_HANDLE_VALUE;
     if (BuildTargetPath(1) != 0)
-        return 0;
+        return -1;
     return CheckTarget(g_state.targetPath);
 }
 
@@ -86,18 +89,18 @@ void OnNextFile(HWND window)
         return;
     }
 
-    int usable;
+    int checked;
     if (inWindows) {
-        usable = CheckWindowsTarget();
-        if (!usable)
-            usable = CheckWindowsTarget();
+        checked = CheckWindowsTarget();
+        if (checked != 0)
+            checked = CheckWindowsTarget();
     } else {
         BuildTargetPath(0);
         MakeDirectories(g_state.instance, g_state.appName, window, g_state.targetPath);
-        usable = CheckTarget(g_state.targetPath);
+        checked = CheckTarget(g_state.targetPath);
     }
 
-    g_state.targetFile = usable ? BeginReplace() : INVALID_HANDLE_VALUE;
+    g_state.targetFile = checked == 0 ? BeginReplace() : INVALID_HANDLE_VALUE;
     if (g_state.targetFile == INVALID_HANDLE_VALUE) {
         int answer = ShowMessageWithArg(g_state.instance, g_state.appName, window, IDS_ERR_OPEN, g_state.targetPath,
                                         MB_OKCANCEL | MB_ICONERROR);
@@ -159,7 +162,7 @@ void OnCopyChunk(HWND window)
     GetFileTime(g_state.sourceFile, &created, &accessed, &written);
     SetFileTime(g_state.targetFile, &created, &accessed, &written);
     CloseBoth();
-    if (!FinishReplace()) {
+    if (FinishReplace() != 0) {
         ShowMessageWithArg(g_state.instance, g_state.appName, window, IDS_ERR_WRITE, g_state.targetPath,
                            MB_ICONERROR);
         g_state.errorCount++;

@@ -68,8 +68,8 @@ static int SwapThroughAside()
     return 0;
 }
 
-// Puts the closed, complete temporary in the target's place; 0 when that
-// fails, with the earlier file back under its name.
+// Puts the closed, complete temporary in the target's place: 0 when done,
+// -1 when that fails, with the earlier file back under its name.
 int FinishReplace()
 {
     int done;
@@ -83,7 +83,7 @@ int FinishReplace()
     if (!done)
         DeleteFileA(g_state.tempPath);
     Forget();
-    return done;
+    return done ? 0 : -1;
 }
 
 // The copy is given up (its temporary already closed): the temporary goes,
