@@ -91,6 +91,9 @@ void OnNextFile(HWND window)
 
     int checked;
     if (inWindows) {
+        // A file below the Windows directory may be held for a moment by the
+        // system or another program (a font or library being loaded); one
+        // second look, not a loop.
         checked = CheckWindowsTarget();
         if (checked != 0)
             checked = CheckWindowsTarget();
