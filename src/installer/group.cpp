@@ -38,7 +38,6 @@ void ResolveShortcutFields(char* target, char* description, char* iconFile, int&
 {
     const char* cursor = g_state.entryValue;
 
-    // The target always lies under the installation directory.
     int length = CopyBounded(target, 260, g_state.installDir, lstrlenA(g_state.installDir));
     length = AppendBounded(target, 260, length, "\\", 1);
     TakeField(cursor, target + length, 260 - length, ',');
@@ -94,7 +93,6 @@ static void MakeShortcuts(HWND window)
     }
 }
 
-// The user's Programs folder, into programsFolder.
 LONG ReadProgramsFolder()
 {
     return RegReadValue(HKEY_CURRENT_USER, kShellFoldersKey, "Programs", g_state.programsFolder, 128);
