@@ -14,6 +14,7 @@
 #include "wa_standin.h"
 #include <stdio.h>
 #include <stdlib.h>
+#include <dirent.h>
 
 static int s_chunkSteps;
 static std::vector<int> s_dialogCommands;
@@ -213,51 +214,106 @@ TEST_F(CopyEngine, AWindowsTargetThatWouldNotFitIsRefused)
     EXPECT_TRUE(strstr(line, "Non pu\xC3\xB2 aprire") != NULL) << line;
 }
 
-// What a run stopped during a copy or its swap leaves ("NAME~" the new
-// bytes, "NAME~~" the earlier file moved aside) is put right by the next
-// copy of that file: the earlier file comes back if the copy fails, the new
-// one stands if it succeeds, and nothing else is left.
-TEST_F(CopyEngine, WhatAnInterruptedSwapLeftIsPutRight)
+// Names beside the target that this run did not make are never written,
+// renamed or deleted: an editor's backup "NAME~", a read-only one, a folder,
+// or what a run stopped during its swap left ("NAME~" the new bytes,
+// "NAME~~" the earlier file). The copy takes names of its own, on Windows 95
+// (the earlier file moved aside for the swap) as on NT (a replacing rename).
+TEST_F(CopyEngine, NamesBesideTheTargetAreNeverTouched)
 {
     struct Case {
-        const char* target;   // what each name held: "old", "part", "new" or 0 for absent
-        const char* temporary;
+        const char* target;   // "old", "new" or 0 for absent
+        const char* temporary;  // "mine", "new", "readonly", "folder" or 0
         const char* aside;
         bool copyFails;
-        const char* after;    // the target after the next copy
     };
     const Case cases[] = {
-        {"old", "part", 0, false, "new"},      // stopped during the copy
-        {0, "new", "old", false, "new"},       // stopped between the two renames
-        {"new", 0, "old", false, "new"},       // stopped before the aside went
-        {0, "new", "old", true, "old"},        // ... and the next copy fails
-        {"old", "part", 0, true, "old"},
+        {"old", "mine", 0, false},
+        {"old", "readonly", "folder", false},
+        {"old", "folder", "mine", false},
+        {0, "new", "old", false},        // stopped between the two renames
+        {"new", 0, "old", false},        // stopped before the aside went
+        {0, "new", "old", true},
+        {"old", "mine", "mine", true},
     };
     CreateDirectoryA("C:\\MEDIUM", NULL);
     CreateDirectoryA("C:\\TARGET", NULL);
     std::string fresh = Pattern(20000);
     WriteBytes("C:\\MEDIUM\\F.BIN", fresh);
-    for (const Case& c : cases) {
-        const char* names[3] = {"C:\\TARGET\\F.BIN", "C:\\TARGET\\F.BIN~", "C:\\TARGET\\F.BIN~~"};
-        const char* held[3] = {c.target, c.temporary, c.aside};
-        for (int i = 0; i < 3; i++) {
-            DeleteFileA(names[i]);
-            if (held[i])
-                WriteBytes(names[i], std::string(held[i]) == "new" ? fresh : std::string(held[i]));
+    const char* versions[] = {"win95", "nt40"};
+    for (const char* version : versions) {
+        setenv("WINAPI_VERSION", version, 1);
+        for (const Case& c : cases) {
+            const char* names[3] = {"C:\\TARGET\\F.BIN", "C:\\TARGET\\F.BIN~", "C:\\TARGET\\F.BIN~~"};
+            const char* held[3] = {c.target, c.temporary, c.aside};
+            for (int i = 0; i < 3; i++) {
+                SetFileAttributesA(names[i], FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(names[i]);
+                RemoveDirectoryA(names[i]);
+                if (!held[i])
+                    continue;
+                std::string what = held[i];
+                if (what == "folder")
+                    CreateDirectoryA(names[i], NULL);
+                else
+                    WriteBytes(names[i], what == "new" ? fresh : what);
+                if (what == "readonly")
+                    SetFileAttributesA(names[i], FILE_ATTRIBUTE_READONLY);
+            }
+            WaFaultReset();
+            ScriptedUser user(machine.path());
+            if (c.copyFails) {
+                WaFaultReadAt("C:\\MEDIUM\\F.BIN", 2, ERROR_CRC);
+                user.Play("box OK");
+            }
+            CopyOneFile("F.BIN");
+            std::string label = std::string(version) + " " + (c.target ? c.target : "-") + " " +
+                                (c.temporary ? c.temporary : "-") + " " + (c.aside ? c.aside : "-");
+            std::string before = c.target ? (std::string(c.target) == "new" ? fresh : c.target) : "<absent>";
+            EXPECT_TRUE(ReadBytes(names[0]) == (c.copyFails ? before : fresh)) << label;
+            for (int i = 1; i < 3; i++) {
+                std::string what = held[i] ? held[i] : "";
+                DWORD attributes = GetFileAttributesA(names[i]);
+                if (what.empty())
+                    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, attributes) << label << " " << names[i];
+                else if (what == "folder")
+                    EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+                        << label << " " << names[i];
+                else {
+                    EXPECT_TRUE(ReadBytes(names[i]) == (what == "new" ? fresh : what)) << label << " " << names[i];
+                    EXPECT_EQ(what == "readonly", (attributes & FILE_ATTRIBUTE_READONLY) != 0) << label;
+                }
+            }
+            // Nothing of the copy's own is left beside them.
+            std::vector<std::string> left;
+            char host[1024];
+            ASSERT_GT(WaHostPath("C:\\TARGET", host, sizeof host), 0);
+            DIR* listing = opendir(host);
+            ASSERT_TRUE(listing != NULL);
+            while (struct dirent* entry = readdir(listing)) {
+                std::string name = entry->d_name;
+                if (name != "." && name != ".." && name != "F.BIN" && name != "F.BIN~" && name != "F.BIN~~")
+                    left.push_back(name);
+            }
+            closedir(listing);
+            EXPECT_TRUE(left.empty()) << label << " " << (left.empty() ? "" : left[0]);
+            EXPECT_EQ(c.copyFails ? 1 : 0, g_state.errorCount) << label;
         }
-        WaFaultReset();
-        ScriptedUser user(machine.path());
-        if (c.copyFails) {
-            WaFaultReadAt("C:\\MEDIUM\\F.BIN", 2, ERROR_CRC);
-            user.Play("box OK");
-        }
-        CopyOneFile("F.BIN");
-        std::string expected = std::string(c.after) == "new" ? fresh : std::string(c.after);
-        EXPECT_TRUE(ReadBytes(names[0]) == expected) << c.after << " " << (c.target ? c.target : "-");
-        EXPECT_EQ(GetFileAttributesA(names[1]), INVALID_FILE_ATTRIBUTES);
-        EXPECT_EQ(GetFileAttributesA(names[2]), INVALID_FILE_ATTRIBUTES);
-        EXPECT_EQ(c.copyFails ? 1 : 0, g_state.errorCount);
     }
+    unsetenv("WINAPI_VERSION");
+}
+
+// Two entries of one script whose targets are "P.TXT~" and "P.TXT": the
+// second copy passes over the first one's file.
+TEST_F(CopyEngine, AnEarlierEntryNamedLikeATemporaryStays)
+{
+    CreateDirectoryA("C:\\MEDIUM", NULL);
+    WriteBytes("C:\\MEDIUM\\A.TXT", "first");
+    WriteBytes("C:\\MEDIUM\\B.TXT", "second");
+    CopyOneFile("P.TXT~;A.TXT\r\nG=P.TXT;B.TXT");
+    EXPECT_EQ("first", ReadBytes("C:\\TARGET\\P.TXT~"));
+    EXPECT_EQ("second", ReadBytes("C:\\TARGET\\P.TXT"));
+    EXPECT_EQ(0, g_state.errorCount);
 }
 
 // A network folder is created from the first folder after its share.

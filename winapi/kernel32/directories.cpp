@@ -191,9 +191,15 @@ extern "C" BOOL WINAPI MoveFileA(LPCSTR existingPath, LPCSTR newPath)
     return Rename(existingPath, newPath, false);
 }
 
-// As on Windows NT; the delayed and copying forms are not needed here.
+// Windows 95 does not implement it: it fails, whatever it is asked, with
+// ERROR_CALL_NOT_IMPLEMENTED. As on Windows NT otherwise; the delayed and
+// copying forms are not needed here.
 extern "C" BOOL WINAPI MoveFileExA(LPCSTR existingPath, LPCSTR newPath, DWORD flags)
 {
+    if (KWindowsVersion() == K_WIN95) {
+        SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+        return FALSE;
+    }
     if (flags & ~(DWORD)MOVEFILE_REPLACE_EXISTING) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;

@@ -50,11 +50,22 @@ TEST_F(Devices, MoveRenamesOntoAFreeNameOnly)
     EXPECT_EQ(GetFileAttributesA(aside.c_str()), INVALID_FILE_ATTRIBUTES);
 
     // The replacing rename (Windows NT): the new file takes the name in one
-    // step, and the name is there once.
+    // step, and the name is there once. Windows 95 does not implement it
+    // and leaves both files as they were.
     std::string other = MakeFile("other.txt", "other");
-    EXPECT_FALSE(MoveFileExA(other.c_str(), old.c_str(), 0));
-    EXPECT_EQ(GetLastError(), (DWORD)ERROR_ALREADY_EXISTS);
-    EXPECT_TRUE(MoveFileExA(other.c_str(), old.c_str(), MOVEFILE_REPLACE_EXISTING));
+    if (GetVersion() & 0x80000000u) {
+        EXPECT_FALSE(MoveFileExA(other.c_str(), old.c_str(), MOVEFILE_REPLACE_EXISTING));
+        EXPECT_EQ(GetLastError(), (DWORD)ERROR_CALL_NOT_IMPLEMENTED);
+        EXPECT_FALSE(MoveFileExA(other.c_str(), Path("free.txt").c_str(), 0));
+        EXPECT_EQ(GetLastError(), (DWORD)ERROR_CALL_NOT_IMPLEMENTED);
+        EXPECT_EQ(Contents(old), "new");
+        ASSERT_TRUE(DeleteFileA(old.c_str()));
+        ASSERT_TRUE(MoveFileA(other.c_str(), old.c_str()));
+    } else {
+        EXPECT_FALSE(MoveFileExA(other.c_str(), old.c_str(), 0));
+        EXPECT_EQ(GetLastError(), (DWORD)ERROR_ALREADY_EXISTS);
+        EXPECT_TRUE(MoveFileExA(other.c_str(), old.c_str(), MOVEFILE_REPLACE_EXISTING));
+    }
     EXPECT_EQ(Contents(old), "other");
     EXPECT_EQ(Contents(other), "<absent>");
     EXPECT_TRUE(DeleteFileA(old.c_str()));
