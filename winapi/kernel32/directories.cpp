@@ -50,6 +50,10 @@ extern "C" BOOL WINAPI CreateDirectoryA(LPCSTR windowsPath, LPSECURITY_ATTRIBUTE
         SetLastError(ERROR_PATH_NOT_FOUND);
         return FALSE;
     }
+    if (!KInsideDrive(path)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
     if (mkdir(path.host.c_str(), 0755) != 0) {
         SetLastError(KErrorOfErrno(errno));
         return FALSE;
@@ -170,6 +174,10 @@ static BOOL Rename(LPCSTR existingPath, LPCSTR newPath, bool replace)
         }
     } else if (KMissingError(to) != ERROR_FILE_NOT_FOUND) {
         SetLastError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    if (!KInsideDrive(to)) {
+        SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
     if (!S_ISDIR(info.st_mode) && KFileInUse(info.st_dev, info.st_ino)) {

@@ -168,3 +168,30 @@ TEST_F(Devices, FinalDotsAndBlanksOfTheParts)
 }
 
 }  // namespace
+
+namespace {
+
+// CONIN$ and CONOUT$ name the console, as CON does, in every folder and
+// with any extension: a program without a console cannot open them, one
+// with a console gets no disk file, and no file of that name is ever made.
+TEST_F(Devices, ConsoleNamesAreNeverFiles)
+{
+    const char* names[] = { "CONOUT$", "conin$", "C:\\watest_devices\\CONOUT$", "C:\\watest_devices\\Conin$",
+                            "C:\\watest_devices\\CONOUT$.TXT", "C:\\watest_devices\\CON" };
+    const DWORD dispositions[] = { OPEN_EXISTING, CREATE_ALWAYS, OPEN_ALWAYS, CREATE_NEW };
+    for (const char* name : names)
+        for (DWORD disposition : dispositions) {
+            HANDLE console = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                                         disposition, 0, NULL);
+            if (console != INVALID_HANDLE_VALUE) {
+                EXPECT_EQ(GetFileType(console), (DWORD)FILE_TYPE_CHAR) << name << " " << disposition;
+                CloseHandle(console);
+            }
+            // Nothing was made on the disk: the folder is still empty.
+            EXPECT_TRUE(RemoveDirectoryA(kScratch)) << name << " " << disposition;
+            ASSERT_TRUE(CreateDirectoryA(kScratch, NULL));
+        }
+    EXPECT_EQ(GetFileAttributesA("C:\\watest_devices\\CONOUT$"), (DWORD)FILE_ATTRIBUTE_ARCHIVE);
+}
+
+}  // namespace
