@@ -12,21 +12,27 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 const char* const kHex = "0123456789abcdef";
 
+// Set when a text of a Unicode file had characters code page 1252 lacks.
+bool g_textLost;
+
 // UTF-16 (little-endian) bytes as the ANSI calls give them back: code page
-// 1252, "?" for what it cannot show.
+// 1252, "?" for what it cannot show (and then g_textLost).
 std::string AnsiOfUtf16(const char* bytes, size_t size)
 {
     std::string out;
     for (size_t i = 0; i + 1 < size; i += 2) {
         WCHAR wide = (WCHAR)((unsigned char)bytes[i] | (unsigned char)bytes[i + 1] << 8);
         char ansi = '?';
-        WideCharToMultiByte(CP_ACP, 0, &wide, 1, &ansi, 1, NULL, NULL);
+        BOOL lost = FALSE;
+        if (WideCharToMultiByte(CP_ACP, 0, &wide, 1, &ansi, 1, NULL, &lost) != 1 || lost)
+            g_textLost = true;
         out += ansi;
     }
     return out;
@@ -311,19 +317,47 @@ void RegParseText(const std::string& file, RegTree& tree)
     }
 }
 
-bool RegLoadFile(const std::string& hostPath, RegTree& tree)
+// The tree is read whole or not at all: a file that is no file, cannot be
+// read or written, or holds what the tree cannot keep would be replaced by
+// a poorer one at the next save.
+RegFileState RegLoadFile(const std::string& hostPath, RegTree& tree, std::string& problem)
 {
-    FILE* file = fopen(hostPath.c_str(), "rb");
-    if (file == nullptr)
-        return false;
+    int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT)
+        return REG_FILE_MISSING;
+    struct stat info;
+    if (fd < 0 || fstat(fd, &info) != 0) {
+        problem = strerror(errno);
+        if (fd >= 0)
+            close(fd);
+        return REG_FILE_UNREADABLE;
+    }
+    if (!S_ISREG(info.st_mode) || (info.st_mode & 0222) == 0) {
+        problem = S_ISREG(info.st_mode) ? "it is read-only" : "it is not a file";
+        close(fd);
+        return REG_FILE_UNREADABLE;
+    }
     std::string text;
     char block[8192];
-    size_t got;
-    while ((got = fread(block, 1, sizeof block, file)) > 0)
-        text.append(block, got);
-    fclose(file);
+    ssize_t got;
+    while ((got = read(fd, block, sizeof block)) != 0) {
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            problem = strerror(errno);
+            close(fd);
+            return REG_FILE_UNREADABLE;
+        }
+        text.append(block, (size_t)got);
+    }
+    close(fd);
+    g_textLost = false;
     RegParseText(text, tree);
-    return true;
+    if (g_textLost) {
+        problem = "it holds characters that code page 1252 cannot hold";
+        return REG_FILE_UNREADABLE;
+    }
+    return REG_FILE_LOADED;
 }
 
 // A process killed during a save leaves its temporary behind; the next save

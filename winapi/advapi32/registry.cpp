@@ -1,7 +1,9 @@
 // The registry calls of the stand-in over the key tree of regtree.h, with
 // the faults and the call log that tests ask for.
 #include <map>
+#include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 #include "internal.h"
 #include "crt/newfault.h"
 #include "kernel32/codepage.h"
@@ -92,11 +94,35 @@ void EnsureLoaded()
     g_tree.users = NewRoot("HKEY_USERS");
     g_loaded = true;
     g_loadedDir = machine;
-    if (!machine.empty() && RegLoadFile(machine + "/registry.reg", g_tree))
+    if (machine.empty()) {
+        FillFresh();
         return;
-    FillFresh();
-    Save();
+    }
+    std::string file = machine + "/registry.reg";
+    std::string problem;
+    RegFileState state = RegLoadFile(file, g_tree, problem);
+    if (state == REG_FILE_UNREADABLE) {
+        // Going on would lose the user's values at the first save.
+        fprintf(stderr, "winapi: the registry %s cannot be read whole (%s); stopped, nothing changed\n",
+                file.c_str(), problem.c_str());
+        exit(3);
+    }
+    if (state == REG_FILE_MISSING) {
+        FillFresh();
+        Save();
+    }
 }
+
+}  // namespace
+
+// Windows has its registry loaded before any program starts: the machine's
+// is read before the program does anything.
+void WaRegistryStart()
+{
+    EnsureLoaded();
+}
+
+namespace {
 
 bool IsPredefined(HKEY key)
 {

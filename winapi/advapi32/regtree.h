@@ -40,8 +40,11 @@ RegKey* RegMakePath(RegKey* from, const std::string& path);
 RegValue* RegFindValue(RegKey* key, const std::string& name);
 void RegPutValue(RegKey* key, const std::string& name, DWORD type, const std::string& data);
 
-// regfile.cpp: false when the file cannot be read (missing) or written.
-bool RegLoadFile(const std::string& hostPath, RegTree& tree);
+// regfile.cpp: RegLoadFile reads the file whole, or says it is missing, or
+// that it cannot be read whole (why in problem); RegSaveFile is false when
+// the file cannot be written.
+enum RegFileState { REG_FILE_LOADED, REG_FILE_MISSING, REG_FILE_UNREADABLE };
+RegFileState RegLoadFile(const std::string& hostPath, RegTree& tree, std::string& problem);
 bool RegSaveFile(const std::string& hostPath, const RegTree& tree);
 std::string RegFileText(const RegTree& tree);
 void RegParseText(const std::string& text, RegTree& tree);
