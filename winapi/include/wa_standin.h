@@ -22,6 +22,8 @@ extern "C" {
 // names are UTF-8, Windows names code page 1252. WINAPI_WINDIR moves the
 // Windows directory (default C:\WINDOWS). WINAPI_VERSION ("win95", the
 // default, or "nt40") is the Windows version the machine behaves as.
+// WINAPI_KILL_AFTER_CHANGE=N kills the process right after its Nth
+// successful rename or deletion (for tests of what an interruption leaves).
 void WaSetMachineDir(const char* hostDir);
 const char* WaMachineDir(void);
 // A drive's capacity in bytes (0: no limit; WINAPI_DRIVE_SIZES="E=524288,..."

@@ -3,11 +3,24 @@
 #include "kernel.h"
 #include "crt/newfault.h"
 #include <errno.h>
+#include <signal.h>
+#include <stdlib.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #define FILE_ATTRIBUTE_ARCHIVE_BIT 0x00000020
+
+// WINAPI_KILL_AFTER_CHANGE=N: the process is killed, as by a power cut,
+// right after the Nth rename or deletion that succeeded, so that a test can
+// stop it in each window between two of them.
+static void CountChange()
+{
+    static int s_changes;
+    const char* after = getenv("WINAPI_KILL_AFTER_CHANGE");
+    if (after && ++s_changes == atoi(after))
+        raise(SIGKILL);
+}
 
 // Resolves a path that must exist; false with the platform's error if not.
 static bool ResolveExisting(LPCSTR windowsPath, KPath& path, struct stat& info)
@@ -106,6 +119,7 @@ extern "C" BOOL WINAPI DeleteFileA(LPCSTR windowsPath)
         return FALSE;
     }
     KNameRemoved(path.host);
+    CountChange();
     return TRUE;
 }
 
@@ -191,6 +205,7 @@ static BOOL Rename(LPCSTR existingPath, LPCSTR newPath, bool replace)
     KNameRemoved(from.host);
     if (!replacing)
         KNameAdded(to.host);
+    CountChange();
     return TRUE;
 }
 
