@@ -6,6 +6,7 @@
 #include <vector>
 #include "installer/state.h"
 #include "installer/steps.h"
+#include "installer/startup.h"
 #include "script/script.h"
 #include "resource.h"
 #include "machine_fixture.h"
@@ -30,6 +31,7 @@ static LRESULT CALLBACK EngineWndProc(HWND window, UINT message, WPARAM wParam, 
         OnCopyChunk(window);
         return 0;
     case IM_COPY_DONE:
+    case IM_FINISH:
         PostQuitMessage(0);
         return 0;
     }
@@ -78,15 +80,19 @@ static std::string Pattern(int size)
 
 // Copies the one [File] entry "F=NAME" of a script and returns the number
 // of chunk steps it took.
-static int CopyOneFile(const char* name)
+static int CopyOneFile(const char* name, void (*startUp)() = NULL)
 {
     static std::string text;
     text = std::string("[File]\r\nF=") + name + "\r\n";
     StartProgramState();
     g_state.scriptText = text.c_str();
-    FindSection(g_state.instance, g_state.appName, NULL, "File", 0, g_state.scriptText, g_state.scanOffset);
     lstrcpyA(g_state.modulePath, "C:\\MEDIUM\\SETUP.EXE");
     g_state.dirEnd = 10;
+    if (startUp) {
+        FindSection(g_state.instance, g_state.appName, NULL, "File", 0, g_state.scriptText, g_state.scanOffset);
+        startUp();
+    }
+    FindSection(g_state.instance, g_state.appName, NULL, "File", 0, g_state.scriptText, g_state.scanOffset);
     lstrcpyA(g_state.installDir, "C:\\TARGET");
 
     WNDCLASSA windowClass;
@@ -314,6 +320,64 @@ TEST_F(CopyEngine, AnEarlierEntryNamedLikeATemporaryStays)
     EXPECT_EQ("first", ReadBytes("C:\\TARGET\\P.TXT~"));
     EXPECT_EQ("second", ReadBytes("C:\\TARGET\\P.TXT"));
     EXPECT_EQ(0, g_state.errorCount);
+}
+
+// Start-up found A.TXT and B.TXT, not C.TXT; then the medium went (the
+// copy cannot open A.TXT). The copy's OK/Cancel box names A.TXT, C.TXT gets
+// none (start-up reported it), each counts, and Cancel ends the copy.
+static void StartUpThenMediumGone()
+{
+    SumSourceSizes();
+    WaFaultOpen("C:\\MEDIUM\\A.TXT", 1, ERROR_NOT_READY);
+}
+
+TEST_F(CopyEngine, ASourceGoneSinceStartUpGetsOneBox)
+{
+    CreateDirectoryA("C:\\MEDIUM", NULL);
+    WriteBytes("C:\\MEDIUM\\A.TXT", "a");
+    WriteBytes("C:\\MEDIUM\\B.TXT", "b");
+    const char* answers[] = {"OK", "Cancel"};
+    for (const char* answer : answers) {
+        WaFaultReset();
+        ScriptedUser user(machine.path());
+        user.Play(std::string("box OK\nbox ") + answer);
+        CopyOneFile("C.TXT\r\nA=A.TXT\r\nB=B.TXT", StartUpThenMediumGone);
+        std::vector<std::string> boxes;
+        for (const std::string& line : user.Lines())
+            if (line.compare(0, 4, "box ") == 0)
+                boxes.push_back(line);
+        ASSERT_EQ(2u, boxes.size()) << answer;
+        EXPECT_NE(std::string::npos, boxes[0].find("C:\\MEDIUM\\C.TXT")) << boxes[0];
+        EXPECT_EQ(0u, boxes[1].find("box \"Install\" error OK+Cancel")) << boxes[1];
+        EXPECT_NE(std::string::npos, boxes[1].find("C:\\MEDIUM\\A.TXT")) << boxes[1];
+        bool cancelled = std::string(answer) == "Cancel";
+        EXPECT_EQ(cancelled ? "<absent>" : "b", ReadBytes("C:\\TARGET\\B.TXT")) << answer;
+        EXPECT_EQ(3, g_state.errorCount) << answer;   // C.TXT at start-up and in the copy, A.TXT
+        DeleteFileA("C:\\TARGET\\B.TXT");
+    }
+}
+
+// A medium so deep that a source's path would be cut: the cut name is never
+// opened (a file of that name there is no decoy), the box names the source.
+TEST_F(CopyEngine, ASourcePathThatWouldBeCutIsNeverOpened)
+{
+    std::string medium = "C:\\" + std::string(246, 'm');   // 249 characters: "...\\LEGGIMI.T" fills the buffer
+    ASSERT_TRUE(CreateDirectoryA(medium.c_str(), NULL));
+    WriteBytes((medium + "\\LEGGIMI.T").c_str(), "decoy");
+    ScriptedUser user(machine.path());
+    user.Play("box OK\nbox OK");
+    CopyOneFile("LEGGIMI.TXT", [] {
+        std::string program = "C:\\" + std::string(246, 'm') + "\\SETUP.EXE";
+        lstrcpyA(g_state.modulePath, program.c_str());
+        g_state.dirEnd = 250;
+        SumSourceSizes();
+    });
+    EXPECT_EQ("<absent>", ReadBytes("C:\\TARGET\\LEGGIMI.TXT"));
+    std::vector<std::string> lines = user.Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(user.Saw("box \"Install\" information OK owner=none \"Non pu\xC3\xB2 aprire \"LEGGIMI.TXT\" !\""))
+        << lines[0];
+    EXPECT_EQ(2, g_state.errorCount);   // at start-up and in the copy, with one box
 }
 
 // A network folder is created from the first folder after its share.
