@@ -66,10 +66,23 @@ def split_quoted(line):
     return unescape(line[1:i]), line[i + 2:]
 
 
+class ExpandText(str):
+    """The text of a REG_EXPAND_SZ value."""
+
+
 def value_text(data):
-    """The shown form of a value: a string without its quotes, else as written."""
-    m = re.match(r'^(?:str\(\d+\):)?"(.*)"$', data)
-    return unescape(m.group(1)) if m else data
+    """The shown form of a value: a string without its quotes (an ExpandText
+    for REG_EXPAND_SZ, written str(2):"..." by Wine, hex(2):.. in REGEDIT4),
+    else as written."""
+    m = re.match(r'^hex\(2\):([0-9a-fA-F,]*)$', data)
+    if m:
+        raw = bytes(int(b, 16) for b in m.group(1).split(",") if b)
+        return ExpandText(raw.split(b"\0", 1)[0].decode("cp1252"))
+    m = re.match(r'^(str\((\d+)\):)?"(.*)"$', data)
+    if not m:
+        return data
+    text = unescape(m.group(3))
+    return ExpandText(text) if m.group(2) == "2" else text
 
 
 class Section:
@@ -134,7 +147,11 @@ def write_regedit4(path, values):
     for key, pairs in by_key.items():
         lines.append("[%s]" % key)
         for name, text in pairs:
-            lines.append("%s=\"%s\"" % ("@" if name == "" else '"%s"' % escape(name, False), escape(text, False)))
+            if isinstance(text, ExpandText):
+                data = "hex(2):" + ",".join("%02x" % b for b in text.encode("cp1252") + b"\0")
+            else:
+                data = "\"%s\"" % escape(text, False)
+            lines.append("%s=%s" % ("@" if name == "" else '"%s"' % escape(name, False), data))
         lines.append("")
     with open(path, "wb") as handle:
         handle.write("\r\n".join(lines).encode("cp1252"))
@@ -195,7 +212,8 @@ def lay_out_wine_registry(prefix_dir, scenario):
                 continue
             section = Section("[%s] %d" % (escape(full, True), stamp), full)
             name_part = "@" if name == "" else '"%s"' % escape(name, True)
-            section.lines = ['%s="%s"' % (name_part, escape(text, True)), ""]
+            kind = "str(2):" if isinstance(text, ExpandText) else ""
+            section.lines = ['%s=%s"%s"' % (name_part, kind, escape(text, True)), ""]
             sections.append(section)
         out = list(head)
         for section in sections:

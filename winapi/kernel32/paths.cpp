@@ -204,12 +204,18 @@ bool KInsideDrive(const KPath& path)
     char real[PATH_MAX];
     if (!realpath(KDriveFolder(path.drive).c_str(), root))
         return false;
+    // What is not there yet is not looked up again.
     std::string host = path.host;
-    while (!realpath(host.c_str(), real)) {
+    int missing = path.missingFrom < 0 ? 0 : (int)path.parts.size() - path.missingFrom;
+    for (;;) {
+        if (missing == 0 && realpath(host.c_str(), real))
+            break;
         size_t slash = host.rfind('/');
         if (slash == std::string::npos || slash == 0)
             return false;
         host.erase(slash);
+        if (missing > 0)
+            missing--;
     }
     size_t length = strlen(root);
     return strncmp(real, root, length) == 0 && (real[length] == 0 || real[length] == '/');
