@@ -92,6 +92,7 @@ void EnsureLoaded()
     g_tree.machine = NewRoot("HKEY_LOCAL_MACHINE");
     g_tree.user = NewRoot("HKEY_CURRENT_USER");
     g_tree.users = NewRoot("HKEY_USERS");
+    g_tree.unicode = false;
     g_loaded = true;
     g_loadedDir = machine;
     if (machine.empty()) {
@@ -324,6 +325,7 @@ void RegPutValue(RegKey* key, const std::string& name, DWORD type, const std::st
     if (value != nullptr) {
         value->type = type;
         value->data = data;
+        value->originalData.clear();
         return;
     }
     key->values.push_back(RegValue{name, type, data});
