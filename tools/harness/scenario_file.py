@@ -6,7 +6,7 @@ import os
 import sys
 
 from harness import background as make_background
-from harness import regfiles
+from harness import fresh_machine
 
 ROOTS = ("HKLM", "HKCU", "HKCR")
 
@@ -40,6 +40,7 @@ class Scenario:
         self.medium = "empty"
         # Medium changes in the order written: ("file", name, bytes) or ("remove", name).
         self.medium_steps = []
+        self.machine = "win95"  # the fresh machine: win95 (Italian) or english
         self.windows_dir = None  # machine-windir (the stand-in only)
         self.medium_folder = ""  # medium-folder: the medium's folder on D:, "" for its root
         self.drives = []  # machine-drive: (letter, size in bytes)
@@ -127,6 +128,10 @@ def parse(path):
             scenario.medium_steps.append(("file", args[0], text.encode("cp1252")))
         elif directive == "remove":
             scenario.medium_steps.append(("remove", rest_after(line, 1)))
+        elif directive == "machine":
+            if args not in (["english"],):
+                raise ScenarioError("line %d: machine english (the Italian Windows 95 is the default)" % number)
+            scenario.machine = args[0]
         elif directive == "machine-windir":
             scenario.windows_dir = rest_after(line, 1)
         elif directive == "machine-dir":
@@ -147,10 +152,8 @@ def parse(path):
             head, text = spec.split("|", 1)[0], spec.split("|", 1)[1]
             name, _, value = text.partition("=")
             root, key, _ = split_reg_path(head + "|", number)
-            value = expand_keys(value)
-            if directive == "machine-reg-expand":
-                value = regfiles.ExpandText(value)
-            scenario.machine_regs.append((root, key, name, value))
+            scenario.machine_regs.append(fresh_machine.value(root, key, name, expand_keys(value),
+                                                             directive == "machine-reg-expand"))
         elif directive == "machine-reg-delete":
             scenario.machine_reg_deletes.append(split_reg_path(rest_after(line, 1), number))
         elif directive.startswith("dump-"):
