@@ -375,7 +375,7 @@ TEST_F(CopyEngine, ASourcePathThatWouldBeCutIsNeverOpened)
     EXPECT_EQ("<absent>", ReadBytes("C:\\TARGET\\LEGGIMI.TXT"));
     std::vector<std::string> lines = user.Lines();
     ASSERT_FALSE(lines.empty());
-    EXPECT_TRUE(user.Saw("box \"Install\" information OK owner=none \"Non pu\xC3\xB2 aprire \"LEGGIMI.TXT\" !\""))
+    EXPECT_TRUE(user.Saw("box \"Install\" information OK labels=OK owner=none \"Non pu\xC3\xB2 aprire \"LEGGIMI.TXT\" !\""))
         << lines[0];
     EXPECT_EQ(2, g_state.errorCount);   // at start-up and in the copy, with one box
 }

@@ -236,7 +236,7 @@ TEST_F(GroupTest, AGroupFolderThatWouldBeCutIsRefused) {
     g_state.applicationName[127] = '\0';
     user->Play("box OK");
     EXPECT_EQ("IM_REGISTER;", Run(kExampleGroup));
-    EXPECT_TRUE(user->Saw("box \"" + std::string(g_state.applicationName) + "\" error OK owner=main \"Non pu\xC3\xB2 creare \"" +
+    EXPECT_TRUE(user->Saw("box \"" + std::string(g_state.applicationName) + "\" error OK labels=OK owner=main \"Non pu\xC3\xB2 creare \"" +
                           std::string(g_state.applicationName) + "\" !\""))
         << user->Lines().back();
     EXPECT_EQ(Names_(), Names(kPrograms));

@@ -298,11 +298,15 @@ TEST_F(RegisterTest, WithoutTheEditorTheCommandsStayTheUsers)
         ASSERT_TRUE(DeleteFileA(kEditor));
         if (std::string(c) == "a folder")
             ASSERT_TRUE(CreateDirectoryA(kEditor, NULL));
-        Run("[Registrazione]\r\nSuffissi=txt\r\n", "");
+        Store(HKEY_CLASSES_ROOT, kOpen, REG_SZ, std::string("C:\\WINDOWS\\NOTEPAD.EXE %1", 26));
+        Store(HKEY_CLASSES_ROOT, kPrint, REG_SZ, std::string("C:\\WINDOWS\\NOTEPAD.EXE /p %1", 29));
+        std::string extension = Value(HKEY_CLASSES_ROOT, ".txt", "");
+        Run("[Registrazione]\r\nSuffissi=txt log\r\n", "");
         EXPECT_FALSE(user_->Saw(kQuestionBox)) << c;
         EXPECT_FALSE(DialogShown()) << c;
         EXPECT_EQ(Sz("C:\\WINDOWS\\NOTEPAD.EXE \"%1\""), Value(HKEY_CLASSES_ROOT, kOpen, "")) << c;
-        EXPECT_EQ("absent", Value(HKEY_CLASSES_ROOT, kPrint, "")) << c;
-        EXPECT_EQ("absent", Value(HKEY_CLASSES_ROOT, ".txt", "")) << c;
+        EXPECT_EQ(Sz("C:\\WINDOWS\\NOTEPAD.EXE /p \"%1\""), Value(HKEY_CLASSES_ROOT, kPrint, "")) << c;
+        EXPECT_EQ(extension, Value(HKEY_CLASSES_ROOT, ".txt", "")) << c;
+        EXPECT_EQ("absent", Value(HKEY_CLASSES_ROOT, ".log", "")) << c;
     }
 }
