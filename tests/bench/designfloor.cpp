@@ -57,8 +57,8 @@ static HANDLE g_out;
 static HANDLE g_earlier;
 static char g_source[260];
 static char g_target[260];
-static char g_temporary[264];
-static char g_aside[264];
+static char g_temporary[280];
+static char g_aside[280];
 static LONGLONG g_fileDone;
 static LONGLONG g_fileSize;
 static LONGLONG g_totalDone;
@@ -240,30 +240,53 @@ static LONG SizeBySeek(HANDLE file)
     return size;
 }
 
+// How many names beside a target are tried before the copy gives up.
+#define NAMES_TRIED 100
+
+// The target's name, mark and (after the first try) a number.
+static void NameBeside(char* buffer, const char* mark, int attempt)
+{
+    if (attempt == 0)
+        wsprintfA(buffer, "%s%s", g_target, mark);
+    else
+        wsprintfA(buffer, "%s%s%d", g_target, mark, attempt);
+}
+
+// A name already there (Windows 95 says so by a denied access) is passed
+// over for the next one.
+static int NameTaken(const char* path)
+{
+    DWORD error = GetLastError();
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS)
+        return 1;
+    return error == ERROR_ACCESS_DENIED && GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+}
+
 // The target looked at before any byte (an existing one held for exclusive
 // use, so that one in use is refused now), and the temporary that takes the
-// new bytes; an earlier file left aside by a stopped swap goes back first.
+// new bytes, under a name that did not exist.
 static HANDLE BeginTarget()
 {
-    wsprintfA(g_temporary, "%s~", g_target);
-    wsprintfA(g_aside, "%s~~", g_target);
     g_earlier = OpenDiskFile(g_target, GENERIC_WRITE, 0, OPEN_EXISTING);
     if (g_earlier == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_NOT_FOUND)
         return INVALID_HANDLE_VALUE;
-    if (g_earlier == INVALID_HANDLE_VALUE) {
-        if (MoveFileA(g_aside, g_target))
-            g_earlier = CreateFileA(g_target, GENERIC_WRITE, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    } else
-        DeleteFileA(g_aside);
-    HANDLE file = CreateFileA(g_temporary, GENERIC_WRITE, 0, NULL, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, NULL);
-    if (file == INVALID_HANDLE_VALUE && g_earlier != INVALID_HANDLE_VALUE)
+    for (int attempt = 0; attempt < NAMES_TRIED; attempt++) {
+        NameBeside(g_temporary, "~", attempt);
+        HANDLE file = CreateFileA(g_temporary, GENERIC_WRITE, 0, NULL, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, NULL);
+        if (file != INVALID_HANDLE_VALUE)
+            return file;
+        if (!NameTaken(g_temporary))
+            break;
+    }
+    if (g_earlier != INVALID_HANDLE_VALUE)
         CloseHandle(g_earlier);
-    return file;
+    return INVALID_HANDLE_VALUE;
 }
 
 // The whole new file takes the target's name: by a replacing rename, or
-// where the system has none through the earlier file moved aside.
+// where the system has none (Windows 95) through the earlier file moved
+// aside under a new name.
 static int FinishTarget()
 {
     if (g_earlier == INVALID_HANDLE_VALUE)
@@ -271,8 +294,15 @@ static int FinishTarget()
     CloseHandle(g_earlier);
     if (MoveFileExA(g_temporary, g_target, MOVEFILE_REPLACE_EXISTING))
         return 1;
-    if (!MoveFileA(g_target, g_aside))
-        return 0;
+    for (int attempt = 0;; attempt++) {
+        if (attempt == NAMES_TRIED)
+            return 0;
+        NameBeside(g_aside, "~~", attempt);
+        if (MoveFileA(g_target, g_aside))
+            break;
+        if (!NameTaken(g_aside))
+            return 0;
+    }
     if (!MoveFileA(g_temporary, g_target)) {
         MoveFileA(g_aside, g_target);
         return 0;

@@ -142,8 +142,12 @@ void Register(HWND window, const char* installDir, const char* caption)
         wsprintfA(text, "%s\\Purgex.exe /%s", windows, installDir);
         WriteText(HKEY_LOCAL_MACHINE, uninstall, "UninstallString", text);
     }
-    // The benchmark's user keeps the editor he has: the commands are repaired.
-    MessageBoxA(window, "Configurare l'editore per difetto ?", caption, MB_YESNO | MB_ICONQUESTION);
+    // The question only when the editor is there; the benchmark's user keeps
+    // the editor he has, and the commands are repaired.
+    wsprintfA(text, "%s\\Scrivex.exe", installDir);
+    DWORD attributes = GetFileAttributesA(text);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+        MessageBoxA(window, "Configurare l'editore per difetto ?", caption, MB_YESNO | MB_ICONQUESTION);
     QuoteCommand("txtfile\\shell\\open\\command");
     QuoteCommand("txtfile\\shell\\print\\command");
 }
