@@ -118,7 +118,7 @@ const char* ClassForAtom(int atom)
 BOOL IsTabStop(HWND window, void*)
 {
     WaWindow* w = WaWindowFrom(window);
-    return (w->style & WS_TABSTOP) && w->enabled;
+    return (w->style & WS_TABSTOP) && w->enabled && w->visible;
 }
 
 HWND FirstTabStop(HWND dialog)
@@ -126,28 +126,37 @@ HWND FirstTabStop(HWND dialog)
     return WaFindWindow(dialog, IsTabStop, NULL);
 }
 
-struct TabWalk {
-    HWND from;
-    bool passed;
-    HWND first;
-};
-
-BOOL IsStopAfter(HWND window, void* context)
+BOOL AddChild(HWND window, void* children)
 {
-    TabWalk* walk = (TabWalk*)context;
-    if (!IsTabStop(window, NULL)) return FALSE;
-    if (walk->first == NULL) walk->first = window;
-    if (walk->passed) return TRUE;
-    if (window == walk->from) walk->passed = true;
+    ((std::vector<HWND>*)children)->push_back(window);
     return FALSE;
 }
 
-// The next enabled tab stop after the focus, wrapping round.
-HWND NextTabStop(HWND dialog, HWND from)
+// The dialog's controls in template order.
+std::vector<HWND> Controls(HWND dialog)
 {
-    TabWalk walk = {from, false, NULL};
-    HWND next = WaFindWindow(dialog, IsStopAfter, &walk);
-    return next != NULL ? next : walk.first;
+    std::vector<HWND> children;
+    WaFindWindow(dialog, AddChild, &children);
+    return children;
+}
+
+int IndexOf(const std::vector<HWND>& controls, HWND control)
+{
+    for (size_t i = 0; i < controls.size(); ++i) {
+        if (controls[i] == control) return (int)i;
+    }
+    return -1;
+}
+
+bool Usable(HWND control)
+{
+    WaWindow* w = WaWindowFrom(control);
+    return w->visible && w->enabled;
+}
+
+bool StartsGroup(HWND control)
+{
+    return (WaWindowFrom(control)->style & WS_GROUP) != 0;
 }
 
 bool IsPushButton(WaWindow* w)
@@ -165,15 +174,16 @@ BOOL MarkDefault(HWND window, void* focused)
     return FALSE;
 }
 
-// The dialog manager moves the focus: a push button that gets it becomes the
-// default one; any other control gives the default back to the template's.
+// The dialog manager moves the focus: a push button that gets it looks like
+// the default one; any other control gives the look back to the dialog's
+// default button. An edit box comes with its whole text selected.
 void FocusControl(HWND control)
 {
     WaWindow* target = WaWindowFrom(control);
     if (target == NULL) return;
     if (WaWindowFrom(target->parent) != NULL) WaFindWindow(target->parent, MarkDefault, target);
     SetFocus(control);
-    if (target->kind == WaKindEdit) SendMessageA(control, EM_SETSEL, 0, -1);
+    if (SendMessageA(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageA(control, EM_SETSEL, 0, -1);
 }
 
 HWND CreateFromTemplate(const char* templateName, HWND owner, DLGPROC procedure, LPARAM param)
@@ -291,18 +301,121 @@ void PressButton(HWND dialog, int id)
     SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)button);
 }
 
+void PressEnter(HWND dialog)
+{
+    HWND focus = GetFocus();
+    if (focus != NULL && WaIsSameOrDescendant(focus, dialog) &&
+        (SendMessageA(focus, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON)) {
+        PressButton(dialog, GetDlgCtrlID(focus));
+        return;
+    }
+    LRESULT defId = SendMessageA(dialog, DM_GETDEFID, 0, 0);
+    PressButton(dialog, HIWORD(defId) == DC_HASDEFID ? LOWORD(defId) : IDOK);
+}
+
+unsigned char Upper1252(unsigned char c)
+{
+    if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) return (unsigned char)(c - 0x20);
+    return c;
+}
+
+// The letter after a single "&" in a label, 0 for none.
+unsigned char Mnemonic(HWND control)
+{
+    WaWindow* w = WaWindowFrom(control);
+    if (w->kind != WaKindButton && w->kind != WaKindStatic) return 0;
+    if (w->kind == WaKindStatic && ((w->style & 0x1F) == WA_SS_ICON || (w->style & SS_NOPREFIX))) return 0;
+    const std::string& text = w->text;
+    for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&') continue;
+        if (text[i + 1] != '&') return Upper1252((unsigned char)text[i + 1]);
+        ++i;
+    }
+    return 0;
+}
+
+// A mnemonic presses its button, or moves the focus from its label to the
+// control that follows; the search starts after the focus, so that a
+// letter that two controls share goes from one to the other.
+bool TakeMnemonic(HWND dialog, WPARAM character)
+{
+    unsigned char wanted = Upper1252((unsigned char)character);
+    std::vector<HWND> controls = Controls(dialog);
+    int count = (int)controls.size();
+    int focus = IndexOf(controls, GetFocus());
+    for (int k = 1; k <= count; ++k) {
+        HWND control = controls[(focus + k + count) % count];
+        if (!Usable(control) || Mnemonic(control) != wanted) continue;
+        WaWindow* w = WaWindowFrom(control);
+        if (w->kind == WaKindButton) {
+            FocusControl(control);
+            SendMessageA(control, BM_CLICK, 0, 0);
+            return true;
+        }
+        int at = IndexOf(controls, control);
+        for (int j = 1; j < count; ++j) {
+            HWND next = controls[(at + j) % count];
+            if (Usable(next) && !(SendMessageA(next, WM_GETDLGCODE, 0, 0) & DLGC_STATIC)) {
+                FocusControl(next);
+                return true;
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+bool IsArrow(WPARAM key)
+{
+    return key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
+}
+
+// A key the dialog manager handles itself; false when it goes to the focus.
+bool TakeKey(HWND dialog, const MSG* message)
+{
+    HWND focus = GetFocus();
+    if (focus != NULL && !WaIsSameOrDescendant(focus, dialog)) focus = NULL;
+    LRESULT code = focus != NULL ? SendMessageA(focus, WM_GETDLGCODE, 0, (LPARAM)message) : 0;
+    if (code & DLGC_WANTMESSAGE) return false;
+    WPARAM key = message->wParam;
+    if (key == VK_TAB && !(code & DLGC_WANTTAB)) {
+        HWND next = GetNextDlgTabItem(dialog, focus, GetKeyState(VK_SHIFT) < 0);
+        if (next != NULL) FocusControl(next);
+        return true;
+    }
+    if (IsArrow(key) && !(code & DLGC_WANTARROWS)) {
+        HWND next = GetNextDlgGroupItem(dialog, focus, key == VK_LEFT || key == VK_UP);
+        if (next != NULL) FocusControl(next);
+        return true;
+    }
+    if (key == VK_RETURN) {
+        PressEnter(dialog);
+        return true;
+    }
+    if (key == VK_ESCAPE) {
+        PressButton(dialog, IDCANCEL);
+        return true;
+    }
+    return false;
+}
+
+// A character that may be a mnemonic: always with Alt, alone only when the
+// focus does not want characters (an edit box does).
+bool TakeCharacter(HWND dialog, const MSG* message)
+{
+    if (message->message == WM_CHAR) {
+        HWND focus = GetFocus();
+        LRESULT code = focus != NULL && WaIsSameOrDescendant(focus, dialog)
+                           ? SendMessageA(focus, WM_GETDLGCODE, 0, (LPARAM)message)
+                           : 0;
+        if (code & (DLGC_WANTCHARS | DLGC_WANTMESSAGE)) return false;
+        if (message->wParam == '\t' && (code & DLGC_WANTTAB)) return false;
+    }
+    // Alt and a letter that no control has is swallowed: it opens no menu.
+    return TakeMnemonic(dialog, message->wParam) || message->message == WM_SYSCHAR;
+}
+
 }  // namespace
-
-static BOOL IsDefaultButton(HWND window, void*)
-{
-    WaWindow* w = WaWindowFrom(window);
-    return IsPushButton(w) && (w->style & WA_BS_TYPEMASK) == WA_BS_DEFPUSHBUTTON;
-}
-
-HWND WaDefaultButton(HWND dialog)
-{
-    return WaFindWindow(dialog, IsDefaultButton, NULL);
-}
 
 LRESULT CALLBACK WaDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -328,9 +441,13 @@ LRESULT CALLBACK WaDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM l
             w->font = NULL;
         }
         break;
-    case DM_GETDEFID: {
-        HWND button = WaDefaultButton(window);
-        return button != NULL ? MAKELONG(GetDlgCtrlID(button), WA_DC_HASDEFID) : 0;
+    case DM_GETDEFID:
+        // The template's default, whichever button looks like it now.
+        return w != NULL && w->defaultId != 0 ? MAKELONG(w->defaultId, DC_HASDEFID) : 0;
+    case WM_NEXTDLGCTL: {
+        HWND next = lParam ? (HWND)wParam : GetNextDlgTabItem(window, GetFocus(), wParam != 0);
+        if (next != NULL && WaIsSameOrDescendant(next, window)) FocusControl(next);
+        return 0;
     }
     case WM_COMMAND:
         return 0;
@@ -395,29 +512,72 @@ extern "C" BOOL WINAPI IsDialogMessageA(HWND dialog, LPMSG message)
     if (message == NULL || WaWindowFrom(dialog) == NULL || message->hwnd == NULL ||
         !WaIsSameOrDescendant(message->hwnd, dialog))
         return FALSE;
-    if (message->message == WM_KEYDOWN) {
-        switch (message->wParam) {
-        case VK_RETURN: {
-            HWND button = WaDefaultButton(dialog);
-            PressButton(dialog, button != NULL ? GetDlgCtrlID(button) : IDOK);
-            return TRUE;
-        }
-        case VK_ESCAPE:
-            PressButton(dialog, IDCANCEL);
-            return TRUE;
-        case VK_TAB: {
-            HWND next = NextTabStop(dialog, GetFocus());
-            if (next != NULL) FocusControl(next);
-            return TRUE;
-        }
-        }
-    }
-    if (message->message == WM_CHAR &&
-        (message->wParam == VK_RETURN || message->wParam == VK_ESCAPE || message->wParam == VK_TAB))
-        return TRUE;
+    bool taken = false;
+    if (message->message == WM_KEYDOWN) taken = TakeKey(dialog, message);
+    else if (message->message == WM_CHAR || message->message == WM_SYSCHAR) taken = TakeCharacter(dialog, message);
+    if (taken) return TRUE;
     TranslateMessage(message);
     DispatchMessageA(message);
     return TRUE;
+}
+
+extern "C" HWND WINAPI GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous)
+{
+    if (WaWindowFrom(dialog) == NULL) return NULL;
+    std::vector<HWND> controls = Controls(dialog);
+    int count = (int)controls.size();
+    int at = IndexOf(controls, control);
+    if (at < 0) at = previous ? 0 : count - 1;
+    for (int k = 1; k <= count; ++k) {
+        HWND next = controls[((previous ? at - k : at + k) % count + count) % count];
+        if (IsTabStop(next, NULL)) return next;
+    }
+    return NULL;
+}
+
+// A group runs from a WS_GROUP control to the next one, round the end of
+// the template to its start.
+extern "C" HWND WINAPI GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous)
+{
+    if (WaWindowFrom(dialog) == NULL) return NULL;
+    std::vector<HWND> controls = Controls(dialog);
+    int count = (int)controls.size();
+    if (count == 0) return NULL;
+    int at = IndexOf(controls, control);
+    if (at < 0) {
+        at = previous ? 0 : count - 1;
+        control = controls[at];
+    }
+    auto item = [&](int i) { return controls[((i % count) + count) % count]; };
+    if (!previous) {
+        for (int k = 1; k <= count; ++k) {
+            HWND next = item(at + k);
+            if (StartsGroup(next)) {
+                // Past the group's end: back to its start, the first usable from there.
+                int start = at;
+                for (int m = 0; m < count && !StartsGroup(item(start)); ++m) --start;
+                for (int m = 0; m < count; ++m) {
+                    HWND candidate = item(start + m);
+                    if (m > 0 && StartsGroup(candidate)) break;
+                    if (Usable(candidate)) return candidate;
+                }
+                return control;
+            }
+            if (Usable(next)) return next;
+        }
+        return control;
+    }
+    int from = at;
+    if (StartsGroup(control)) {
+        // From the group's first control back round to its last.
+        from = at + 1;
+        for (int m = 0; m < count - 1 && !StartsGroup(item(from)); ++m) ++from;
+    }
+    for (int k = 1; k <= count; ++k) {
+        HWND next = item(from - k);
+        if (Usable(next)) return next;
+    }
+    return control;
 }
 
 static BOOL HasId(HWND window, void* id)
