@@ -313,25 +313,12 @@ void PressEnter(HWND dialog)
     PressButton(dialog, HIWORD(defId) == DC_HASDEFID ? LOWORD(defId) : IDOK);
 }
 
-unsigned char Upper1252(unsigned char c)
-{
-    if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) return (unsigned char)(c - 0x20);
-    return c;
-}
-
-// The letter after a single "&" in a label, 0 for none.
 unsigned char Mnemonic(HWND control)
 {
     WaWindow* w = WaWindowFrom(control);
     if (w->kind != WaKindButton && w->kind != WaKindStatic) return 0;
     if (w->kind == WaKindStatic && ((w->style & 0x1F) == WA_SS_ICON || (w->style & SS_NOPREFIX))) return 0;
-    const std::string& text = w->text;
-    for (size_t i = 0; i + 1 < text.size(); ++i) {
-        if (text[i] != '&') continue;
-        if (text[i + 1] != '&') return Upper1252((unsigned char)text[i + 1]);
-        ++i;
-    }
-    return 0;
+    return WaMnemonicOf(w->text.c_str());
 }
 
 // A mnemonic presses its button, or moves the focus from its label to the
@@ -339,7 +326,7 @@ unsigned char Mnemonic(HWND control)
 // letter that two controls share goes from one to the other.
 bool TakeMnemonic(HWND dialog, WPARAM character)
 {
-    unsigned char wanted = Upper1252((unsigned char)character);
+    unsigned char wanted = WaUpper1252((unsigned char)character);
     std::vector<HWND> controls = Controls(dialog);
     int count = (int)controls.size();
     int focus = IndexOf(controls, GetFocus());
@@ -416,6 +403,22 @@ bool TakeCharacter(HWND dialog, const MSG* message)
 }
 
 }  // namespace
+
+unsigned char WaUpper1252(unsigned char c)
+{
+    if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) return (unsigned char)(c - 0x20);
+    return c;
+}
+
+unsigned char WaMnemonicOf(const char* label)
+{
+    for (const char* p = label; p[0] != 0 && p[1] != 0; ++p) {
+        if (p[0] != '&') continue;
+        if (p[1] != '&') return WaUpper1252((unsigned char)p[1]);
+        ++p;
+    }
+    return 0;
+}
 
 LRESULT CALLBACK WaDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {

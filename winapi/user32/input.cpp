@@ -128,6 +128,11 @@ bool WaTakeInput(MSG* message, HWND filter, UINT first, UINT last, bool remove, 
     return true;
 }
 
+bool WaInputWaiting()
+{
+    return !g_events.empty();
+}
+
 void WaBoxKeyboard(bool open)
 {
     g_boxDepth += open ? 1 : -1;

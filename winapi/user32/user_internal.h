@@ -80,6 +80,7 @@ void WaModalLoop(HWND dialog, bool (*ended)(void* context), void* context, bool 
 bool WaTakeInput(MSG* message, HWND filter, UINT first, UINT last, bool remove, bool forBox);
 // While a message box is open the keyboard is its own.
 void WaBoxKeyboard(bool open);
+bool WaInputWaiting();
 
 // controls.cpp
 LRESULT CALLBACK WaStaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -88,6 +89,15 @@ LRESULT CALLBACK WaButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 
 // dialog.cpp
 LRESULT CALLBACK WaDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Letters of code page 1252 in upper case, as mnemonics compare them.
+unsigned char WaUpper1252(unsigned char c);
+// The letter after a single "&" in a label, in upper case; 0 for none.
+unsigned char WaMnemonicOf(const char* label);
+
+// msgbox_keys.cpp
+// Takes the keys waiting for the open box of this type, whose focused
+// button is *focus (an index); returns the button they chose, 0 for none.
+int WaBoxTakeKeys(UINT type, int* focus);
 
 // hooks.cpp: the user plugged in through wa_hooks.h
 void WaUserMainShown(HWND window);

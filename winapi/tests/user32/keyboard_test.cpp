@@ -314,3 +314,46 @@ TEST_F(KeyboardFixture, CopyDialogButton)
 }
 
 }  // namespace
+
+namespace {
+
+// Keys a person has already pressed when a message box appears go to it:
+// Enter and Space take the focused button (the first), Tab and the arrows
+// move along the buttons, Esc is "Cancel" where there is one; a button's
+// mnemonic answers at once. (Esc on a box with only "OK" gives IDOK as
+// documented; Wine gives IDCANCEL, so the stand-in's own tests hold it.)
+TEST_F(KeyboardFixture, MessageBoxKeys)
+{
+    struct Case {
+        UINT type;
+        std::vector<std::vector<BYTE>> chords;
+        int answer;
+    } cases[] = {
+        {MB_YESNO, {{VK_RETURN}}, IDYES},
+        {MB_YESNO, {{VK_SPACE}}, IDYES},
+        {MB_YESNO, {{VK_TAB}, {VK_RETURN}}, IDNO},
+        {MB_YESNO, {{VK_RIGHT}, {VK_SPACE}}, IDNO},
+        {MB_YESNO, {{VK_LEFT}, {VK_RETURN}}, IDNO},
+        {MB_YESNOCANCEL, {{VK_SHIFT, VK_TAB}, {VK_RETURN}}, IDCANCEL},
+        {MB_YESNOCANCEL, {{VK_RIGHT}, {VK_RIGHT}, {VK_RETURN}}, IDCANCEL},
+        {MB_YESNOCANCEL, {{VK_ESCAPE}}, IDCANCEL},
+        {MB_OKCANCEL, {{VK_ESCAPE}}, IDCANCEL},
+        {MB_YESNO, {{'N'}}, IDNO},
+        {MB_YESNO, {{VK_MENU, 'N'}}, IDNO},
+        {MB_YESNOCANCEL, {{VK_TAB}, {'N'}}, IDNO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << " first key " << (int)c.chords[0].back());
+        SetForegroundWindow(main);
+        SetFocus(main);
+        for (const std::vector<BYTE>& chord : c.chords) {
+            for (BYTE key : chord) keybd_event(key, (BYTE)MapVirtualKeyA(key, 0), 0, 0);
+            for (size_t i = chord.size(); i-- > 0;)
+                keybd_event(chord[i], (BYTE)MapVirtualKeyA(chord[i], 0), KEYEVENTF_KEYUP, 0);
+        }
+        EXPECT_EQ(MessageBoxA(main, "Testo", "Titolo", c.type | MB_ICONQUESTION), c.answer);
+        DrainQueue();
+    }
+}
+
+}  // namespace
