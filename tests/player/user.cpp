@@ -123,17 +123,39 @@ void PostClick(HWND button)
     PostMessageA(button, WM_LBUTTONUP, 0, 0);
 }
 
-void PostKey(HWND dialog, WPARAM key)
+// Keys as the keyboard gives them: into the input queue, for whatever has
+// the focus when the program takes them.
+void PressKeys(const std::vector<ScenarioKeyStroke>& strokes)
 {
-    HWND target = GetFocus();
-    if (target == NULL || !IsSameOrDescendant(target, dialog)) target = dialog;
-    PostMessageA(target, WM_KEYDOWN, key, 0);
+    std::vector<INPUT> inputs;
+    for (const ScenarioKeyStroke& stroke : strokes) {
+        INPUT input = {};
+        input.type = INPUT_KEYBOARD;
+        input.ki.dwFlags = stroke.up ? KEYEVENTF_KEYUP : 0;
+        if (stroke.key != 0) {
+            input.ki.wVk = stroke.key;
+            input.ki.wScan = (WORD)MapVirtualKeyA(stroke.key, 0);
+        } else {
+            char narrow = (char)stroke.character;
+            WCHAR wide = 0;
+            MultiByteToWideChar(CP_ACP, 0, &narrow, 1, &wide, 1);
+            input.ki.wScan = wide;
+            input.ki.dwFlags |= KEYEVENTF_UNICODE;
+        }
+        inputs.push_back(input);
+    }
+    if (!inputs.empty()) SendInput((UINT)inputs.size(), inputs.data(), (int)sizeof(INPUT));
+}
+
+bool IsKeyAction(ScenarioActionKind kind)
+{
+    return kind == ActionKey || kind == ActionKeys;
 }
 
 bool IsDialogAction(ScenarioActionKind kind)
 {
-    return kind == ActionType || kind == ActionClear || kind == ActionPress || kind == ActionKeyEnter ||
-           kind == ActionKeyEsc || kind == ActionClose;
+    return kind == ActionType || kind == ActionClear || kind == ActionPress || IsKeyAction(kind) ||
+           kind == ActionClose;
 }
 
 void PerformDialogAction(HWND dialog, const ScenarioAction& action)
@@ -149,11 +171,9 @@ void PerformDialogAction(HWND dialog, const ScenarioAction& action)
     case ActionPress:
         if (control != NULL) PostClick(control);
         break;
-    case ActionKeyEnter:
-        PostKey(dialog, VK_RETURN);
-        break;
-    case ActionKeyEsc:
-        PostKey(dialog, VK_ESCAPE);
+    case ActionKey:
+    case ActionKeys:
+        PressKeys(action.strokes);
         break;
     default:
         PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -181,6 +201,13 @@ int BoxAnswer(HWND owner, LPCSTR caption, LPCSTR text, UINT type)
     int ids[3];
     int count = WaBoxButtons(type, ids);
     const ScenarioAction* action = NextAction();
+    // Keys are the box's own: it looks at them and asks again.
+    if (action != NULL && IsKeyAction(action->kind)) {
+        ScenarioAction taken = *action;
+        TakeAction();
+        PressKeys(taken.strokes);
+        return 0;
+    }
     if (action != NULL && action->kind == ActionBox) {
         for (int i = 0; i < count; ++i) {
             if (ids[i] == action->id) {
@@ -255,8 +282,9 @@ BOOL ThreadIdle()
     return TRUE;
 }
 
-// The copy dialog's entry line changed: the moment for cancel-at and
-// close-main-at, whose clicks arrive through the queue like a person's.
+// The copy dialog's entry line changed: the moment for cancel-at, key-at
+// and close-main-at, whose clicks and keys arrive through the queue like a
+// person's.
 void TextChanged(HWND control)
 {
     Start();
@@ -265,11 +293,14 @@ void TextChanged(HWND control)
     if (!g_scripted || !WaGetWindowInfo(control, &info) || action == NULL || info.id != kEntryLineId ||
         !IsCopyDialog(info.parent))
         return;
-    if (action->kind != ActionCancelAt && action->kind != ActionCloseMainAt) return;
+    if (action->kind != ActionCancelAt && action->kind != ActionCloseMainAt && action->kind != ActionKeyAt) return;
     if (PlayerWindowText(control) != action->text) return;
+    ScenarioAction taken = *action;
     bool cancel = action->kind == ActionCancelAt;
     TakeAction();
-    if (cancel) {
+    if (taken.kind == ActionKeyAt) {
+        PressKeys(taken.strokes);
+    } else if (cancel) {
         HWND button = GetDlgItem(info.parent, kCancelId);
         if (button != NULL) PostClick(button);
     } else if (MainWindow() != NULL) {
