@@ -23,6 +23,7 @@ struct Player {
     PROCESS_INFORMATION process;
     HWND mainWindow;
     HWND dialog;       // the modal dialog the script acts in
+    HWND box;          // the message box last met
     HWND copyDialog;
     std::set<HWND> reported;
     int idlePolls;
@@ -44,6 +45,11 @@ const ScenarioAction* NextAction(Player& player)
     return player.next < player.actions.size() ? &player.actions[player.next] : NULL;
 }
 
+bool IsKeyAction(const ScenarioAction* action)
+{
+    return action != NULL && (action->kind == ActionKey || action->kind == ActionKeys);
+}
+
 bool IsDialogAction(const ScenarioAction* action)
 {
     if (action == NULL) return false;
@@ -51,8 +57,8 @@ bool IsDialogAction(const ScenarioAction* action)
     case ActionType:
     case ActionClear:
     case ActionPress:
-    case ActionKeyEnter:
-    case ActionKeyEsc:
+    case ActionKey:
+    case ActionKeys:
     case ActionClose:
         return true;
     default:
@@ -93,9 +99,13 @@ void ReportAndAnswerBox(Player& player, HWND box, bool copyShown)
     Write(player, TranscriptBox(WindowText1252(box), style, ownerMain, copyShown, WindowText1252(text)));
 
     // An answer whose button the box does not have is not meant for it.
+    // Keys are the box's own; if they leave it open, the next ones go to it.
     const ScenarioAction* action = NextAction(player);
     HWND button = action != NULL && action->kind == ActionBox ? GetDlgItem(box, action->id) : NULL;
-    if (button != NULL && IsWindowVisible(button)) {
+    player.box = box;
+    if (IsKeyAction(action)) {
+        PressKeys(box, TakeAction(player).strokes);
+    } else if (button != NULL && IsWindowVisible(button)) {
         TakeAction(player);
         ClickButton(button);
     } else {
@@ -171,11 +181,9 @@ void DoDialogAction(Player& player)
     case ActionPress:
         ClickButton(GetDlgItem(dialog, action.id));
         break;
-    case ActionKeyEnter:
-        PressKey(dialog, VK_RETURN);
-        break;
-    case ActionKeyEsc:
-        PressKey(dialog, VK_ESCAPE);
+    case ActionKey:
+    case ActionKeys:
+        PressKeys(dialog, action.strokes);
         break;
     case ActionClose:
         CloseWindowBySystemMenu(dialog);
@@ -191,14 +199,18 @@ void DoDialogAction(Player& player)
 bool TryCopyAction(Player& player)
 {
     const ScenarioAction* action = NextAction(player);
-    if (action == NULL || (action->kind != ActionCancelAt && action->kind != ActionCloseMainAt)) return false;
+    if (action == NULL ||
+        (action->kind != ActionCancelAt && action->kind != ActionCloseMainAt && action->kind != ActionKeyAt))
+        return false;
     // Reading the text lets the hook's reports in, and one of them may take
     // this very action meanwhile.
     size_t index = player.next;
     if (!CopyEntryShows(player, action->text) || player.next != index) return false;
     if (action->kind == ActionCloseMainAt && player.mainWindow == NULL) return false;
     TakeAction(player);
-    if (action->kind == ActionCancelAt)
+    if (action->kind == ActionKeyAt)
+        PressKeys(player.copyDialog, action->strokes);
+    else if (action->kind == ActionCancelAt)
         ClickButton(GetDlgItem(player.copyDialog, 261));
     else
         CloseWindowBySystemMenu(player.mainWindow);
@@ -210,6 +222,11 @@ void TryNextAction(Player& player, bool boxOpen, bool modalOpen)
 {
     const ScenarioAction* action = NextAction(player);
     if (action == NULL) return;
+    if (boxOpen && IsKeyAction(action) && player.box != NULL && IsWindow(player.box)) {
+        PressKeys(player.box, TakeAction(player).strokes);
+        Settle(player);
+        return;
+    }
     if (IsDialogAction(action)) {
         if (!boxOpen && player.dialog != NULL && IsWindow(player.dialog) && IsWindowVisible(player.dialog))
             DoDialogAction(player);
