@@ -3,7 +3,7 @@
 // program, and a sent message would wait for that box to close. Keys are
 // real key events.
 #include "driver.h"
-#include "actions.h"
+#include "key_input.h"
 #include <stdio.h>
 
 namespace {
@@ -45,23 +45,7 @@ void PressKeys(HWND window, const std::vector<ScenarioKeyStroke>& strokes)
 {
     HWND top = GetAncestor(window, GA_ROOT);
     if (top != NULL && GetForegroundWindow() != top) SetForegroundWindow(top);
-    std::vector<INPUT> inputs;
-    for (const ScenarioKeyStroke& stroke : strokes) {
-        INPUT input = {};
-        input.type = INPUT_KEYBOARD;
-        input.ki.dwFlags = stroke.up ? KEYEVENTF_KEYUP : 0;
-        if (stroke.key != 0) {
-            input.ki.wVk = stroke.key;
-            input.ki.wScan = (WORD) MapVirtualKeyA(stroke.key, 0);
-        } else {
-            char narrow = (char) stroke.character;
-            WCHAR wide = 0;
-            MultiByteToWideChar(1252, 0, &narrow, 1, &wide, 1);
-            input.ki.wScan = wide;
-            input.ki.dwFlags |= KEYEVENTF_UNICODE;
-        }
-        inputs.push_back(input);
-    }
+    std::vector<INPUT> inputs = KeyInputs(strokes);
     if (!inputs.empty() && SendInput((UINT) inputs.size(), inputs.data(), sizeof(INPUT)) != inputs.size())
         fprintf(stderr, "driver: SendInput refused keys (error %lu)\n", GetLastError());
 }

@@ -6,6 +6,7 @@
 #include "player.h"
 #include "player_internal.h"
 #include "actions.h"
+#include "key_input.h"
 
 #include <algorithm>
 #include <map>
@@ -127,23 +128,7 @@ void PostClick(HWND button)
 // the focus when the program takes them.
 void PressKeys(const std::vector<ScenarioKeyStroke>& strokes)
 {
-    std::vector<INPUT> inputs;
-    for (const ScenarioKeyStroke& stroke : strokes) {
-        INPUT input = {};
-        input.type = INPUT_KEYBOARD;
-        input.ki.dwFlags = stroke.up ? KEYEVENTF_KEYUP : 0;
-        if (stroke.key != 0) {
-            input.ki.wVk = stroke.key;
-            input.ki.wScan = (WORD)MapVirtualKeyA(stroke.key, 0);
-        } else {
-            char narrow = (char)stroke.character;
-            WCHAR wide = 0;
-            MultiByteToWideChar(CP_ACP, 0, &narrow, 1, &wide, 1);
-            input.ki.wScan = wide;
-            input.ki.dwFlags |= KEYEVENTF_UNICODE;
-        }
-        inputs.push_back(input);
-    }
+    std::vector<INPUT> inputs = KeyInputs(strokes);
     if (!inputs.empty()) SendInput((UINT)inputs.size(), inputs.data(), (int)sizeof(INPUT));
 }
 
