@@ -596,7 +596,10 @@ extern "C" HWND WINAPI GetDlgItem(HWND dialog, int id)
 extern "C" int WINAPI GetDlgCtrlID(HWND window)
 {
     WaWindow* w = WaWindowFrom(window);
-    return w != NULL && w->parent != NULL ? w->id : 0;
+    if (w == NULL || w->parent == NULL) return 0;
+    // A template holds each id in 16 bits: its -1 comes back as 65535.
+    WaWindow* parent = WaWindowFrom(w->parent);
+    return parent != NULL && parent->kind == WaKindDialog ? (int)(WORD)w->id : w->id;
 }
 
 extern "C" BOOL WINAPI SetDlgItemTextA(HWND dialog, int id, LPCSTR text)

@@ -225,20 +225,21 @@ TEST_F(KeyboardFixture, LabelMnemonicFocusesTheNextControl)
 // an edit box the arrows stay its own.
 TEST_F(KeyboardFixture, ArrowsMoveRoundTheGroup)
 {
-    const int kIcon = -1;
+    // A template's id -1, held in 16 bits.
+    const int kNoId = 0xFFFF;
     struct Case {
         const char* dialog;
         int from;
         BYTE key;
         int path[4];
     } cases[] = {
-        {"Directory", IDC_DIR_INSTALL, VK_RIGHT, {IDC_DIR_CANCEL, kIcon, IDC_DIR_SIZE, IDC_DIR_INSTALL}},
-        {"Directory", IDC_DIR_INSTALL, VK_DOWN, {IDC_DIR_CANCEL, kIcon, IDC_DIR_SIZE, IDC_DIR_INSTALL}},
-        {"Directory", IDC_DIR_INSTALL, VK_LEFT, {IDC_DIR_SIZE, kIcon, IDC_DIR_CANCEL, IDC_DIR_INSTALL}},
-        {"Directory", IDC_DIR_INSTALL, VK_UP, {IDC_DIR_SIZE, kIcon, IDC_DIR_CANCEL, IDC_DIR_INSTALL}},
+        {"Directory", IDC_DIR_INSTALL, VK_RIGHT, {IDC_DIR_CANCEL, kNoId, IDC_DIR_SIZE, IDC_DIR_INSTALL}},
+        {"Directory", IDC_DIR_INSTALL, VK_DOWN, {IDC_DIR_CANCEL, kNoId, IDC_DIR_SIZE, IDC_DIR_INSTALL}},
+        {"Directory", IDC_DIR_INSTALL, VK_LEFT, {IDC_DIR_SIZE, kNoId, IDC_DIR_CANCEL, IDC_DIR_INSTALL}},
+        {"Directory", IDC_DIR_INSTALL, VK_UP, {IDC_DIR_SIZE, kNoId, IDC_DIR_CANCEL, IDC_DIR_INSTALL}},
         {"Directory", IDC_DIR_EDIT, VK_RIGHT, {IDC_DIR_EDIT, IDC_DIR_EDIT, IDC_DIR_EDIT, IDC_DIR_EDIT}},
         // "&Tipi:" starts the group of the edit box and the two buttons.
-        {"Registration", IDYES, VK_RIGHT, {IDNO, kIcon, kIcon, IDC_REG_TYPES}},
+        {"Registration", IDYES, VK_RIGHT, {IDNO, kNoId, kNoId, IDC_REG_TYPES}},
         {"Registration", IDNO, VK_LEFT, {IDYES, IDC_REG_TYPES, IDC_REG_TYPES, IDC_REG_TYPES}},
     };
     for (const Case& c : cases) {
@@ -247,9 +248,8 @@ TEST_F(KeyboardFixture, ArrowsMoveRoundTheGroup)
         SendMessageA(dialog, WM_NEXTDLGCTL, (WPARAM)GetDlgItem(dialog, c.from), TRUE);
         for (int id : c.path) {
             Press({c.key});
-            // Controls without an id: only that a static has the focus.
-            if (id == kIcon) EXPECT_EQ(SendMessageA(GetFocus(), WM_GETDLGCODE, 0, 0), kStatic);
-            else EXPECT_EQ(Focus(), id);
+            EXPECT_EQ(Focus(), id);
+            if (id == kNoId) EXPECT_EQ(SendMessageA(GetFocus(), WM_GETDLGCODE, 0, 0), kStatic);
         }
         DestroyWindow(dialog);
         dialog = NULL;
