@@ -89,6 +89,26 @@ TEST_F(ScriptedUserTest, AnswersBoxesInOrderAndMarksTheUnscriptedOne)
               "! unscripted\n");
 }
 
+// Keys answer a box as they come: Tab moves along its buttons and Enter
+// presses the one reached; a box the keys leave open goes on to the next
+// action; with no action left it is unscripted.
+TEST_F(ScriptedUserTest, KeysAnswerBoxesOrLeaveThemToTheNextAction)
+{
+    Play("key tab\nkey enter\nkey right\nbox Yes\nkey esc\nkey alt+n\nkey tab\n");
+    ShowMain();
+    EXPECT_EQ(MessageBoxA(mainWindow, "Uno", "Prova", MB_YESNO), IDNO);
+    EXPECT_EQ(MessageBoxA(mainWindow, "Due", "Prova", MB_YESNO), IDYES);
+    // Esc does nothing without a Cancel button; the mnemonic answers.
+    EXPECT_EQ(MessageBoxA(mainWindow, "Tre", "Prova", MB_YESNO), IDNO);
+    EXPECT_EQ(MessageBoxA(mainWindow, "Quattro", "Prova", MB_OKCANCEL), IDOK);
+    EXPECT_EQ(Transcript(),
+              "main \"Installazione\"\n"
+              "box \"Prova\" none Yes+No owner=main \"Uno\"\n> key tab\n> key enter\n"
+              "box \"Prova\" none Yes+No owner=main \"Due\"\n> key right\n> box Yes\n"
+              "box \"Prova\" none Yes+No owner=main \"Tre\"\n> key esc\n> key alt+n\n"
+              "box \"Prova\" none OK+Cancel owner=main \"Quattro\"\n> key tab\n! unscripted\n");
+}
+
 struct DirectoryResult {
     char text[260];
 };
