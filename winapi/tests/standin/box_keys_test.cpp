@@ -1,6 +1,7 @@
-// Esc on a message box, where Wine and the documentation part: a box with
-// only "OK" takes Esc as "OK" (IDOK, as documented; Wine answers IDCANCEL,
-// a button the box does not have), a box without Cancel ignores it.
+// Esc on a message box, where Wine and the documentation part. As
+// documented, a box with only "OK" takes Esc as "OK" and any other box
+// without a Cancel button ignores it; Wine closes every box on Esc with
+// IDCANCEL, a button those boxes do not have.
 #include <gtest/gtest.h>
 #include <windows.h>
 

@@ -320,8 +320,9 @@ namespace {
 // Keys a person has already pressed when a message box appears go to it:
 // Enter and Space take the focused button (the first), Tab and the arrows
 // move along the buttons, Esc is "Cancel" where there is one; a button's
-// mnemonic answers at once. (Esc on a box with only "OK" gives IDOK as
-// documented; Wine gives IDCANCEL, so the stand-in's own tests hold it.)
+// mnemonic answers at once. (Esc on a box without Cancel does nothing, or
+// gives IDOK on an "OK" box, as documented; Wine gives IDCANCEL, so the
+// stand-in's own tests hold that.)
 TEST_F(KeyboardFixture, MessageBoxKeys)
 {
     struct Case {
