@@ -89,6 +89,10 @@ LRESULT CALLBACK WaButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 
 // dialog.cpp
 LRESULT CALLBACK WaDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The dialog manager moves the focus to a control of a dialog.
+void WaDialogFocus(HWND control);
+
+// dialog_keys.cpp
 // Letters of code page 1252 in upper case, as mnemonics compare them.
 unsigned char WaUpper1252(unsigned char c);
 // The letter after a single "&" in a label, in upper case; 0 for none.

@@ -249,7 +249,9 @@ TEST_F(KeyboardFixture, ArrowsMoveRoundTheGroup)
         for (int id : c.path) {
             Press({c.key});
             EXPECT_EQ(Focus(), id);
-            if (id == kNoId) EXPECT_EQ(SendMessageA(GetFocus(), WM_GETDLGCODE, 0, 0), kStatic);
+            if (id == kNoId) {
+                EXPECT_EQ(SendMessageA(GetFocus(), WM_GETDLGCODE, 0, 0), kStatic);
+            }
         }
         DestroyWindow(dialog);
         dialog = NULL;
