@@ -13,15 +13,6 @@
 
 namespace {
 
-// What WM_GETDLGCODE tells the dialog manager about a control.
-const LRESULT kWantArrows = 0x0001;
-const LRESULT kHasSetSel = 0x0008;
-const LRESULT kDefPushButton = 0x0010;
-const LRESULT kUndefPushButton = 0x0020;
-const LRESULT kWantChars = 0x0080;
-const LRESULT kStatic = 0x0100;
-const LRESULT kButton = 0x2000;
-
 std::vector<int>& Clicks()
 {
     static std::vector<int> clicks;
@@ -100,12 +91,12 @@ struct KeyboardFixture : ::testing::Test {
 TEST_F(KeyboardFixture, ControlsTellTheDialogManagerWhatTheyWant)
 {
     Open("Registration");
-    EXPECT_EQ(Code(IDC_REG_TYPES), kWantArrows | kHasSetSel | kWantChars);
-    EXPECT_EQ(Code(IDYES), kButton | kDefPushButton);
-    EXPECT_EQ(Code(IDNO), kButton | kUndefPushButton);
+    EXPECT_EQ(Code(IDC_REG_TYPES), DLGC_WANTARROWS | DLGC_HASSETSEL | DLGC_WANTCHARS);
+    EXPECT_EQ(Code(IDYES), DLGC_BUTTON | DLGC_DEFPUSHBUTTON);
+    EXPECT_EQ(Code(IDNO), DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON);
     HWND label = GetNextDlgGroupItem(dialog, GetDlgItem(dialog, IDC_REG_TYPES), TRUE);
     ASSERT_NE(label, (HWND)NULL);
-    EXPECT_EQ(SendMessageA(label, WM_GETDLGCODE, 0, 0), kStatic);
+    EXPECT_EQ(SendMessageA(label, WM_GETDLGCODE, 0, 0), DLGC_STATIC);
 }
 
 // Tab and Shift+Tab walk the tab stops in template order and wrap round.
@@ -141,14 +132,14 @@ TEST_F(KeyboardFixture, FocusedButtonIsPressedByEnterTheDefaultIdStays)
     Open("Directory");
     Press({VK_SHIFT, VK_TAB});
     ASSERT_EQ(Focus(), IDC_DIR_CANCEL);
-    EXPECT_EQ(Code(IDC_DIR_CANCEL), kButton | kDefPushButton);
-    EXPECT_EQ(Code(IDC_DIR_INSTALL), kButton | kUndefPushButton);
+    EXPECT_EQ(Code(IDC_DIR_CANCEL), DLGC_BUTTON | DLGC_DEFPUSHBUTTON);
+    EXPECT_EQ(Code(IDC_DIR_INSTALL), DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON);
     EXPECT_EQ(SendMessageA(dialog, DM_GETDEFID, 0, 0), MAKELONG(IDC_DIR_INSTALL, DC_HASDEFID));
     Press({VK_RETURN});
     Press({VK_TAB});
     ASSERT_EQ(Focus(), IDC_DIR_EDIT);
-    EXPECT_EQ(Code(IDC_DIR_INSTALL), kButton | kDefPushButton);
-    EXPECT_EQ(Code(IDC_DIR_CANCEL), kButton | kUndefPushButton);
+    EXPECT_EQ(Code(IDC_DIR_INSTALL), DLGC_BUTTON | DLGC_DEFPUSHBUTTON);
+    EXPECT_EQ(Code(IDC_DIR_CANCEL), DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON);
     Press({VK_RETURN});
     Press({VK_ESCAPE});
     EXPECT_EQ(Clicks(), std::vector<int>({IDC_DIR_CANCEL, IDC_DIR_INSTALL, IDCANCEL}));
@@ -250,7 +241,7 @@ TEST_F(KeyboardFixture, ArrowsMoveRoundTheGroup)
             Press({c.key});
             EXPECT_EQ(Focus(), id);
             if (id == kNoId) {
-                EXPECT_EQ(SendMessageA(GetFocus(), WM_GETDLGCODE, 0, 0), kStatic);
+                EXPECT_EQ(SendMessageA(GetFocus(), WM_GETDLGCODE, 0, 0), DLGC_STATIC);
             }
         }
         DestroyWindow(dialog);
