@@ -96,15 +96,6 @@ BOOL AddControl(HWND window, void* controls)
     return FALSE;
 }
 
-bool IsSameOrDescendant(HWND window, HWND ancestor)
-{
-    WaWindowInfo info;
-    for (HWND w = window; WaGetWindowInfo(w, &info); w = info.parent) {
-        if (w == ancestor) return true;
-    }
-    return false;
-}
-
 // "Directory", "Copy", "Registration" as the transcript names them.
 std::string DialogName(HWND dialog)
 {
