@@ -142,7 +142,14 @@ TEST_F(KeyboardFixture, FocusedButtonIsPressedByEnterTheDefaultIdStays)
     EXPECT_EQ(Code(IDC_DIR_CANCEL), DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON);
     Press({VK_RETURN});
     Press({VK_ESCAPE});
-    EXPECT_EQ(Clicks(), std::vector<int>({IDC_DIR_CANCEL, IDC_DIR_INSTALL, IDCANCEL}));
+    // On a static that the arrows reached, Enter is the default's again.
+    Press({VK_SHIFT, VK_TAB});
+    Press({VK_RIGHT});
+    ASSERT_EQ(SendMessageA(GetFocus(), WM_GETDLGCODE, 0, 0), DLGC_STATIC);
+    EXPECT_EQ(Code(IDC_DIR_INSTALL), DLGC_BUTTON | DLGC_DEFPUSHBUTTON);
+    EXPECT_EQ(Code(IDC_DIR_CANCEL), DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON);
+    Press({VK_RETURN});
+    EXPECT_EQ(Clicks(), std::vector<int>({IDC_DIR_CANCEL, IDC_DIR_INSTALL, IDCANCEL, IDC_DIR_INSTALL}));
 }
 
 // Space presses the focused button when it is let go; in the edit box it
