@@ -28,7 +28,9 @@ struct Player {
     std::set<HWND> reported;
     int idlePolls;
     int notices;       // heard from the hook in the program
+    int keysTaken;     // key messages the program took off its queue
     bool hooked;
+    bool keysHooked;   // the program tells of the key messages it takes
 };
 
 Player* g_player;  // for the sink window, which hears the hook in the program
@@ -85,6 +87,20 @@ void Settle(Player& player)
     }
 }
 
+// Presses the keys and waits until the program has taken them all off its
+// queue, as far as the hook tells: a program that looks idle may not have
+// seen keys that are still on their way to it.
+void PressKeysAndWait(Player& player, HWND window, const std::vector<ScenarioKeyStroke>& strokes)
+{
+    int expected = player.keysTaken + (int) strokes.size();
+    PressKeys(window, strokes);
+    DWORD start = GetTickCount();
+    while (player.keysHooked && player.keysTaken < expected && GetTickCount() - start < 5000) {
+        if (WaitForSingleObject(player.process.hProcess, 0) == WAIT_OBJECT_0) break;
+        PumpMessages(5);
+    }
+}
+
 void ReportAndAnswerBox(Player& player, HWND box, bool copyShown)
 {
     unsigned style = BoxButtonsStyle(box) | BoxIconStyle(box, player.hooked);
@@ -104,7 +120,7 @@ void ReportAndAnswerBox(Player& player, HWND box, bool copyShown)
     HWND button = action != NULL && action->kind == ActionBox ? GetDlgItem(box, action->id) : NULL;
     player.box = box;
     if (IsKeyAction(action)) {
-        PressKeys(box, TakeAction(player).strokes);
+        PressKeysAndWait(player, box, TakeAction(player).strokes);
     } else if (button != NULL && IsWindowVisible(button)) {
         TakeAction(player);
         ClickButton(button);
@@ -183,7 +199,7 @@ void DoDialogAction(Player& player)
         break;
     case ActionKey:
     case ActionKeys:
-        PressKeys(dialog, action.strokes);
+        PressKeysAndWait(player, dialog, action.strokes);
         break;
     case ActionClose:
         CloseWindowBySystemMenu(dialog);
@@ -223,7 +239,7 @@ void TryNextAction(Player& player, bool boxOpen, bool modalOpen)
     const ScenarioAction* action = NextAction(player);
     if (action == NULL) return;
     if (boxOpen && IsKeyAction(action) && player.box != NULL && IsWindow(player.box)) {
-        PressKeys(player.box, TakeAction(player).strokes);
+        PressKeysAndWait(player, player.box, TakeAction(player).strokes);
         Settle(player);
         return;
     }
@@ -270,6 +286,10 @@ LRESULT CALLBACK SinkProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         NoteBoxIcon((HWND) wParam, (message - DRIVER_BOX_ICON) << 4);
         return 0;
     }
+    if (message == DRIVER_KEY_TAKEN && player != NULL && (DWORD) lParam == player->process.dwProcessId) {
+        player->keysTaken++;
+        return 0;
+    }
     if ((message == DRIVER_WINDOW_SHOWN || message == DRIVER_TEXT_CHANGED) && player != NULL &&
         (DWORD) lParam == player->process.dwProcessId) {
         HWND shown = (HWND) wParam;
@@ -294,7 +314,7 @@ LRESULT CALLBACK SinkProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 // The hook goes into every program of the desktop; the sink hears it.
-HHOOK InstallHook()
+HHOOK InstallHook(HHOOK* keyHook)
 {
     WNDCLASSA sinkClass = {};
     sinkClass.lpfnWndProc = SinkProc;
@@ -316,6 +336,8 @@ HHOOK InstallHook()
     FARPROC procedure = library != NULL ? GetProcAddress(library, DRIVER_HOOK_PROC) : NULL;
     HHOOK hook = procedure != NULL ? SetWindowsHookExA(WH_CALLWNDPROCRET, (HOOKPROC) procedure, library, 0) : NULL;
     if (hook == NULL) fprintf(stderr, "driver: no hook (%s), short-lived windows may be missed\n", path);
+    FARPROC keyProcedure = library != NULL ? GetProcAddress(library, DRIVER_KEY_HOOK_PROC) : NULL;
+    *keyHook = keyProcedure != NULL ? SetWindowsHookExA(WH_GETMESSAGE, (HOOKPROC) keyProcedure, library, 0) : NULL;
     return hook;
 }
 
@@ -372,8 +394,10 @@ int Play(const char* program, const char* scenarioPath, const char* transcriptPa
         return 2;
     }
     g_player = &player;
-    HHOOK hook = hooked ? InstallHook() : NULL;
+    HHOOK keyHook = NULL;
+    HHOOK hook = hooked ? InstallHook(&keyHook) : NULL;
     player.hooked = hook != NULL;
+    player.keysHooked = keyHook != NULL;
     std::string commandLine = std::string("\"") + program + "\"";
     std::string directory = DirectoryOf(program);
     STARTUPINFOA startup = {};
@@ -404,6 +428,7 @@ int Play(const char* program, const char* scenarioPath, const char* transcriptPa
         Poll(player);
         PumpMessages(kPollMs);
     }
+    if (keyHook != NULL) UnhookWindowsHookEx(keyHook);
     if (hook != NULL) {
         UnhookWindowsHookEx(hook);
         // Read when a transcript misses a short-lived window.
