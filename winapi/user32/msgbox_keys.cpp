@@ -1,13 +1,10 @@
 // The keyboard of a message box: the focus on one of its buttons (the
 // first to begin with), Tab and the arrows move it round them, Enter and
-// Space press it, Esc is the Cancel button, a mnemonic presses its button.
+// Space press it, Esc is the Cancel button, the mnemonic of a button's
+// label presses it.
 #include "user_internal.h"
 
 namespace {
-
-// The labels Italian Windows gives the buttons, IDOK to IDNO; their
-// mnemonics answer the box.
-const char* const kLabels[] = {"OK", "Annulla", "&Interrompi", "&Riprova", "&Ignora", "&S\xec", "&No"};
 
 bool g_spaceDown = false;
 
@@ -67,7 +64,7 @@ int WaBoxTakeKeys(UINT type, int* focus)
         default: {
             unsigned char letter = LetterOf(key);
             for (int i = 0; letter != 0 && i < count; ++i) {
-                if (WaMnemonicOf(kLabels[ids[i] - 1]) == letter) return ids[i];
+                if (WaMnemonicOf(WaBoxButtonLabel(ids[i])) == letter) return ids[i];
             }
             break;
         }
