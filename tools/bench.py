@@ -1,24 +1,33 @@
 #!/usr/bin/env python3
 """Copy benchmark: installs a generated medium (one 256 MiB file and 2,000
-files of 64 KiB) and prints, measured in alternating rounds (medians, with
-the lowest and highest figure):
+files of 64 KiB, the last installed as the editor's program file; a group
+of two shortcuts) and prints, for the program and the design floor
+(designfloor: the installation as the design requires it, with its loop,
+dialogs, drawing, per-file calls and end steps, written apart from the
+program):
 
-  - the Linux build against two floors on the stand-in: the design floor
-    (designfloor: the copy as the design requires it, with its loop, dialog,
-    drawing and texts, written apart from the program) and the I/O floor
-    (copyfloor: the same chunks with one posted-message round trip each);
-    and against `cp -r`, the machine's own limit;
-  - SETUP.EXE under Wine against the same two floors built for Windows, a
-    plain 8 KiB ReadFile/WriteFile loop (Wine's own limit) and `xcopy`, with
-    the pointer placed before every run, once over the dialogs and once in a
-    corner; Wine's start and stop alone are measured and taken off;
-  - what one turn of the message loop costs under Wine (peekcost.exe);
+  - counts, which the machine's load does not change, one run each on a
+    fresh machine: the Linux build's system calls by kind (strace -c -f),
+    and under Wine the server requests by kind of the copying thread (from
+    the trace of a wineserver started with -d1), with the pointer where a
+    user's rests after the click on "&Installa" and in a corner (the
+    difference is the mouse move Wine leaves queued);
+  - times, in alternating rounds (medians, with the lowest and highest
+    figure): the Linux build against the design floor, the I/O floor
+    (copyfloor: the same chunks with one posted-message round trip each)
+    and `cp -r`; SETUP.EXE under Wine against the same floors built for
+    Windows, a plain 8 KiB ReadFile/WriteFile loop (Wine's own limit) and
+    `xcopy`, with the pointer at both places; Wine's start and stop alone
+    are measured and taken off; what one turn of the message loop costs
+    under Wine (peekcost.exe);
   - the Linux build's peak memory with 10, 10,000 and 50,000 entries.
 
-Every installed file is compared byte for byte with its source.
+Every installed file is compared byte for byte with its source, and the
+group's shortcuts are looked for.
 
-usage: tools/bench.py [--small] [--rounds N] [--no-linux] [--no-wine] [--no-memory]
-                      [--wine setup,design,...] [--other LABEL=TREE]   (after tools/build.sh)
+usage: tools/bench.py [--small] [--counts-only | --no-counts] [--check RATIO] [--rounds N]
+                      [--no-linux] [--no-wine] [--no-memory] [--wine setup,design,...]
+                      [--other LABEL=TREE] [--work DIR]   (after tools/build.sh)
 """
 import argparse
 import collections
