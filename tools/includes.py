@@ -34,11 +34,12 @@ KNOWN_CIRCLES = [
     "src/platform -> src/script -> src/ui",
     "src/script -> src/ui",
     # The stand-in's one fault interface (kernel32) resets the faults of the
-    # registry and of COM, which keep their files through kernel32.
+    # registry and of COM, which use kernel32 as every library does (the
+    # machine folder, files, the code page).
     "winapi/advapi32 -> winapi/kernel32",
     "winapi/kernel32 -> winapi/ole32",
     # A window's device context: user32 draws with gdi32, and gdi32 asks
-    # user32 for the window's size and place.
+    # user32 for the window's size and place and for the screen's.
     "winapi/gdi32 -> winapi/user32",
 ]
 
