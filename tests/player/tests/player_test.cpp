@@ -7,7 +7,6 @@
 #include <string.h>
 #include <unistd.h>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include "actions.h"
 #include "resource.h"
@@ -56,10 +55,7 @@ protected:
 
     std::string Transcript()
     {
-        std::ifstream file(dir + "/transcript.txt");
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
+        return HostFileText(dir + "/transcript.txt");
     }
 
     void ShowMain()

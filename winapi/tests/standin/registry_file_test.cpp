@@ -8,27 +8,12 @@
 #include <unistd.h>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <windows.h>
 #include "machine_fixture.h"
 #include "wa_standin.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
 
 // Type and bytes of a value, or false when it cannot be read.
 bool Value(HKEY root, const char* path, const char* name, DWORD& type, std::string& bytes)
@@ -91,7 +76,7 @@ TEST_F(RegistryFileTest, FreshMachineIsWrittenAtFirstUse)
               "\r\n[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders]\r\n"
               "\"Programs\"=\"C:\\\\WINDOWS\\\\Start Menu\\\\Programs\"\r\n"
               "\r\n",
-              ReadFile(File()));
+              HostFileText(File()));
 }
 
 TEST_F(RegistryFileTest, ValuesInTheFileAndBackAgain)
@@ -111,7 +96,7 @@ TEST_F(RegistryFileTest, ValuesInTheFileAndBackAgain)
     ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, NULL, 0, REG_SZ, (const BYTE*)"\xe8 qui", 6));
     RegCloseKey(key);
 
-    std::string text = ReadFile(File());
+    std::string text = HostFileText(File());
     EXPECT_NE(std::string::npos, text.find("\r\n[HKEY_CURRENT_USER\\Software\\MiXed]\r\n"
                                            "\"quote \\\"q\\\"\"=\"say \\\"hi\\\" \\\\ bye\"\r\n"
                                            "\"raw\"=hex(1):61,62,63\r\n"
@@ -125,7 +110,7 @@ TEST_F(RegistryFileTest, ValuesInTheFileAndBackAgain)
     // The same file on another machine gives the same values and, written
     // again, the same text.
     UseNewMachine();
-    WriteFile(File(), text);
+    WriteHostFile(File(), text);
     DWORD type;
     std::string bytes;
     ASSERT_TRUE(Value(HKEY_CURRENT_USER, "SOFTWARE\\mixed", "QUOTE \"Q\"", type, bytes));
@@ -141,12 +126,12 @@ TEST_F(RegistryFileTest, ValuesInTheFileAndBackAgain)
     EXPECT_EQ(DWORD(REG_OPENED_EXISTING_KEY), disposition);
     ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, "raw", 0, REG_SZ, (const BYTE*)"abc", 3));
     RegCloseKey(key);
-    EXPECT_EQ(text, ReadFile(File()));
+    EXPECT_EQ(text, HostFileText(File()));
 }
 
 TEST_F(RegistryFileTest, FileEditedByHand)
 {
-    WriteFile(File(), "REGEDIT4\n"
+    WriteHostFile(File(), "REGEDIT4\n"
                       "; set up by hand\n"
                       "\n"
                       "[HKEY_CLASSES_ROOT\\.txt]\n"
@@ -182,7 +167,7 @@ TEST_F(RegistryFileTest, BrokenLinesArePassedOver)
     };
     for (const char* line : broken) {
         UseNewMachine();
-        WriteFile(File(), std::string("REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Good]\r\n") + line +
+        WriteHostFile(File(), std::string("REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Good]\r\n") + line +
                               "\r\n[HKEY_CURRENT_USER\\Software\\Good]\r\n\"after\"=\"yes\"\r\n");
         DWORD type;
         std::string bytes;
