@@ -6,12 +6,11 @@
 #include "bmp_fixture.h"
 #include "installer/state.h"
 #include "installer/steps.h"
-#include "scripted_user.h"
-#include "machine_fixture.h"
 #include "program_state.h"
 #include "script/text.h"
 #include "ui/background.h"
 #include "ui/tiling.h"
+#include "user_fixture.h"
 #include "wa_standin.h"
 
 namespace {
@@ -24,11 +23,11 @@ uint32_t Rgb(COLORREF color)
     return ((uint32_t)GetRValue(color) << 16) | ((uint32_t)GetGValue(color) << 8) | GetBValue(color);
 }
 
-class BackgroundTest : public ::testing::Test {
+class BackgroundTest : public UserTest {
 protected:
+    BackgroundTest() : UserTest("background-machine") {}
+
     HWND window = NULL;
-    TestMachine machine{"background-machine"};
-    ScriptedUser user{machine.path()};
 
     void SetUp() override
     {
@@ -74,15 +73,6 @@ protected:
                                  NULL, g_state.instance, NULL);
         ASSERT_NE(window, (HWND)NULL);
         UpdateWindow(window);
-    }
-
-    std::vector<std::string> Boxes() const
-    {
-        std::vector<std::string> boxes;
-        for (const std::string& line : user.Lines())
-            if (line.compare(0, 4, "box ") == 0)
-                boxes.push_back(line);
-        return boxes;
     }
 
     // Every client pixel must be what expected() says.

@@ -3,9 +3,8 @@
 #include <stdlib.h>
 #include <functional>
 #include "bmp_fixture.h"
-#include "scripted_user.h"
-#include "machine_fixture.h"
 #include "ui/background.h"
+#include "user_fixture.h"
 #include "wa_standin.h"
 
 namespace {
@@ -15,11 +14,11 @@ const char* const ReadFailure = "box \"Install\" error OK owner=none \"Non può 
 const char* const BitmapFailure =
     "box \"Install\" information OK owner=none \"C:\\SFONDO.BMP: creazione di bitmap impossibile !\"";
 
-class BitmapFileTest : public ::testing::Test {
+class BitmapFileTest : public UserTest {
 protected:
+    BitmapFileTest() : UserTest("bitmap-machine") {}
+
     HDC screen = NULL;
-    TestMachine machine{"bitmap-machine"};
-    ScriptedUser user{machine.path()};
 
     void SetUp() override
     {
@@ -41,16 +40,6 @@ protected:
     {
         EXPECT_TRUE(WriteWindowsFile(PicturePath, bytes));
         return LoadPath(PicturePath, width, height);
-    }
-
-    // The message boxes the user saw during the last load.
-    std::vector<std::string> Boxes() const
-    {
-        std::vector<std::string> boxes;
-        for (const std::string& line : user.Lines())
-            if (line.compare(0, 4, "box ") == 0)
-                boxes.push_back(line);
-        return boxes;
     }
 };
 
