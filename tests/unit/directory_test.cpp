@@ -221,26 +221,14 @@ TEST_F(DirectoryDialogTest, ACurrentDirectoryTooLongToDeliverCountsAsItsDrivesRo
     EXPECT_STREQ("C:\\Scrivex", g_state.installDir);
 }
 
-// What the edit box holds when "&Installa" is pressed.
-static std::string s_boxText;
-
-static INT_PTR CALLBACK WatchingDirectoryDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_COMMAND && LOWORD(wParam) == IDC_DIR_INSTALL) {
-        char text[400];
-        GetDlgItemTextA(dialog, IDC_DIR_EDIT, text, sizeof text);
-        s_boxText = text;
-    }
-    return DirectoryDlgProc(dialog, message, wParam, lParam);
-}
-
 TEST_F(DirectoryDialogTest, TheBoxTakes259CharactersAndTheDirectoryItsFirst127)
 {
     std::string typed = "E:\\" + std::string(297, 'x');
     ScriptedUser user(machineDir);
     user.Play("type 257 " + typed + "\npress 259");
-    EXPECT_EQ(IDC_DIR_INSTALL,
-              DialogBoxParamA(g_state.instance, "Directory", mainWindow, WatchingDirectoryDlgProc, 0));
-    EXPECT_EQ(typed.substr(0, 259), s_boxText);
+    // What the edit box holds when "&Installa" is pressed.
+    std::string boxText;
+    EXPECT_EQ(IDC_DIR_INSTALL, RunWatchingBox("Directory", DirectoryDlgProc, IDC_DIR_INSTALL, IDC_DIR_EDIT, boxText));
+    EXPECT_EQ(typed.substr(0, 259), boxText);
     EXPECT_EQ(typed.substr(0, 127), std::string(g_state.installDir));
 }

@@ -47,20 +47,6 @@ TEST_F(RegistrationDialogTest, OnlyYesTakesTheEditedList)
     }
 }
 
-// What the edit box holds when "&Si" is pressed, read before the dialog
-// takes it.
-static std::string s_boxText;
-
-static INT_PTR CALLBACK WatchingRegistrationDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_COMMAND && LOWORD(wParam) == IDYES) {
-        char text[400];
-        GetDlgItemTextA(dialog, IDC_REG_TYPES, text, sizeof text);
-        s_boxText = text;
-    }
-    return RegistrationDlgProc(dialog, message, wParam, lParam);
-}
-
 TEST_F(RegistrationDialogTest, TheBoxTakesAtMost127CharactersAndAllOfThemArrive)
 {
     std::string typed;
@@ -68,7 +54,9 @@ TEST_F(RegistrationDialogTest, TheBoxTakesAtMost127CharactersAndAllOfThemArrive)
         typed += "e" + std::to_string(i % 10) + " ";  // 150 characters
     ScriptedUser user(machineDir);
     user.Play("type 257 " + typed + "\npress 6");
-    EXPECT_EQ(IDYES, DialogBoxParamA(g_state.instance, "Registration", mainWindow, WatchingRegistrationDlgProc, 0));
-    EXPECT_EQ(typed.substr(0, 127), s_boxText);
+    // What the edit box holds when "&Si" is pressed.
+    std::string boxText;
+    EXPECT_EQ(IDYES, RunWatchingBox("Registration", RegistrationDlgProc, IDYES, IDC_REG_TYPES, boxText));
+    EXPECT_EQ(typed.substr(0, 127), boxText);
     EXPECT_EQ(typed.substr(0, 127), std::string(g_state.suffixes));
 }
