@@ -160,16 +160,21 @@ TEST_F(BitmapFileTest, PicturesWithoutExtent)
     }
 }
 
-TEST_F(BitmapFileTest, EmptyPathGivesNoBitmapAndNoMessage)
+// No picture named is no picture and no message; a missing one is
+// reported with its path.
+TEST_F(BitmapFileTest, EmptyPathOrMissingFileGivesNoBitmap)
 {
-    EXPECT_EQ(LoadPath(""), (HBITMAP)NULL);
-    EXPECT_EQ(Boxes(), std::vector<std::string>());
-}
-
-TEST_F(BitmapFileTest, MissingFileIsReportedWithItsPath)
-{
-    EXPECT_EQ(LoadPath("C:\\NONE.BMP"), (HBITMAP)NULL);
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"box \"Install\" error OK owner=none \"Non può aprire \"C:\\NONE.BMP\" !\""});
+    struct Case {
+        const char* path;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"", {}},
+        {"C:\\NONE.BMP", {"box \"Install\" error OK owner=none \"Non può aprire \"C:\\NONE.BMP\" !\""}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LoadPath(c.path), (HBITMAP)NULL) << c.path;
+        EXPECT_EQ(Boxes(), c.boxes) << c.path;
+    }
 }
 
 // The file header, the information block and the pixels come in three
