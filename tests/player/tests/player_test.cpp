@@ -248,8 +248,9 @@ TEST(ScenarioActions, ReadsActionsSkipsOtherLinesAndRefusesMalformedOnes)
 }
 
 // Without a scenario the person at the terminal answers: the answers come
-// from standard input. Each case runs in a child process of its own, whose
-// exit code carries what the program got.
+// from standard input. Each case runs in a child process of its own, which
+// writes what the program got on its standard error: the test matches it,
+// and shows it when it differs.
 class TerminalUserTest : public ScriptedUserTest {
 protected:
     void Answer(const std::string& input)
@@ -257,6 +258,13 @@ protected:
         std::string path = dir + "/answers.txt";
         std::ofstream(path) << input;
         ASSERT_NE(freopen(path.c_str(), "r", stdin), (FILE*)NULL);
+    }
+
+    // The line the child writes for a dialog's result and the edit box's text.
+    static void ReportDialog(INT_PTR ended, const char* text)
+    {
+        fprintf(stderr, "ended %d with \"%s\"\n", (int)ended, text);
+        exit(0);
     }
 };
 
@@ -267,9 +275,10 @@ TEST_F(TerminalUserTest, BoxButtonByNumberAndFirstButtonAtEndOfInput)
             Answer("7\n2\n");  // 7 is no button of the box: asked again
             int first = MessageBoxA(NULL, "Desidera ?", "Prova", MB_YESNO);
             int second = MessageBoxA(NULL, "Fine", "Prova", MB_OKCANCEL);
-            exit(first == IDNO && second == IDOK ? 0 : 1);
+            fprintf(stderr, "got %d then %d\n", first, second);
+            exit(0);
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(0), "got " + std::to_string(IDNO) + " then " + std::to_string(IDOK) + "\n");
 }
 
 TEST_F(TerminalUserTest, DialogTakesATextAndAButton)
@@ -280,9 +289,9 @@ TEST_F(TerminalUserTest, DialogTakesATextAndAButton)
             ShowMain();
             DirectoryResult result = {};
             INT_PTR ended = DialogBoxParamA(NULL, "Directory", mainWindow, DirectoryProc, (LPARAM)&result);
-            exit(ended == IDC_DIR_INSTALL && strcmp(result.text, "D:\\Scrivex") == 0 ? 0 : 1);
+            ReportDialog(ended, result.text);
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(0), "ended " + std::to_string(IDC_DIR_INSTALL) + " with \"D:\\\\Scrivex\"\n");
 }
 
 TEST_F(TerminalUserTest, EmptyLineClosesTheDialog)
@@ -292,11 +301,10 @@ TEST_F(TerminalUserTest, EmptyLineClosesTheDialog)
             Answer("\n");
             ShowMain();
             DirectoryResult result = {};
-            exit(DialogBoxParamA(NULL, "Directory", mainWindow, DirectoryProc, (LPARAM)&result) == IDC_DIR_CANCEL
-                     ? 0
-                     : 1);
+            INT_PTR ended = DialogBoxParamA(NULL, "Directory", mainWindow, DirectoryProc, (LPARAM)&result);
+            ReportDialog(ended, result.text);
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(0), "ended " + std::to_string(IDC_DIR_CANCEL) + " with");
 }
 
 }  // namespace
