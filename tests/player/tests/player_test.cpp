@@ -259,13 +259,6 @@ protected:
         std::ofstream(path) << input;
         ASSERT_NE(freopen(path.c_str(), "r", stdin), (FILE*)NULL);
     }
-
-    // The line the child writes for a dialog's result and the edit box's text.
-    static void ReportDialog(INT_PTR ended, const char* text)
-    {
-        fprintf(stderr, "ended %d with \"%s\"\n", (int)ended, text);
-        exit(0);
-    }
 };
 
 TEST_F(TerminalUserTest, BoxButtonByNumberAndFirstButtonAtEndOfInput)
@@ -281,30 +274,29 @@ TEST_F(TerminalUserTest, BoxButtonByNumberAndFirstButtonAtEndOfInput)
         ::testing::ExitedWithCode(0), "got " + std::to_string(IDNO) + " then " + std::to_string(IDOK) + "\n");
 }
 
-TEST_F(TerminalUserTest, DialogTakesATextAndAButton)
+// A text for an edit box and a button, or an empty line for the close box.
+TEST_F(TerminalUserTest, DialogTakesATextAndAButtonOrClosesOnAnEmptyLine)
 {
-    EXPECT_EXIT(
-        {
-            Answer("257 D:\\Scrivex\n259\n");
-            ShowMain();
-            DirectoryResult result = {};
-            INT_PTR ended = DialogBoxParamA(NULL, "Directory", mainWindow, DirectoryProc, (LPARAM)&result);
-            ReportDialog(ended, result.text);
-        },
-        ::testing::ExitedWithCode(0), "ended " + std::to_string(IDC_DIR_INSTALL) + " with \"D:\\\\Scrivex\"\n");
-}
-
-TEST_F(TerminalUserTest, EmptyLineClosesTheDialog)
-{
-    EXPECT_EXIT(
-        {
-            Answer("\n");
-            ShowMain();
-            DirectoryResult result = {};
-            INT_PTR ended = DialogBoxParamA(NULL, "Directory", mainWindow, DirectoryProc, (LPARAM)&result);
-            ReportDialog(ended, result.text);
-        },
-        ::testing::ExitedWithCode(0), "ended " + std::to_string(IDC_DIR_CANCEL) + " with");
+    struct Case {
+        const char* answers;
+        std::string reported;
+    } cases[] = {
+        {"257 D:\\Scrivex\n259\n", "ended " + std::to_string(IDC_DIR_INSTALL) + " with \"D:\\\\Scrivex\"\n"},
+        {"\n", "ended " + std::to_string(IDC_DIR_CANCEL) + " with"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EXIT(
+            {
+                Answer(c.answers);
+                ShowMain();
+                DirectoryResult result = {};
+                INT_PTR ended = DialogBoxParamA(NULL, "Directory", mainWindow, DirectoryProc, (LPARAM)&result);
+                fprintf(stderr, "ended %d with \"%s\"\n", (int)ended, result.text);
+                exit(0);
+            },
+            ::testing::ExitedWithCode(0), c.reported)
+            << c.answers;
+    }
 }
 
 }  // namespace
