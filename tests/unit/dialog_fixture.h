@@ -10,6 +10,7 @@
 #include "installer/state.h"
 #include "machine_fixture.h"
 #include "program_state.h"
+#include "scripted_user.h"
 #include "test_window.h"
 #include "ui/dialogs.h"
 #include "wa_standin.h"
@@ -78,6 +79,13 @@ protected:
         MSG message;
         while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) {
         }
+    }
+
+    // The user plays the actions in the modal dialog of that template.
+    INT_PTR RunDialog(ScriptedUser& user, const char* templateName, DLGPROC procedure, const std::string& actions)
+    {
+        user.Play(actions);
+        return DialogBoxParamA(g_state.instance, templateName, mainWindow, procedure, 0);
     }
 
     // Runs the dialog TEMPLATE with PROCEDURE; boxText gets what the edit

@@ -80,8 +80,7 @@ class DirectoryDialogTest : public DialogTest {
 protected:
     INT_PTR Run(ScriptedUser& user, const std::string& actions)
     {
-        user.Play(actions);
-        return DialogBoxParamA(g_state.instance, "Directory", mainWindow, DirectoryDlgProc, 0);
+        return RunDialog(user, "Directory", DirectoryDlgProc, actions);
     }
 
     static void RemoveProgramFilesDir()
@@ -102,11 +101,7 @@ TEST_F(DirectoryDialogTest, ProposesTheSystemsProgramDirectory)
     EXPECT_STREQ("C:\\Program Files\\Scrivex", g_state.installDir);
     EXPECT_EQ("\"Installa Scrivex nella directory:\"", user.Control(IDC_DIR_PROMPT));
     EXPECT_EQ("\"C:\\Program Files\\Scrivex\"", user.Control(IDC_DIR_EDIT));
-    bool captioned = false;
-    for (const std::string& line : user.Lines())
-        if (line.compare(0, 44, "dialog Directory \"Installazione di Scrivex\" ") == 0)
-            captioned = true;
-    EXPECT_TRUE(captioned);
+    EXPECT_TRUE(user.SawLineStarting("dialog Directory \"Installazione di Scrivex\" "));
 }
 
 TEST_F(DirectoryDialogTest, WithoutTheRegistryValueTheScriptsDefaultStays)

@@ -8,8 +8,7 @@ class RegistrationDialogTest : public DialogTest {
 protected:
     INT_PTR Run(ScriptedUser& user, const std::string& actions)
     {
-        user.Play(actions);
-        return DialogBoxParamA(g_state.instance, "Registration", mainWindow, RegistrationDlgProc, 0);
+        return RunDialog(user, "Registration", RegistrationDlgProc, actions);
     }
 };
 
@@ -20,11 +19,7 @@ TEST_F(RegistrationDialogTest, ShowsTheListUnderTheInstallersTitle)
     EXPECT_EQ(IDYES, Run(user, "key enter"));
     EXPECT_EQ("\"txt ini\tlog\"", user.Control(IDC_REG_TYPES));
     EXPECT_STREQ("txt ini\tlog", g_state.suffixes);
-    bool captioned = false;
-    for (const std::string& line : user.Lines())
-        if (line.compare(0, 47, "dialog Registration \"Installazione di Scrivex\" ") == 0)
-            captioned = true;
-    EXPECT_TRUE(captioned);
+    EXPECT_TRUE(user.SawLineStarting("dialog Registration \"Installazione di Scrivex\" "));
 }
 
 TEST_F(RegistrationDialogTest, OnlyYesTakesTheEditedList)

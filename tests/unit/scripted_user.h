@@ -74,6 +74,14 @@ public:
         return false;
     }
 
+    bool SawLineStarting(const std::string& start) const
+    {
+        for (const std::string& l : Lines())
+            if (l.compare(0, start.size(), start) == 0)
+                return true;
+        return false;
+    }
+
 private:
     std::string scenario_;
     std::string transcript_;
