@@ -16,7 +16,7 @@ import sys
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TREES = ["src", "winapi", "tests", "medium"]
 SEARCH = ["winapi/include", "winapi", "winapi/tests/user32", "src", "src/resources", "tests/player",
-          "winapi/tests/standin", "tests/unit", "tests/driver"]
+          "winapi/tests/standin", "winapi/tests/kernel32", "tests/unit", "tests/driver"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
 # The circles between folders that the system has, each once, starting at

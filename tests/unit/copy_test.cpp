@@ -8,6 +8,7 @@
 #include "installer/steps.h"
 #include "script/script.h"
 #include "resource.h"
+#include "file_bytes.h"
 #include "machine_fixture.h"
 #include "program_state.h"
 #include "scripted_user.h"
@@ -51,20 +52,6 @@ static void WriteBytes(const char* path, const std::string& bytes)
     if (!bytes.empty())
         WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, NULL);
     CloseHandle(file);
-}
-
-static std::string ReadBytes(const char* path)
-{
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return "<absent>";
-    std::string bytes;
-    char buffer[4096];
-    DWORD count = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &count, NULL) && count > 0)
-        bytes.append(buffer, count);
-    CloseHandle(file);
-    return bytes;
 }
 
 static std::string Pattern(int size)
@@ -135,7 +122,7 @@ TEST_F(CopyEngine, OneChunkStepPerChunkAndAShortReadToFinish)
         std::vector<int> expected(1, IDC_COPY_FILE);
         expected.insert(expected.end(), c.progressCommands, IDC_COPY_FILE_PCT);
         EXPECT_EQ(expected, s_dialogCommands) << c.size;
-        EXPECT_TRUE(ReadBytes("C:\\TARGET\\SOURCE.BIN") == bytes) << c.size;
+        EXPECT_TRUE(FileBytes("C:\\TARGET\\SOURCE.BIN") == bytes) << c.size;
         EXPECT_EQ(c.size, g_state.totalDone);
         EXPECT_EQ(0, g_state.errorCount);
     }
@@ -148,7 +135,7 @@ TEST_F(CopyEngine, ALongerOldTargetEndsWithExactlyTheSourceBytes)
     WriteBytes("C:\\TARGET\\OLD.TXT", std::string(30000, 'o'));
     WriteBytes("C:\\MEDIUM\\OLD.TXT", Pattern(10000));
     CopyOneFile("OLD.TXT");
-    EXPECT_TRUE(ReadBytes("C:\\TARGET\\OLD.TXT") == Pattern(10000));
+    EXPECT_TRUE(FileBytes("C:\\TARGET\\OLD.TXT") == Pattern(10000));
 }
 
 TEST_F(CopyEngine, TheTargetCarriesTheSourceTimes)
@@ -253,7 +240,7 @@ TEST_F(CopyEngine, WhatAnInterruptedSwapLeftIsPutRight)
         }
         CopyOneFile("F.BIN");
         std::string expected = std::string(c.after) == "new" ? fresh : std::string(c.after);
-        EXPECT_TRUE(ReadBytes(names[0]) == expected) << c.after << " " << (c.target ? c.target : "-");
+        EXPECT_TRUE(FileBytes(names[0]) == expected) << c.after << " " << (c.target ? c.target : "-");
         EXPECT_EQ(GetFileAttributesA(names[1]), INVALID_FILE_ATTRIBUTES);
         EXPECT_EQ(GetFileAttributesA(names[2]), INVALID_FILE_ATTRIBUTES);
         EXPECT_EQ(c.copyFails ? 1 : 0, g_state.errorCount);
