@@ -194,7 +194,7 @@ TEST_F(BackgroundTest, UnreadableOrMissingPictureLeavesTheClassBackground)
         strcpy(g_state.bitmapFile, c.name);
         ShowWindowOf(50, 40);
         EXPECT_EQ(g_state.backgroundBitmap, (HBITMAP)NULL) << c.name;
-        EXPECT_EQ(Boxes(), std::vector<std::string>{"box \"Install\" error OK owner=main \"" +
+        EXPECT_EQ(Boxes(), std::vector<std::string>{"box \"Install\" error OK labels=OK owner=main \"" +
                                                     std::string(c.message) + " \"" + ProgramDirectory() + c.name +
                                                     "\" !\""});
         ExpectPixels(50, 40, [](int, int) { return WorkspaceColor; });
@@ -211,7 +211,7 @@ TEST_F(BackgroundTest, LongPictureNameIsCutAt127Characters)
     std::string expected = (ProgramDirectory() + name).substr(0, 127);
     EXPECT_EQ(std::string(g_state.bitmapPath), expected);
     EXPECT_EQ(g_state.backgroundBitmap, (HBITMAP)NULL);
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"box \"Install\" error OK owner=main \"Non può aprire \"" +
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"box \"Install\" error OK labels=OK owner=main \"Non può aprire \"" +
                                                 expected + "\" !\""});
 }
 

@@ -10,9 +10,9 @@
 namespace {
 
 const char* const PicturePath = "C:\\SFONDO.BMP";
-const char* const ReadFailure = "box \"Install\" error OK owner=none \"Non può leggere \"C:\\SFONDO.BMP\" !\"";
+const char* const ReadFailure = "box \"Install\" error OK labels=OK owner=none \"Non può leggere \"C:\\SFONDO.BMP\" !\"";
 const char* const BitmapFailure =
-    "box \"Install\" information OK owner=none \"C:\\SFONDO.BMP: creazione di bitmap impossibile !\"";
+    "box \"Install\" information OK labels=OK owner=none \"C:\\SFONDO.BMP: creazione di bitmap impossibile !\"";
 
 class BitmapFileTest : public UserTest {
 protected:
@@ -169,7 +169,7 @@ TEST_F(BitmapFileTest, EmptyPathOrMissingFileGivesNoBitmap)
         std::vector<std::string> boxes;
     } cases[] = {
         {"", {}},
-        {"C:\\NONE.BMP", {"box \"Install\" error OK owner=none \"Non può aprire \"C:\\NONE.BMP\" !\""}},
+        {"C:\\NONE.BMP", {"box \"Install\" error OK labels=OK owner=none \"Non può aprire \"C:\\NONE.BMP\" !\""}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(LoadPath(c.path), (HBITMAP)NULL) << c.path;
