@@ -34,6 +34,8 @@ const unsigned char* WaFindResource(const char* type, const char* name, DWORD* s
 
 // the process (user32/hooks.cpp): tells the user's hooks, and ends with code
 void WaProcessStart();
+// The machine's registry, read (or its process stopped) before anything else.
+void WaRegistryStart();
 void WaEndProcess(int code);
 
 // drawing area: a window was destroyed or resized

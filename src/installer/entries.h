@@ -4,5 +4,9 @@
 
 int TakeEntryValue();
 const char* SplitEntryValue();
+const char* OpenSource(const char* source);
+// The sources start-up reported missing, so that the copy reports each once.
+void NoteReported(int offset);
+int MissingAtStartUp(int offset);
 
 #endif

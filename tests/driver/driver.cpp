@@ -23,11 +23,14 @@ struct Player {
     PROCESS_INFORMATION process;
     HWND mainWindow;
     HWND dialog;       // the modal dialog the script acts in
+    HWND box;          // the message box last met
     HWND copyDialog;
     std::set<HWND> reported;
     int idlePolls;
     int notices;       // heard from the hook in the program
+    int keysTaken;     // key messages the program took off its queue
     bool hooked;
+    bool keysHooked;   // the program tells of the key messages it takes
 };
 
 Player* g_player;  // for the sink window, which hears the hook in the program
@@ -44,6 +47,11 @@ const ScenarioAction* NextAction(Player& player)
     return player.next < player.actions.size() ? &player.actions[player.next] : NULL;
 }
 
+bool IsKeyAction(const ScenarioAction* action)
+{
+    return action != NULL && (action->kind == ActionKey || action->kind == ActionKeys);
+}
+
 bool IsDialogAction(const ScenarioAction* action)
 {
     if (action == NULL) return false;
@@ -51,8 +59,8 @@ bool IsDialogAction(const ScenarioAction* action)
     case ActionType:
     case ActionClear:
     case ActionPress:
-    case ActionKeyEnter:
-    case ActionKeyEsc:
+    case ActionKey:
+    case ActionKeys:
     case ActionClose:
         return true;
     default:
@@ -79,6 +87,20 @@ void Settle(Player& player)
     }
 }
 
+// Presses the keys and waits until the program has taken them all off its
+// queue, as far as the hook tells: a program that looks idle may not have
+// seen keys that are still on their way to it.
+void PressKeysAndWait(Player& player, HWND window, const std::vector<ScenarioKeyStroke>& strokes)
+{
+    int expected = player.keysTaken + (int) strokes.size();
+    PressKeys(window, strokes);
+    DWORD start = GetTickCount();
+    while (player.keysHooked && player.keysTaken < expected && GetTickCount() - start < 5000) {
+        if (WaitForSingleObject(player.process.hProcess, 0) == WAIT_OBJECT_0) break;
+        PumpMessages(5);
+    }
+}
+
 void ReportAndAnswerBox(Player& player, HWND box, bool copyShown)
 {
     unsigned style = BoxButtonsStyle(box) | BoxIconStyle(box, player.hooked);
@@ -93,9 +115,13 @@ void ReportAndAnswerBox(Player& player, HWND box, bool copyShown)
     Write(player, TranscriptBox(WindowText1252(box), style, BoxLabels(box), ownerMain, copyShown, WindowText1252(text)));
 
     // An answer whose button the box does not have is not meant for it.
+    // Keys are the box's own; if they leave it open, the next ones go to it.
     const ScenarioAction* action = NextAction(player);
     HWND button = action != NULL && action->kind == ActionBox ? GetDlgItem(box, action->id) : NULL;
-    if (button != NULL && IsWindowVisible(button)) {
+    player.box = box;
+    if (IsKeyAction(action)) {
+        PressKeysAndWait(player, box, TakeAction(player).strokes);
+    } else if (button != NULL && IsWindowVisible(button)) {
         TakeAction(player);
         ClickButton(button);
     } else {
@@ -171,11 +197,9 @@ void DoDialogAction(Player& player)
     case ActionPress:
         ClickButton(GetDlgItem(dialog, action.id));
         break;
-    case ActionKeyEnter:
-        PressKey(dialog, VK_RETURN);
-        break;
-    case ActionKeyEsc:
-        PressKey(dialog, VK_ESCAPE);
+    case ActionKey:
+    case ActionKeys:
+        PressKeysAndWait(player, dialog, action.strokes);
         break;
     case ActionClose:
         CloseWindowBySystemMenu(dialog);
@@ -191,14 +215,18 @@ void DoDialogAction(Player& player)
 bool TryCopyAction(Player& player)
 {
     const ScenarioAction* action = NextAction(player);
-    if (action == NULL || (action->kind != ActionCancelAt && action->kind != ActionCloseMainAt)) return false;
+    if (action == NULL ||
+        (action->kind != ActionCancelAt && action->kind != ActionCloseMainAt && action->kind != ActionKeyAt))
+        return false;
     // Reading the text lets the hook's reports in, and one of them may take
     // this very action meanwhile.
     size_t index = player.next;
     if (!CopyEntryShows(player, action->text) || player.next != index) return false;
     if (action->kind == ActionCloseMainAt && player.mainWindow == NULL) return false;
     TakeAction(player);
-    if (action->kind == ActionCancelAt)
+    if (action->kind == ActionKeyAt)
+        PressKeys(player.copyDialog, action->strokes);
+    else if (action->kind == ActionCancelAt)
         ClickButton(GetDlgItem(player.copyDialog, 261));
     else
         CloseWindowBySystemMenu(player.mainWindow);
@@ -210,6 +238,11 @@ void TryNextAction(Player& player, bool boxOpen, bool modalOpen)
 {
     const ScenarioAction* action = NextAction(player);
     if (action == NULL) return;
+    if (boxOpen && IsKeyAction(action) && player.box != NULL && IsWindow(player.box)) {
+        PressKeysAndWait(player, player.box, TakeAction(player).strokes);
+        Settle(player);
+        return;
+    }
     if (IsDialogAction(action)) {
         if (!boxOpen && player.dialog != NULL && IsWindow(player.dialog) && IsWindowVisible(player.dialog))
             DoDialogAction(player);
@@ -253,6 +286,10 @@ LRESULT CALLBACK SinkProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         NoteBoxIcon((HWND) wParam, (message - DRIVER_BOX_ICON) << 4);
         return 0;
     }
+    if (message == DRIVER_KEY_TAKEN && player != NULL && (DWORD) lParam == player->process.dwProcessId) {
+        player->keysTaken++;
+        return 0;
+    }
     if ((message == DRIVER_WINDOW_SHOWN || message == DRIVER_TEXT_CHANGED) && player != NULL &&
         (DWORD) lParam == player->process.dwProcessId) {
         HWND shown = (HWND) wParam;
@@ -277,7 +314,7 @@ LRESULT CALLBACK SinkProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 // The hook goes into every program of the desktop; the sink hears it.
-HHOOK InstallHook()
+HHOOK InstallHook(HHOOK* keyHook)
 {
     WNDCLASSA sinkClass = {};
     sinkClass.lpfnWndProc = SinkProc;
@@ -299,6 +336,8 @@ HHOOK InstallHook()
     FARPROC procedure = library != NULL ? GetProcAddress(library, DRIVER_HOOK_PROC) : NULL;
     HHOOK hook = procedure != NULL ? SetWindowsHookExA(WH_CALLWNDPROCRET, (HOOKPROC) procedure, library, 0) : NULL;
     if (hook == NULL) fprintf(stderr, "driver: no hook (%s), short-lived windows may be missed\n", path);
+    FARPROC keyProcedure = library != NULL ? GetProcAddress(library, DRIVER_KEY_HOOK_PROC) : NULL;
+    *keyHook = keyProcedure != NULL ? SetWindowsHookExA(WH_GETMESSAGE, (HOOKPROC) keyProcedure, library, 0) : NULL;
     return hook;
 }
 
@@ -355,8 +394,10 @@ int Play(const char* program, const char* scenarioPath, const char* transcriptPa
         return 2;
     }
     g_player = &player;
-    HHOOK hook = hooked ? InstallHook() : NULL;
+    HHOOK keyHook = NULL;
+    HHOOK hook = hooked ? InstallHook(&keyHook) : NULL;
     player.hooked = hook != NULL;
+    player.keysHooked = keyHook != NULL;
     std::string commandLine = std::string("\"") + program + "\"";
     std::string directory = DirectoryOf(program);
     STARTUPINFOA startup = {};
@@ -387,6 +428,7 @@ int Play(const char* program, const char* scenarioPath, const char* transcriptPa
         Poll(player);
         PumpMessages(kPollMs);
     }
+    if (keyHook != NULL) UnhookWindowsHookEx(keyHook);
     if (hook != NULL) {
         UnhookWindowsHookEx(hook);
         // Read when a transcript misses a short-lived window.

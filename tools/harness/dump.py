@@ -135,7 +135,7 @@ def dump_reg(machine, spec):
     text = machine.read_value(root, key, name)
     if text is None:
         return ["reg %s absent" % spec]
-    return ['reg %s = "%s"' % (spec, text)]
+    return ['reg %s = %s"%s"' % (spec, "expand " if isinstance(text, regfiles.ExpandText) else "", text)]
 
 
 def dump_lnk(machine, path):

@@ -96,16 +96,22 @@ def split_quoted(line):
     return unescape(line[1:i]), line[i + 2:]
 
 
+class ExpandText(str):
+    """The text of a REG_EXPAND_SZ value, as value_text gives it."""
+
+
 def value_text(data):
-    """The shown form of a value: a string without its quotes (REG_EXPAND_SZ
-    too, written by REGEDIT4 as hex(2) bytes), else as written."""
-    m = re.match(r'^(?:str\(\d+\):)?"(.*)"$', data)
+    """The shown form of a value: a string without its quotes (an ExpandText
+    for REG_EXPAND_SZ: str(2):"..." in Wine's files, hex(2) bytes in
+    REGEDIT4), else as written."""
+    m = re.match(r'^(str\((\d+)\):)?"(.*)"$', data)
     if m:
-        return unescape(m.group(1))
+        text = unescape(m.group(3))
+        return ExpandText(text) if m.group(2) == "2" else text
     m = re.match(r'^hex\(2\):([0-9a-fA-F,\\\s]*)$', data)
     if m:
         digits = re.findall(r"[0-9a-fA-F]{2}", m.group(1))
-        return bytes(int(d, 16) for d in digits).rstrip(b"\0").decode("cp1252", "replace")
+        return ExpandText(bytes(int(d, 16) for d in digits).rstrip(b"\0").decode("cp1252", "replace"))
     return data
 
 

@@ -8,6 +8,7 @@ int main(int argc, char** argv)
 {
     (void)argc;
     (void)argv;
+    WaRegistryStart();
     WaProcessStart();
     int code = WinMain(GetModuleHandleA(NULL), NULL, (LPSTR) "", SW_SHOWNORMAL);
     WaEndProcess(code);
