@@ -1,6 +1,7 @@
 // The registration step: the editor's application path and uninstall entry,
 // then either the "txtfile" type with its extensions or, when the user does
 // not want the editor as default, the quoting of the existing commands.
+#include "installer/names.h"
 #include "installer/state.h"
 #include "installer/steps.h"
 #include "platform/regpath.h"
@@ -12,16 +13,9 @@
 
 #define COMMAND_SIZE 260
 
-static const char kAppPathKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Scrivex.exe";
-static const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Scrivex";
-static const char kOpenCommandKey[] = "txtfile\\shell\\open\\command";
-static const char kPrintCommandKey[] = "txtfile\\shell\\print\\command";
-static const char kProgramFile[] = "\\Scrivex.exe";
-static const char kUninstaller[] = "\\Purgex.exe /";
 // The program path is quoted too: the default directory has a blank in it.
 static const char kOpenArguments[] = "\" \"%1\"";
 static const char kPrintArguments[] = "\" /p \"%1\"";
-static const char kFileType[] = "txtfile";
 
 // Failed writes are neither shown nor counted.
 static void WriteText(HKEY root, const char* path, const char* valueName, const char* text)

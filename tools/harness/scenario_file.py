@@ -47,6 +47,7 @@ class Scenario:
         self.machine_regs = []  # (root, key, name, text)
         self.machine_reg_deletes = []  # (root, key, name)
         self.dumps = []  # (directive, args...)
+        self.uninstall = None  # uninstall NAME: the entry run after the setup run
 
     def script_text(self):
         """The SETUP.INF the scenario writes, or None."""
@@ -149,6 +150,10 @@ def parse(path):
             scenario.machine_regs.append((root, key, name, expand_keys(value)))
         elif directive == "machine-reg-delete":
             scenario.machine_reg_deletes.append(split_reg_path(rest_after(line, 1), number))
+        elif directive == "uninstall":
+            if len(args) != 1 or scenario.uninstall is not None:
+                raise ScenarioError("line %d: one uninstall NAME" % number)
+            scenario.uninstall = args[0]
         elif directive.startswith("dump-"):
             scenario.dumps.append((directive, rest_after(line, 1)))
         # fault lines and the user's actions are read by the program side.

@@ -88,9 +88,11 @@ def run_in_prefix(prefix, program_args, seconds, keep_display=False):
         return None
 
 
-def run_driver(prefix, driver, scenario, transcript, seconds, keep_display=False, program=None):
-    """The driver's transcript lines; the driver keeps its own time limit."""
+def run_driver(prefix, driver, scenario, transcript, seconds, keep_display=False, program=None, command=None):
+    """The driver's transcript lines; the driver keeps its own time limit.
+    With command, the driver starts that command line instead of a program."""
     extra = ["--program", program] if program else []
+    extra += ["--command", command] if command else []
     code = run_in_prefix(prefix, [driver, "--timeout", str(seconds)] + extra + [windows_path(scenario),
                                   windows_path(transcript)], seconds + 60, keep_display)
     lines = []

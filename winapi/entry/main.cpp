@@ -6,10 +6,9 @@
 
 int main(int argc, char** argv)
 {
-    (void)argc;
-    (void)argv;
+    char* arguments = WaTakeCommandLine(argc, argv);
     WaProcessStart();
-    int code = WinMain(GetModuleHandleA(NULL), NULL, (LPSTR) "", SW_SHOWNORMAL);
+    int code = WinMain(GetModuleHandleA(NULL), NULL, arguments, SW_SHOWNORMAL);
     WaEndProcess(code);
     return code;
 }

@@ -95,6 +95,35 @@ extern "C" DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD s
     return size;
 }
 
+static std::string g_commandLine;
+static size_t g_argumentsAt;
+
+char* WaTakeCommandLine(int argc, char** argv)
+{
+    g_commandLine = ModuleWindowsPath();
+    g_argumentsAt = g_commandLine.size();
+    for (int i = 1; i < argc; i++) {
+        g_commandLine += ' ';
+        if (i == 1)
+            g_argumentsAt = g_commandLine.size();
+        g_commandLine += argv[i];
+    }
+    return &g_commandLine[g_argumentsAt];
+}
+
+extern "C" LPSTR WINAPI GetCommandLineA(void)
+{
+    if (g_commandLine.empty())
+        g_commandLine = ModuleWindowsPath();
+    return &g_commandLine[0];
+}
+
+// Windows 95 sets the top bit; NT 4.0 gives its build, 1381, in the high word.
+extern "C" DWORD WINAPI GetVersion(void)
+{
+    return KWindowsVersion() == K_WIN95 ? 0xC3B60004u : 0x05650004u;
+}
+
 // The program's instance: the load address the platform gives an .EXE.
 extern "C" HMODULE WINAPI GetModuleHandleA(LPCSTR name)
 {
