@@ -108,7 +108,8 @@ def run_linux(scenario, args, work):
     medium = os.path.join(machine, "D") if scenario.medium_folder else os.path.join(work, "medium")
     program = os.path.join(args.build_linux, "SETUP.EXE")
     lay_out_medium(scenario, medium, [args.build_linux, args.build_windows], program)
-    env = dict(os.environ, WINAPI_VERSION=args.windows_version) if args.windows_version else None
+    version = scenario.windows_version or args.windows_version
+    env = dict(os.environ, WINAPI_VERSION=version) if version else None
     return play_linux(scenario, medium, machine, os.path.abspath(args.scenario), os.path.join(work, "transcript.txt"),
                       env=env, purgex=os.path.join(args.build_linux, "Purgex.exe"))
 
@@ -210,6 +211,7 @@ def run_wine(scenario, args, work):
             return regfiles.find_value(regfiles.read_wine(prefix, file_name), full, name)
 
         if scenario.uninstall and lines and lines[-1].startswith("exit "):
+            uninstall.change_machine(scenario, dump.Machine(drives, read_value))
             # As a user does it: from the list of installed programs.
             lines.append("uninstall %s: %s" % (scenario.uninstall, uninstall.uninstall_string(read_value,
                                                                                             scenario.uninstall)))
@@ -248,8 +250,8 @@ def main():
     if args.platform not in scenario.platforms:
         print("%s does not run on %s" % (args.scenario, args.platform))
         return 77
-    if args.platform == "wine" and scenario.windows_dir is not None:
-        print("%s: machine-windir needs platforms linux" % args.scenario)
+    if args.platform == "wine" and (scenario.windows_dir is not None or scenario.windows_version is not None):
+        print("%s: machine-windir and machine-version need platforms linux" % args.scenario)
         return 2
 
     try:

@@ -40,6 +40,7 @@ class Scenario:
         # Medium changes in the order written: ("file", name, bytes) or ("remove", name).
         self.medium_steps = []
         self.windows_dir = None  # machine-windir (the stand-in only)
+        self.windows_version = None  # machine-version (the stand-in only)
         self.medium_folder = ""  # medium-folder: the medium's folder on D:, "" for its root
         self.drives = []  # machine-drive: (letter, size in bytes)
         self.machine_dirs = []
@@ -48,6 +49,7 @@ class Scenario:
         self.machine_reg_deletes = []  # (root, key, name)
         self.dumps = []  # (directive, args...)
         self.uninstall = None  # uninstall NAME: the entry run after the setup run
+        self.between = []  # ("delete", path) or ("append", path, text): done before the uninstall run
 
     def script_text(self):
         """The SETUP.INF the scenario writes, or None."""
@@ -127,6 +129,10 @@ def parse(path):
             scenario.medium_steps.append(("file", args[0], text.encode("cp1252")))
         elif directive == "remove":
             scenario.medium_steps.append(("remove", rest_after(line, 1)))
+        elif directive == "machine-version":
+            if args not in (["win95"], ["nt40"]):
+                raise ScenarioError("line %d: machine-version win95|nt40" % number)
+            scenario.windows_version = args[0]
         elif directive == "machine-windir":
             scenario.windows_dir = rest_after(line, 1)
         elif directive == "machine-dir":
@@ -154,6 +160,13 @@ def parse(path):
             if len(args) != 1 or scenario.uninstall is not None:
                 raise ScenarioError("line %d: one uninstall NAME" % number)
             scenario.uninstall = args[0]
+        elif directive in ("machine-delete", "machine-append"):
+            if scenario.uninstall is None:
+                raise ScenarioError("line %d: %s comes after uninstall" % (number, directive))
+            if directive == "machine-delete":
+                scenario.between.append(("delete", rest_after(line, 1)))
+            else:
+                scenario.between.append(("append", args[0], expand_keys(rest_after(line, 2))))
         elif directive.startswith("dump-"):
             scenario.dumps.append((directive, rest_after(line, 1)))
         # fault lines and the user's actions are read by the program side.

@@ -67,12 +67,27 @@ def command_parts(command, exists):
     return words[0], " ".join(words[1:]).lstrip(" \t")
 
 
+def change_machine(scenario, machine_view):
+    """What the scenario does to the machine between the two runs."""
+    for step in scenario.between:
+        host = machine_view.host_path(step[1])
+        if step[0] == "delete":
+            if host is not None and os.path.isdir(host):
+                shutil.rmtree(host)
+            elif host is not None:
+                os.remove(host)
+        elif host is not None:
+            with open(host, "ab") as handle:
+                handle.write(step[2].encode("cp1252") + b"\r\n")
+
+
 def uninstall_string(read_value, name):
     return read_value("HKLM", UNINSTALL_KEY + name, "UninstallString")
 
 
 def run_linux(scenario, machine_view, purgex, part, env, transcript, seconds):
     """Runs the uninstall entry on the stand-in; the lines it adds."""
+    change_machine(scenario, machine_view)
     command = uninstall_string(machine_view.read_value, scenario.uninstall)
     lines = ["uninstall %s: %s" % (scenario.uninstall, command)]
     if command is None:
@@ -150,7 +165,7 @@ def _values(sections, root, strip):
         for line in joined:
             pair = regfiles.split_quoted(line)
             if pair is not None:
-                found["%s|%s" % (root_key, pair[0])] = regfiles.value_text(pair[1])
+                found["%s|%s" % (root_key, pair[0])] = pair[1]
     return found
 
 
@@ -186,11 +201,16 @@ def _as_fresh(text):
 
 
 def _shown(data):
-    """A value as the dump shows it: the text of a string, expandable or not."""
+    """A value as the dump shows it: a text in quotes, an expandable text
+    (REG_EXPAND_SZ) as expand:"...", anything else as the file has it."""
     if data.startswith("hex(2):"):
         raw = bytes(int(b, 16) for b in data[len("hex(2):"):].replace("\\", "").replace(" ", "").split(",") if b)
-        return '"%s"' % raw.rstrip(b"\0").decode("cp1252")
-    return '"%s"' % data
+        return 'expand:"%s"' % raw.rstrip(b"\0").decode("cp1252")
+    if data.startswith("str(2):"):
+        return 'expand:"%s"' % regfiles.value_text(data)
+    if data.startswith('"'):
+        return '"%s"' % regfiles.value_text(data)
+    return data
 
 
 def changes(before, after):
@@ -209,7 +229,7 @@ def changes(before, after):
     new = {k.lower(): (k, v) for k, v in values1.items() if _watched(k)}
     names = {k.lower(): k for k in list(values0) + list(values1)}
     for low in sorted(set(old) | set(new)):
-        if low in old and low in new and _as_fresh(old[low]) == _as_fresh(new[low][1]):
+        if low in old and low in new and _as_fresh(_shown(old[low])) == _as_fresh(_shown(new[low][1])):
             continue
         lines.append("reg %s %s" % (names[low], "= " + _shown(new[low][1]) if low in new else "absent"))
     return ["changes"] + ["  " + line for line in lines]
@@ -245,7 +265,7 @@ def pending(machine_view, path, state):
 def _multi_sz(data):
     """The texts of a REG_MULTI_SZ as written in a registry file (hex(7):...)."""
     if not data.startswith("hex(7):"):
-        return data.split("\0")
+        return regfiles.value_text(data).split("\0")
     raw = bytes(int(b, 16) for b in data[len("hex(7):"):].replace("\\", "").replace("\n", "").replace(" ", "")
                 .split(",") if b)
     text = raw.decode("utf-16-le") if len(raw) % 2 == 0 and b"\0\0" in raw and raw[1:2] == b"\0" else \
