@@ -108,8 +108,8 @@ def run_linux(scenario, args, work):
     medium = os.path.join(machine, "D") if scenario.medium_folder else os.path.join(work, "medium")
     program = os.path.join(args.build_linux, "SETUP.EXE")
     lay_out_medium(scenario, medium, [args.build_linux, args.build_windows], program)
-    version = scenario.windows_version or args.windows_version
-    env = dict(os.environ, WINAPI_VERSION=version) if version else None
+    # The stand-in knows Windows 95 and NT 4.0; XP is Wine's alone.
+    env = dict(os.environ, WINAPI_VERSION=args.windows_version) if args.windows_version else None
     return play_linux(scenario, medium, machine, os.path.abspath(args.scenario), os.path.join(work, "transcript.txt"),
                       env=env, purgex=os.path.join(args.build_linux, "Purgex.exe"))
 
@@ -250,8 +250,8 @@ def main():
     if args.platform not in scenario.platforms:
         print("%s does not run on %s" % (args.scenario, args.platform))
         return 77
-    if args.platform == "wine" and (scenario.windows_dir is not None or scenario.windows_version is not None):
-        print("%s: machine-windir and machine-version need platforms linux" % args.scenario)
+    if args.platform == "wine" and scenario.windows_dir is not None:
+        print("%s: machine-windir needs platforms linux" % args.scenario)
         return 2
 
     try:
@@ -263,6 +263,11 @@ def main():
     if got is None:
         return 2
     expected_path = os.path.splitext(args.scenario)[0] + ".expected"
+    # What differs on NT by design (the self-removal's list, NT's own text
+    # file commands) is in NAME.nt.expected, for the runs on NT versions.
+    nt_expected = os.path.splitext(args.scenario)[0] + ".nt.expected"
+    if args.windows_version in ("nt40", "winxp") and os.path.exists(nt_expected):
+        expected_path = nt_expected
     expected = None
     if os.path.exists(expected_path):
         with open(expected_path, encoding="utf-8") as handle:
@@ -277,6 +282,8 @@ def main():
         if got is None:
             return 2
     if args.update:
+        if args.windows_version in ("nt40", "winxp") and expected != got:
+            expected_path = nt_expected  # NT's own outcome, beside the one of Windows 95
         with open(expected_path, "w", encoding="utf-8") as handle:
             handle.write(got)
         print("wrote %s" % expected_path)

@@ -40,7 +40,6 @@ class Scenario:
         # Medium changes in the order written: ("file", name, bytes) or ("remove", name).
         self.medium_steps = []
         self.windows_dir = None  # machine-windir (the stand-in only)
-        self.windows_version = None  # machine-version (the stand-in only)
         self.medium_folder = ""  # medium-folder: the medium's folder on D:, "" for its root
         self.drives = []  # machine-drive: (letter, size in bytes)
         self.machine_dirs = []
@@ -129,10 +128,6 @@ def parse(path):
             scenario.medium_steps.append(("file", args[0], text.encode("cp1252")))
         elif directive == "remove":
             scenario.medium_steps.append(("remove", rest_after(line, 1)))
-        elif directive == "machine-version":
-            if args not in (["win95"], ["nt40"]):
-                raise ScenarioError("line %d: machine-version win95|nt40" % number)
-            scenario.windows_version = args[0]
         elif directive == "machine-windir":
             scenario.windows_dir = rest_after(line, 1)
         elif directive == "machine-dir":
@@ -166,7 +161,10 @@ def parse(path):
             if directive == "machine-delete":
                 scenario.between.append(("delete", rest_after(line, 1)))
             else:
-                scenario.between.append(("append", args[0], expand_keys(rest_after(line, 2))))
+                path, bar, text = rest_after(line, 1).partition("|")
+                if not bar:
+                    raise ScenarioError("line %d: machine-append C:\\PATH|TEXT" % number)
+                scenario.between.append(("append", path, expand_keys(text)))
         elif directive.startswith("dump-"):
             scenario.dumps.append((directive, rest_after(line, 1)))
         # fault lines and the user's actions are read by the program side.
