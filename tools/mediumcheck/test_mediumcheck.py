@@ -225,9 +225,9 @@ class SampleMedium(unittest.TestCase):
         self.assertEqual(code, 0, out + err)
         self.assertEqual(lines[-1], "Result: clean")
         self.assertIn("  none", lines)
-        self.assertIn('  size line: "Questa installazione richiede 210 Kb."  (%d bytes)' % sum(
+        self.assertIn('  size line: "Questa installazione richiede 621 Kb."  (%d bytes)' % sum(
             os.path.getsize(os.path.join(sample_medium(), n))
-            for n in ("Scrivex.exe", "LEGGIMI.TXT", "LETTERA.TXT", "Purgex.exe")), lines)
+            for n in ("Scrivex.exe", "LEGGIMI.TXT", "LETTERA.TXT", "Purgex.exe", "SETUP.INF")), lines)
         self.assertIn("  SFONDO.BMP: readable, 64 x 64, 24 bits per pixel", lines)
 
     def test_dry_run_installs_what_the_demo_installs(self):
