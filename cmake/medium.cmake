@@ -66,6 +66,11 @@ else()
                                ${CMAKE_SOURCE_DIR}/medium/purgex ${CMAKE_SOURCE_DIR}/winapi)
     target_link_libraries(purgex PRIVATE player)
     set_target_properties(purgex PROPERTIES OUTPUT_NAME Purgex.exe SUFFIX "")
+    # Its path rules are tested beside the program's own units.
+    if(TARGET unit_tests)
+        target_sources(unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/medium/purgex/paths.cpp)
+        target_include_directories(unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/medium/purgex)
+    endif()
 endif()
 
 add_custom_target(medium ALL
