@@ -36,17 +36,27 @@ static int IsOwnFile(const char* path)
     return n > 0 && n < sizeof module && lstrcmpiA(module, path) == 0;
 }
 
-void RemoveFile(const char* path)
+// Non-zero when path is there to be removed now; otherwise its outcome is
+// noted (planned, or missing).
+static int IsThere(const char* path, DWORD& attributes)
 {
     if (g_planning) {
         Note(Planned, path, 0);
-        return;
+        return 0;
     }
-    DWORD attributes = GetFileAttributesA(path);
+    attributes = GetFileAttributesA(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         NoteFailure(path, GetLastError());
-        return;
+        return 0;
     }
+    return 1;
+}
+
+void RemoveFile(const char* path)
+{
+    DWORD attributes;
+    if (!IsThere(path, attributes))
+        return;
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
         Note(Left, path, IDS_PG_WHY_FOLDER);
         return;
@@ -76,17 +86,9 @@ void RemoveFile(const char* path)
 
 void RemoveFolder(const char* path)
 {
-    if (IsSystemFolder(path))
+    DWORD attributes;
+    if (IsSystemFolder(path) || !IsThere(path, attributes))
         return;
-    if (g_planning) {
-        Note(Planned, path, 0);
-        return;
-    }
-    DWORD attributes = GetFileAttributesA(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        NoteFailure(path, GetLastError());
-        return;
-    }
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         Note(Left, path, IDS_PG_WHY_FAILED);
         return;

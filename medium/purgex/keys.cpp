@@ -3,8 +3,10 @@
 // had before, and the extensions that point at that type stay.
 #include "purgex.h"
 #include "purgex_res.h"
+#include "installer/entries.h"
 #include "installer/names.h"
 #include "installer/state.h"
+#include "installer/steps.h"
 #include "platform/regpath.h"
 #include "script/script.h"
 #include "script/text.h"
@@ -99,26 +101,12 @@ static void NoteExtensions()
                     g_state.scanOffset) != 0)
         return;
     g_state.suffixes[0] = 0;
-    int keyLength = lstrlenA(g_state.suffixesKey);
-    for (;;) {
-        const char* line = g_state.scriptText + g_state.scanOffset;
-        int length = NextEntry(line, g_state.keyLength, g_state.valuePtr, g_state.valueLength);
-        if (length == 0)
-            break;
-        if (CompareBounded(line, g_state.suffixesKey, keyLength) == 0)
-            CopyBounded(g_state.suffixes, sizeof g_state.suffixes, g_state.valuePtr, g_state.valueLength);
-        g_state.scanOffset += length;
-    }
+    TakeSuffixesFromScript();
     const char* cursor = g_state.suffixes;
-    for (;;) {
-        while (*cursor == ' ' || *cursor == '\t')
-            cursor++;
-        if (*cursor == 0)
-            break;
+    const char* word;
+    for (int wordLength; (wordLength = NextSuffix(cursor, word)) > 0;) {
         char key[PATH_SIZE] = ".";
-        int length = 1;
-        while (*cursor != 0 && *cursor != ' ' && *cursor != '\t')
-            length = AppendBounded(key, sizeof key, length, cursor++, 1);
+        AppendBounded(key, sizeof key, 1, word, wordLength);
         char value[32];
         if (RegReadValue(HKEY_CLASSES_ROOT, key, "", value, sizeof value) == 0 && lstrcmpiA(value, kFileType) == 0) {
             char name[PATH_SIZE];

@@ -1,6 +1,10 @@
-// Taking a [File] entry apart: the "%" mark, the target and the source.
+// Taking script entries apart: a [File] entry's "%" mark, target and
+// source; the extension list of [Registrazione], which the uninstaller
+// reads too.
 #include "installer/state.h"
 #include "installer/entries.h"
+#include "installer/steps.h"
+#include "script/script.h"
 #include "script/text.h"
 
 // Points at the source name inside entryValue: the text after its last ";",
@@ -35,3 +39,29 @@ int TakeEntryValue()
     return inWindows;
 }
 
+// The script's Suffissi line, the last one if there are several.
+void TakeSuffixesFromScript()
+{
+    int keySize = lstrlenA(g_state.suffixesKey);
+    for (;;) {
+        const char* line = g_state.scriptText + g_state.scanOffset;
+        g_state.entryLength = NextEntry(line, g_state.keyLength, g_state.valuePtr, g_state.valueLength);
+        if (g_state.entryLength == 0)
+            return;
+        if (CompareBounded(line, g_state.suffixesKey, keySize) == 0)
+            CopyBounded(g_state.suffixes, sizeof g_state.suffixes, g_state.valuePtr, g_state.valueLength);
+        g_state.scanOffset += g_state.entryLength;
+    }
+}
+
+// The next word of an extension list (words are separated by blanks or
+// tabs): its start in word and its length, 0 at the end of the list.
+int NextSuffix(const char*& cursor, const char*& word)
+{
+    while (*cursor == ' ' || *cursor == '\t')
+        cursor++;
+    word = cursor;
+    while (*cursor != 0 && *cursor != ' ' && *cursor != '\t')
+        cursor++;
+    return (int)(cursor - word);
+}

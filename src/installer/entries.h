@@ -4,5 +4,6 @@
 
 int TakeEntryValue();
 const char* SplitEntryValue();
+int NextSuffix(const char*& cursor, const char*& word);
 
 #endif

@@ -1,6 +1,7 @@
 // The registration step: the editor's application path and uninstall entry,
 // then either the "txtfile" type with its extensions or, when the user does
 // not want the editor as default, the quoting of the existing commands.
+#include "installer/entries.h"
 #include "installer/names.h"
 #include "installer/state.h"
 #include "installer/steps.h"
@@ -58,35 +59,14 @@ void WriteEditorCommands()
     WriteCommand(kPrintCommandKey, kPrintArguments);
 }
 
-// The script's Suffissi line, the last one if there are several.
-void TakeSuffixesFromScript()
-{
-    int keySize = lstrlenA(g_state.suffixesKey);
-    for (;;) {
-        const char* line = g_state.scriptText + g_state.scanOffset;
-        g_state.entryLength = NextEntry(line, g_state.keyLength, g_state.valuePtr, g_state.valueLength);
-        if (g_state.entryLength == 0)
-            return;
-        if (CompareBounded(line, g_state.suffixesKey, keySize) == 0)
-            CopyBounded(g_state.suffixes, sizeof g_state.suffixes, g_state.valuePtr, g_state.valueLength);
-        g_state.scanOffset += g_state.entryLength;
-    }
-}
-
 // One key ".word" per word of the list, words separated by blanks or tabs.
 void AssociateExtensions()
 {
     const char* cursor = g_state.suffixes;
+    const char* word;
     g_state.ioBuffer[0] = '.';
-    for (;;) {
-        while (*cursor == ' ' || *cursor == '\t')
-            cursor++;
-        if (*cursor == 0)
-            return;
-        const char* word = cursor;
-        while (*cursor != 0 && *cursor != ' ' && *cursor != '\t')
-            cursor++;
-        CopyBounded(g_state.ioBuffer + 1, sizeof g_state.ioBuffer - 1, word, (int)(cursor - word));
+    for (int length; (length = NextSuffix(cursor, word)) > 0;) {
+        CopyBounded(g_state.ioBuffer + 1, sizeof g_state.ioBuffer - 1, word, length);
         WriteText(HKEY_CLASSES_ROOT, g_state.ioBuffer, "", kFileType);
     }
 }
