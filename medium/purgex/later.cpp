@@ -50,9 +50,12 @@ static int FindRenameSection(const char* text, int size)
         int end = start;
         while (end < size && text[end] != '\n')
             end++;
+        int content = end;
+        while (content > start && (text[content - 1] == '\r' || text[content - 1] == ' ' || text[content - 1] == '\t'))
+            content--;
         char head[sizeof kHeader];
-        CopyBounded(head, sizeof head, text + start, end - start);
-        if (lstrcmpiA(head, kHeader) == 0)
+        CopyBounded(head, sizeof head, text + start, content - start);
+        if (content - start == (int)sizeof kHeader - 1 && lstrcmpiA(head, kHeader) == 0)
             return end < size ? end + 1 : end;
         start = end + 1;
     }

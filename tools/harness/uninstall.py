@@ -76,7 +76,14 @@ def change_machine(scenario, machine_view):
                 shutil.rmtree(host)
             elif host is not None:
                 os.remove(host)
-        elif host is not None:
+        else:
+            if host is None:
+                # A new file, in a folder that exists.
+                folder, _, name = step[1].rpartition("\\")
+                parent = machine_view.host_path(folder)
+                if parent is None:
+                    continue
+                host = os.path.join(parent, name)
             with open(host, "ab") as handle:
                 handle.write(step[2].encode("cp1252") + b"\r\n")
 
