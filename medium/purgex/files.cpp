@@ -97,10 +97,15 @@ void RemoveFolder(const char* path)
         Note(Removed, path, 0);
         return;
     }
-    // Windows 95 says "access denied" for a folder that still holds files.
+    // Windows 95 says "access denied" for a folder that still holds files;
+    // a folder that a program works in is in use.
     DWORD error = GetLastError();
-    Note(Left, path, error == ERROR_DIR_NOT_EMPTY || error == ERROR_ACCESS_DENIED ? IDS_PG_WHY_NOT_EMPTY
-                                                                                 : IDS_PG_WHY_FAILED);
+    UINT why = IDS_PG_WHY_FAILED;
+    if (error == ERROR_DIR_NOT_EMPTY || error == ERROR_ACCESS_DENIED)
+        why = IDS_PG_WHY_NOT_EMPTY;
+    else if (error == ERROR_SHARING_VIOLATION)
+        why = IDS_PG_WHY_IN_USE;
+    Note(Left, path, why);
 }
 
 static void AddFolder(const char* path)

@@ -1,8 +1,9 @@
-// driver.exe [--timeout SECONDS] [--program PATH | --command LINE] SCENARIO TRANSCRIPT
+// driver.exe [--timeout SECONDS] [--program PATH | --command LINE] [--also PATH]... SCENARIO TRANSCRIPT
 //   starts the program (D:\SETUP.EXE), or the command line (a program that
 //   starts the one to watch, such as Wine's list of installed programs),
 //   plays the scenario's user and writes the transcript of what the program
-//   and the programs it started showed.
+//   and the programs it started showed. The programs of --also run beside
+//   it, unwatched, and are ended with it.
 // driver.exe --strings PATH
 //   checks the string table of the program file PATH.
 #include "driver.h"
@@ -382,8 +383,25 @@ std::string DirectoryOf(const std::string& path)
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
 }
 
-int Play(const char* program, const char* command, const char* scenarioPath, const char* transcriptPath,
-         DWORD timeoutMs, bool hooked)
+// Starts a program that runs beside the one under test, in C:\ as the
+// command is; NULL when it cannot.
+HANDLE StartBeside(const char* path)
+{
+    std::string commandLine = std::string("\"") + path + "\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process;
+    if (!CreateProcessA(path, &commandLine[0], NULL, NULL, FALSE, 0, NULL, "C:\\", &startup, &process)) {
+        fprintf(stderr, "driver: cannot start %s (error %lu)\n", path, GetLastError());
+        return NULL;
+    }
+    WaitForInputIdle(process.hProcess, 5000);
+    CloseHandle(process.hThread);
+    return process.hProcess;
+}
+
+int Play(const char* program, const char* command, const std::vector<const char*>& also, const char* scenarioPath,
+         const char* transcriptPath, DWORD timeoutMs, bool hooked)
 {
     Player player = {};
     std::string error;
@@ -399,13 +417,19 @@ int Play(const char* program, const char* command, const char* scenarioPath, con
     g_player = &player;
     HHOOK hook = hooked ? InstallHook() : NULL;
     player.hooked = hook != NULL;
+    std::vector<HANDLE> beside;
+    for (const char* path : also) {
+        HANDLE other = StartBeside(path);
+        if (other != NULL) beside.push_back(other);
+    }
     std::string commandLine = command != NULL ? command : std::string("\"") + program + "\"";
     std::string directory = command != NULL ? std::string("C:\\") : DirectoryOf(program);
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
     if (!CreateProcessA(command != NULL ? NULL : program, &commandLine[0], NULL, NULL, FALSE, 0, NULL,
                         directory.c_str(), &startup, &player.process)) {
-        fprintf(stderr, "driver: cannot start %s (error %lu)\n", program, GetLastError());
+        fprintf(stderr, "driver: cannot start %s (error %lu)\n", command != NULL ? command : program, GetLastError());
+        for (HANDLE other : beside) TerminateProcess(other, 0);
         fclose(player.transcript);
         return 2;
     }
@@ -440,6 +464,11 @@ int Play(const char* program, const char* command, const char* scenarioPath, con
     }
     g_player = NULL;
     for (HANDLE child : player.children) CloseHandle(child);
+    for (HANDLE other : beside) {
+        TerminateProcess(other, 0);
+        WaitForSingleObject(other, 5000);
+        CloseHandle(other);
+    }
     CloseHandle(player.process.hThread);
     CloseHandle(player.process.hProcess);
     fclose(player.transcript);
@@ -465,7 +494,8 @@ namespace {
 int Usage()
 {
     fprintf(stderr,
-            "usage: driver.exe [--timeout SECONDS] [--program PATH | --command LINE] [--no-hook] SCENARIO TRANSCRIPT\n"
+            "usage: driver.exe [--timeout SECONDS] [--program PATH | --command LINE] [--also PATH]... [--no-hook]\n"
+            "                  SCENARIO TRANSCRIPT\n"
             "       driver.exe --strings PATH\n");
     return 2;
 }
@@ -478,6 +508,7 @@ int main(int argc, char** argv)
 
     const char* program = "D:\\SETUP.EXE";
     const char* command = NULL;
+    std::vector<const char*> also;
     DWORD timeoutMs = 60000;
     // Without the hook the program runs untouched (the benchmark), but a
     // window that lives only milliseconds may be missed.
@@ -493,9 +524,11 @@ int main(int argc, char** argv)
             program = argv[i + 1];
         else if (strcmp(argv[i], "--command") == 0)
             command = argv[i + 1];
+        else if (strcmp(argv[i], "--also") == 0)
+            also.push_back(argv[i + 1]);
         else
             return Usage();
     }
     if (argc - i != 2) return Usage();
-    return Play(program, command, argv[i], argv[i + 1], timeoutMs, hooked);
+    return Play(program, command, also, argv[i], argv[i + 1], timeoutMs, hooked);
 }

@@ -119,7 +119,8 @@ def play_linux(scenario, medium, machine, scenario_path, transcript, env=None, p
     taken from scenario_path; the transcript and the dump. With an uninstall
     step, the uninstall entry then runs as the Linux build `purgex`."""
     if scenario.uninstall:
-        scenario_path, uninstall_part = uninstall.split_scenario(scenario_path, os.path.dirname(transcript))
+        scenario_path, uninstall_part = uninstall.split_scenario(scenario_path, os.path.dirname(transcript),
+                                                                 scenario.running)
     os.makedirs(machine, exist_ok=True)
     drives = {"C": os.path.join(machine, "C"), "D": medium}
     for letter, size in scenario.drives:
@@ -217,7 +218,8 @@ def run_wine(scenario, args, work):
                                                                                             scenario.uninstall)))
             lines += wine_machine.run_driver(prefix, os.path.join(build, "driver.exe"), uninstall_part,
                                              os.path.join(work, "uninstall-transcript.txt"), RUN_SECONDS,
-                                             command="uninstaller --remove " + scenario.uninstall)
+                                             command="uninstaller --remove " + scenario.uninstall,
+                                             also=scenario.running)
         machine_view = dump.Machine(drives, read_value, before, lambda: uninstall.wine_state(prefix))
         lines += dump.dump_lines(scenario, machine_view)
     finally:

@@ -49,6 +49,7 @@ class Scenario:
         self.dumps = []  # (directive, args...)
         self.uninstall = None  # uninstall NAME: the entry run after the setup run
         self.between = []  # ("delete", path) or ("append", path, text): done before the uninstall run
+        self.running = []  # machine-run: programs running while the uninstaller runs
 
     def script_text(self):
         """The SETUP.INF the scenario writes, or None."""
@@ -155,6 +156,10 @@ def parse(path):
             if len(args) != 1 or scenario.uninstall is not None:
                 raise ScenarioError("line %d: one uninstall NAME" % number)
             scenario.uninstall = args[0]
+        elif directive == "machine-run":
+            if scenario.uninstall is None:
+                raise ScenarioError("line %d: machine-run comes after uninstall" % number)
+            scenario.running.append(rest_after(line, 1))
         elif directive in ("machine-delete", "machine-append"):
             if scenario.uninstall is None:
                 raise ScenarioError("line %d: %s comes after uninstall" % (number, directive))

@@ -39,11 +39,19 @@ PENDING_FILES = ("WINDOWS\\WININIT.INI",)
 DUMPS = ("dump-changes", "dump-pending")
 
 
-def split_scenario(path, work):
-    """The scenario's file for the setup run and the one for the uninstall run."""
+# The stand-in runs no Windows program beside the one under test: a
+# program of machine-run is there as what it does to its file, which no
+# other program can then open for writing.
+RUNNING_FAULT = "fault open %s 1000 32"
+
+
+def split_scenario(path, work, running=()):
+    """The scenario's file for the setup run and the one for the uninstall
+    run; with `running`, the stand-in's stand-ins for those programs."""
     with open(path, "rb") as handle:
         lines = handle.read().decode("utf-8").split("\n")
     at = next(i for i, line in enumerate(lines) if line.split()[:1] == ["uninstall"])
+    lines += [RUNNING_FAULT % program for program in running]
     parts = []
     for name, chosen in (("setup.scn", lines[:at]), ("uninstall.scn", lines[at + 1:])):
         part = os.path.join(work, name)
