@@ -29,12 +29,14 @@ import subprocess
 import sys
 import time
 
-from harness import TOP, regfiles, run_scenario, scenario_file, wine_machine
+from harness import TOP, fresh_machine, regfiles, run_scenario, scenario_file, wine_machine
 
 LINUX = os.path.join(TOP, "build", "native")
 WINDOWS = os.path.join(TOP, "build", "win32")
 WORK = os.path.join(TOP, "build", "bench")
 USER = "press 259\nbox No\nbox OK\n"
+# Where the program proposes to install: the fresh machine's Program Files folder.
+PROGRAM_FILES = fresh_machine.program_files_parts()
 
 
 def write_files(folder, big, count, small):
@@ -137,22 +139,22 @@ def bench_linux(data, names, rounds):
                     [os.path.join(LINUX, "copyfloor"), os.path.join(LINUX, "designfloor")],
                     [os.path.join(top, "build", "native", "SETUP.EXE") for _, top in OTHERS])
     floor_list(os.path.join(folder, "floor.txt"), names, "C:\\FLOOR")
-    floor_list(os.path.join(folder, "DESIGN.TXT"), names, "C:\\Program Files\\Design")
+    floor_list(os.path.join(folder, "DESIGN.TXT"), names, "C:\\" + "\\".join(PROGRAM_FILES + ["Design"]))
     times = {"setup": [], "design": [], "floor": [], "cp": []}
     for _ in range(rounds):
         machine = os.path.join(WORK, "machine-linux")
         times["setup"].append(linux_install(folder, machine))
-        check_copies(data, os.path.join(machine, "C", "Program Files", "Bench"), names)
+        check_copies(data, os.path.join(machine, "C", *PROGRAM_FILES, "Bench"), names)
         for i, (label, _) in enumerate(OTHERS):
             times.setdefault(label, []).append(linux_install(folder, machine, program="OTHER%d.EXE" % i))
-            check_copies(data, os.path.join(machine, "C", "Program Files", "Bench"), names)
+            check_copies(data, os.path.join(machine, "C", *PROGRAM_FILES, "Bench"), names)
 
         machine = fresh_folder(os.path.join(WORK, "machine-design"))
         user = os.path.join(WORK, "bench.scn")
         times["design"].append(timed([os.path.join(folder, "designfloor")], cwd=folder,
                                      env=dict(os.environ, WINAPI_MACHINE=machine, WINAPI_SCENARIO=user),
                                      stdout=subprocess.DEVNULL))
-        check_copies(data, os.path.join(machine, "C", "Program Files", "Design"), names)
+        check_copies(data, os.path.join(machine, "C", *PROGRAM_FILES, "Design"), names)
 
         machine = fresh_folder(os.path.join(WORK, "machine-floor"))
         os.makedirs(os.path.join(machine, "C", "FLOOR"))
@@ -217,7 +219,7 @@ def bench_wine(data, names, rounds, variants):
     run_scenario.lay_out_fresh_folders(drive_c, "windows")
     regfiles.lay_out_wine_registry(prefix, scenario_file.parse(os.path.join(WORK, "bench.scn")))
     floor_list(os.path.join(folder, "floor.txt"), names, "C:\\FLOOR")
-    floor_list(os.path.join(folder, "DESIGN.TXT"), names, "C:\\Program Files\\Design")
+    floor_list(os.path.join(folder, "DESIGN.TXT"), names, "C:\\" + "\\".join(PROGRAM_FILES + ["Design"]))
     run = wine_machine.RUN_SCRIPT
     driver = os.path.join(WINDOWS, "driver.exe")
     transcript = wine_machine.windows_path(os.path.join(WORK, "wine-transcript.txt"))
@@ -243,14 +245,14 @@ def bench_wine(data, names, rounds, variants):
 
                 # The program and the design floor both under the driver, which
                 # polls the windows of the desktop while they run.
-                installed = target("Program Files", "Bench")
+                installed = target(*PROGRAM_FILES, "Bench")
                 one("setup", [run, prefix, driver, "--no-hook", "--timeout", "3000",
                               wine_machine.windows_path(os.path.join(WORK, "bench.scn")), transcript], installed)
                 for i, (label, _) in enumerate(OTHERS):
                     one(label, [run, prefix, driver, "--no-hook", "--timeout", "3000", "--program",
                                 "D:\\OTHER%d.EXE" % i, wine_machine.windows_path(os.path.join(WORK, "bench.scn")),
-                                transcript], target("Program Files", "Bench"))
-                designed = target("Program Files", "Design")
+                                transcript], target(*PROGRAM_FILES, "Bench"))
+                designed = target(*PROGRAM_FILES, "Design")
                 one("design", [run, prefix, driver, "--no-hook", "--timeout", "3000", "--program",
                                "D:\\designfloor.exe", wine_machine.windows_path(os.path.join(WORK, "bench.scn")),
                                transcript], designed)
@@ -284,7 +286,7 @@ def peak_memory(entries):
     wrapper = ["/usr/bin/time", "-f", "%M", "-o", report]
     machine = os.path.join(WORK, "machine-memory-%d" % entries)
     linux_install(folder, machine, wrapper)
-    check_copies(data, os.path.join(machine, "C", "Program Files", "Bench"), names)
+    check_copies(data, os.path.join(machine, "C", *PROGRAM_FILES, "Bench"), names)
     with open(report) as handle:
         peak = int(handle.read().split()[-1])
     return peak, os.path.getsize(os.path.join(folder, "SETUP.INF"))

@@ -12,17 +12,19 @@
 Afterwards it prints what was installed: files, registry values, shortcuts.
 """
 
+import difflib
 import os
 import shutil
 import subprocess
 import sys
 
-from harness import TOP, dump, regfiles, run_scenario, scenario_file, wine_machine
+from harness import TOP, dump, fresh_machine, regfiles, run_scenario, scenario_file, wine_machine
 
 BUILD_WINDOWS = os.path.join(TOP, "build", "win32")
 BUILD_LINUX = os.path.join(TOP, "build", "native")
 WORK = os.path.join(TOP, "build", "demo")
 SCENARIO = os.path.join(TOP, "tests", "scenarios", "demo.scn")
+EXPECTED = os.path.splitext(SCENARIO)[0] + ".expected"
 SCREENSHOTS = os.path.join(WORK, "screenshots")
 DOCS_SCREENSHOTS = os.path.join(TOP, "docs", "screenshots")
 SCREEN = "1024x768x24"
@@ -38,11 +40,6 @@ ATTEMPTS = 2
 MISSING_PICTURES = 3
 
 
-def wine_env(prefix):
-    return dict(os.environ, WINEPREFIX=prefix, WINEARCH="win32", WINEDEBUG="-all",
-                WINEDLLOVERRIDES="mscoree=;mshtml=")
-
-
 def fresh(path):
     if os.path.lexists(path):
         shutil.rmtree(path) if os.path.isdir(path) and not os.path.islink(path) else os.remove(path)
@@ -52,16 +49,17 @@ def fresh(path):
 # ---- the machine ------------------------------------------------------------
 
 def lay_out_wine(scenario):
-    """A fresh Windows 95 machine in the demo prefix, as the scenario
-    harness lays it out, with a copy of the sample medium as drive D:."""
+    """A fresh Italian Windows 95 machine in the demo prefix (Wine set to
+    Windows 95), as the scenario harness lays it out, with a copy of the
+    sample medium as drive D:."""
     medium = fresh(os.path.join(WORK, "medium"))
     prefix = fresh(os.path.join(WORK, "prefix"))
     run_scenario.lay_out_medium(scenario, medium, [BUILD_WINDOWS, BUILD_LINUX],
                                 os.path.join(BUILD_WINDOWS, "SETUP.exe"))
-    wine_machine.copy_prefix(wine_machine.template_prefix(BUILD_WINDOWS), prefix)
+    wine_machine.copy_prefix(wine_machine.template_prefix(BUILD_WINDOWS, "win95"), prefix)
     wine_machine.map_drive(prefix, "d", medium)
     drive_c = os.path.join(prefix, "drive_c")
-    run_scenario.lay_out_fresh_folders(drive_c, "windows")
+    run_scenario.lay_out_fresh_folders(drive_c, "windows", scenario.machine)
     run_scenario.lay_out_drive_c(scenario, drive_c, "windows")
     regfiles.lay_out_wine_registry(prefix, scenario)
     return prefix, medium
@@ -73,7 +71,7 @@ def wine_dump(scenario, prefix, medium):
         return regfiles.find_value(regfiles.read_wine(prefix, file_name), full, name)
 
     machine = dump.Machine({"C": os.path.join(prefix, "drive_c"), "D": medium}, read_value)
-    return [wine_machine.windows_folder_as_fresh(line) for line in dump.dump_lines(scenario, machine)]
+    return [wine_machine.transcript_as_windows(line) for line in dump.dump_lines(scenario, machine)]
 
 
 def linux_dump(scenario, machine, medium):
@@ -124,7 +122,7 @@ def convert_pictures(raw, names):
 
 def start_shots(prefix, args):
     """shots.exe in the background; returns once it is looking."""
-    process = subprocess.Popen(["wine", os.path.join(BUILD_WINDOWS, "shots.exe")] + args, env=wine_env(prefix),
+    process = subprocess.Popen(["wine", os.path.join(BUILD_WINDOWS, "shots.exe")] + args, env=wine_machine.wine_env(prefix),
                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, text=True)
     first = process.stdout.readline()
     if not first.startswith("shots: waiting"):
@@ -142,14 +140,21 @@ def finish_shots(process, seconds):
     return process.returncode == 0
 
 
-def open_editor_by_shortcut(prefix, raw):
+def open_editor_by_shortcut(scenario, prefix, raw):
     """The installed Leggimi shortcut opens LEGGIMI.TXT, through the txtfile
     command the installation wrote, in the installed editor."""
     shots = start_shots(prefix, ["--window", "Scrivex", "--timeout", "30",
                                  wine_machine.windows_path(os.path.join(raw, EDITOR + ".bmp"))])
-    link = "C:\\windows\\Start Menu\\Programs\\Scrivex\\Leggimi.lnk"
-    subprocess.run(["wine", "start", link], env=wine_env(prefix), stdin=subprocess.DEVNULL)
+    link = fresh_machine.programs_folder(fresh_machine.MACHINES[scenario.machine]) + "\\Scrivex\\Leggimi.lnk"
+    subprocess.run(["wine", "start", link], env=wine_machine.wine_env(prefix), stdin=subprocess.DEVNULL)
     return finish_shots(shots, 60)
+
+
+def expected_transcript():
+    """The scenario's transcript: its expected lines up to the exit."""
+    with open(EXPECTED, encoding="utf-8") as handle:
+        lines = handle.read().splitlines()
+    return lines[:lines.index("exit 0") + 1] if "exit 0" in lines else lines
 
 
 def headless_run(scenario, prefix, medium):
@@ -164,14 +169,14 @@ def headless_run(scenario, prefix, medium):
     lines = wine_machine.run_driver(prefix, os.path.join(BUILD_WINDOWS, "driver.exe"), SCENARIO, transcript,
                                     RUN_SECONDS, keep_display=True)
     stages_ok = finish_shots(shots, 30)
-    lines = [wine_machine.windows_folder_as_fresh(line) for line in lines]
+    lines = [wine_machine.transcript_as_windows(line) for line in lines]
     print("Transcript (tests/scenarios/demo.scn under Wine):")
     for line in lines:
         print("  " + line)
     print_installed(wine_dump(scenario, prefix, medium))
 
-    editor_ok = open_editor_by_shortcut(prefix, raw)
-    subprocess.run(["wineserver", "-w"], env=wine_env(prefix))
+    editor_ok = open_editor_by_shortcut(scenario, prefix, raw)
+    subprocess.run(["wineserver", "-w"], env=wine_machine.wine_env(prefix))
     made = convert_pictures(raw, STAGES + [EDITOR])
     print("\nScreenshots:")
     for path in made:
@@ -181,6 +186,11 @@ def headless_run(scenario, prefix, medium):
     problems = []
     if not done or lines[-1] != "exit 0":
         problems.append("the run did not end with the report of a finished installation")
+    expected = expected_transcript()
+    if lines != expected:
+        sys.stdout.writelines(difflib.unified_diff([l + "\n" for l in expected], [l + "\n" for l in lines],
+                                                   os.path.relpath(EXPECTED, TOP), "the demo's run"))
+        problems.append("the transcript differs from the scenario's")
     if not editor_ok:
         problems.append("the installed shortcut did not open the editor")
     for problem in problems:

@@ -23,13 +23,13 @@ import subprocess
 import sys
 import time
 
-from harness import TOP, run_scenario, wine_machine
+from harness import TOP, fresh_machine, run_scenario, wine_machine
 
 LINUX = os.path.join(TOP, "build", "native")
 WINDOWS = os.path.join(TOP, "build", "win32")
 WORK = os.path.join(TOP, "build", "killtest")
 USER = "press 259\nbox No\nbox OK\n"
-TARGET = ("Program Files", "Kill")
+TARGET = tuple(fresh_machine.program_files_parts()) + ("Kill",)
 # name: (new size, earlier size); earlier files longer and shorter than the new ones.
 FILES = {"A.BIN": (24 << 20, 30 << 20), "B.TXT": (1 << 20, 10), "C.BIN": (16 << 20, 16 << 20),
          "D.TXT": (100000, 300000), "E.BIN": (8 << 20, 1 << 20), "F.BIN": (3 << 20, 5 << 20)}

@@ -12,13 +12,14 @@
 bool WaMapPath(const char* windowsPath, std::string& hostPath);
 void WaFaultResetFiles();
 
-// the fresh machine (kernel32/fresh_machine.txt, built in): a folder, or
-// a string value under "HKLM\...", "HKCU\..." or "HKCR\..."
+// the fresh machine of the Windows version (kernel32/fresh_machine.txt,
+// built in): a folder, or a value under "HKLM\...", "HKCU\..." or "HKCR\..."
 struct WaFreshFact {
     bool folder;
     std::string path;   // the folder, or ROOT\KEY
     std::string name;   // values only
     std::string text;
+    DWORD type;         // REG_SZ or REG_EXPAND_SZ
 };
 void WaFreshMachine(std::vector<WaFreshFact>& facts);
 

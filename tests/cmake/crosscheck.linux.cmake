@@ -34,6 +34,15 @@ if(INSTALL_WINDOWS_BUILD)
              COMMAND ${CROSSCHECK} links-to-wine ${scenarios} ${builds} --work ${CROSSCHECK_WORK}/links-to-wine)
     set_tests_properties(crosscheck.links-to-wine PROPERTIES LABELS wine FIXTURES_REQUIRED wine_template)
 
+    # Each Windows version's fresh machine: the stand-in's and Wine's template prefix alike.
+    foreach(version win95 nt40)
+        add_test(NAME crosscheck.fresh-machine.${version}
+                 COMMAND ${CROSSCHECK} fresh-machine ${version} ${builds} --windows-version ${version}
+                         --work ${CROSSCHECK_WORK}/fresh-machine)
+        set_tests_properties(crosscheck.fresh-machine.${version} PROPERTIES LABELS wine
+                             FIXTURES_REQUIRED wine_template_${version})
+    endforeach()
+
     foreach(name demo register_cp1252_names group_entries)
         add_test(NAME crosscheck.from-wine.${name}
                  COMMAND ${CROSSCHECK} from-wine ${CROSSCHECK_SCENARIOS}/${name}.scn ${builds} --windows-version win95

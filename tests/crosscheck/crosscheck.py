@@ -14,6 +14,13 @@
       read by the stand-in, and Wine's shortcut files read by the shell link
       objects of both platforms and by lnkinfo: all equal to the stand-in's
       run of the same scenario;
+  crosscheck.py fresh-machine MACHINE --windows-version V
+      the fresh machine (win95, nt40) of the stand-in set to that version
+      and of a copy of Wine's template prefix for V: every value of
+      winapi/kernel32/fresh_machine.txt read through the Win32 calls, of the
+      same type and text (Wine's C:\\windows standing for the machine's
+      Windows folder), and each folder in the prefix once, whatever the case
+      of Wine's own folders;
   crosscheck.py standin-reads FILE EXPECTED
       the stand-in's reading of a registry file equals EXPECTED: for
       regedit5.reg, what regread.exe read under Wine from the key that
@@ -26,6 +33,7 @@ Exit 0 when everything agrees, 1 with the differences, 2 on errors.
 import argparse
 import difflib
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -37,10 +45,6 @@ WINE_SECONDS = 300
 ROOTS = {"HKLM": "HKEY_LOCAL_MACHINE", "HKCU": "HKEY_CURRENT_USER", "HKCR": "HKEY_LOCAL_MACHINE\\Software\\Classes"}
 # HKEY_CLASSES_ROOT is HKLM\Software\Classes on both platforms: one name for both.
 CLASSES = ("HKEY_CLASSES_ROOT", "HKEY_LOCAL_MACHINE\\Software\\Classes")
-# The user's Programs folder of a fresh machine, where the group step writes.
-PROGRAMS = next(text for root, key, name, text in fresh_machine.VALUES if root == "HKCU" and name == "Programs")
-
-
 class Failure(Exception):
     pass
 
@@ -66,9 +70,11 @@ def run_linux(args, scenario_path, work):
     return scenario, os.path.join(work, "machine")
 
 
-def run_standin(args, program, machine, arguments):
+def run_standin(args, program, machine, arguments, version=None):
     env = {k: v for k, v in os.environ.items() if not k.startswith("WINAPI_")}
     env["WINAPI_MACHINE"] = machine
+    if version:
+        env["WINAPI_VERSION"] = version
     run = subprocess.run([os.path.join(args.build_linux, program)] + arguments, env=env,
                          stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
     if run.returncode != 0:
@@ -174,11 +180,17 @@ def registry_to_wine(args, scenario_path):
 
 # ---- shortcut files ---------------------------------------------------------
 
-def link_files(drive_c):
+def programs(scenario):
+    """The user's Programs folder of the scenario's fresh machine, where the
+    group step writes."""
+    return fresh_machine.programs_folder(fresh_machine.MACHINES[scenario.machine])
+
+
+def link_files(drive_c, scenario):
     """Every file below the Programs folder of a C: drive, sorted: the group
     step writes nothing else there."""
     view = dump.Machine({"C": drive_c}, None)
-    folder = view.host_path(PROGRAMS)
+    folder = view.host_path(programs(scenario))
     found = []
     for parent, _, names in os.walk(folder) if folder else []:
         found += [os.path.join(parent, name) for name in names]
@@ -208,7 +220,7 @@ def links_to_wine(args, scenario_paths):
             continue
         name = os.path.splitext(os.path.basename(scenario_path))[0]
         _, machine = run_linux(args, scenario_path, os.path.join(work, name))
-        links += link_files(os.path.join(machine, "C"))[1]
+        links += link_files(os.path.join(machine, "C"), scenario)[1]
     if not links:
         raise Failure("the scenarios wrote no shortcut")
     paths = write_list(os.path.join(work, "links.txt"), [wine_machine.windows_path(l) for l in links])
@@ -261,10 +273,10 @@ def from_wine(args, scenario_path):
 
     keys = dumped_keys(scenario)
     roots = sorted({export_root(k) for k in keys})
-    wine_programs, wine_links = link_files(os.path.join(prefix, "drive_c"))
+    wine_programs, wine_links = link_files(os.path.join(prefix, "drive_c"), scenario)
     relative = [os.path.relpath(l, wine_programs) for l in wine_links]
     link_list = write_list(os.path.join(work, "wine-links.txt"),
-                           [PROGRAMS + "\\" + r.replace(os.sep, "\\") for r in relative])
+                           [programs(scenario) + "\\" + r.replace(os.sep, "\\") for r in relative])
     commands = ["start /wait regedit /E %s %s" % (wine_machine.windows_path(os.path.join(work, root + ".reg")), root)
                 for root in roots]
     wine_link_out = os.path.join(work, "wine-links-wine.txt")
@@ -297,7 +309,7 @@ def from_wine(args, scenario_path):
 
     # Shortcuts: the same files in both runs, and Wine's read alike by
     # Wine's shell link object, the stand-in's and lnkinfo.
-    linux_programs, linux_links = link_files(os.path.join(machine, "C"))
+    linux_programs, linux_links = link_files(os.path.join(machine, "C"), scenario)
     linux_relative = [os.path.relpath(l, linux_programs) for l in linux_links]
     diff += differences(sorted(r.lower() for r in linux_relative), sorted(r.lower() for r in relative),
                         "shortcut files of the stand-in run", "shortcut files of the Wine run")
@@ -326,6 +338,47 @@ def from_wine(args, scenario_path):
     return diff
 
 
+def fresh_machine_check(args, name):
+    machine = fresh_machine.MACHINES[name]
+    work = fresh_folder(os.path.join(args.work, name + "-" + (args.windows_version or "default")))
+    # Wine sets the user's Desktop to its own folder whenever it starts.
+    values = write_list(os.path.join(work, "values.txt"),
+                        ["%s\\%s|%s" % (ROOTS[root], key, value) for root, key, value, _ in machine.values
+                         if (root, value) != ("HKCU", "Desktop")])
+    standin_machine = fresh_folder(os.path.join(work, "standin"))
+    standin_out = os.path.join(work, "standin-read.txt")
+    run_standin(args, "regread", standin_machine, [values, standin_out], version=name)
+    prefix = os.path.join(work, "prefix")
+    wine_machine.copy_prefix(wine_machine.template_prefix(args.build_windows, args.windows_version), prefix)
+    wine_out = os.path.join(work, "wine-read.txt")
+    run_wine_batch(prefix, work, ["%s %s %s" % (windows_program(args, "regread"), wine_machine.windows_path(values),
+                                                wine_machine.windows_path(wine_out))])
+
+    def without_size(line, windows):
+        # Texts on Wine name C:\windows; their sizes follow the names.
+        line = re.sub(r" size=\d+", "", line)
+        return re.sub(r"C:\\windows(?=\\|\"|$| )", lambda _: windows, line, flags=re.IGNORECASE)
+
+    diff = differences([without_size(l, machine.windows) for l in read_output(standin_out)],
+                       [without_size(l, machine.windows) for l in read_output(wine_out)],
+                       "the stand-in's fresh %s" % name, "Wine's template prefix (%s)" % args.windows_version)
+    drive_c = os.path.join(prefix, "drive_c")
+    for path in machine.folders:
+        parts = [p for p in fresh_machine.wine_path(machine, path).partition(":")[2].split("\\") if p]
+        host = drive_c
+        for part in parts:
+            names = [n for n in os.listdir(host) if n.lower() == part.lower()] if os.path.isdir(host) else []
+            if len(names) != 1:
+                diff.append("%s: %d folders named %s in the prefix\n" % (path, len(names), part))
+                break
+            host = os.path.join(host, names[0])
+    if not diff:
+        print("%d values and %d folders of the fresh %s alike on the stand-in and in Wine's prefix" % (
+            len(machine.values), len(machine.folders), name))
+        shutil.rmtree(prefix, ignore_errors=True)
+    return diff
+
+
 def standin_reads(args, registry, expected_path):
     values = write_list(os.path.join(args.work, "values.txt"), registry_entries(registry))
     machine = fresh_folder(os.path.join(args.work, "machine"))
@@ -342,7 +395,8 @@ def standin_reads(args, registry, expected_path):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("command", choices=["registry-to-wine", "links-to-wine", "from-wine", "standin-reads"])
+    parser.add_argument("command", choices=["registry-to-wine", "links-to-wine", "from-wine", "standin-reads",
+                                            "fresh-machine"])
     parser.add_argument("files", nargs="+")
     parser.add_argument("--build-linux", required=True)
     parser.add_argument("--build-windows", default="")
@@ -363,6 +417,8 @@ def main():
             diff = links_to_wine(args, args.files)
         elif args.command == "from-wine":
             diff = [l for f in args.files for l in from_wine(args, f)]
+        elif args.command == "fresh-machine":
+            diff = [l for f in args.files for l in fresh_machine_check(args, f)]
         else:
             if len(args.files) != 2:
                 parser.error("standin-reads FILE EXPECTED")

@@ -98,7 +98,7 @@ void ReportAndAnswerBox(Player& player, HWND box, bool copyShown)
         GetClassNameA(owner, ownerClass, sizeof ownerClass);
     bool ownerMain = owner != NULL && (owner == player.mainWindow || lstrcmpiA(ownerClass, "Install") == 0);
     HWND text = GetDlgItem(box, 0xFFFF);
-    Write(player, TranscriptBox(WindowText1252(box), style, ownerMain, copyShown, WindowText1252(text)));
+    Write(player, TranscriptBox(WindowText1252(box), style, BoxLabels(box), ownerMain, copyShown, WindowText1252(text)));
 
     // An answer whose button the box does not have is not meant for it.
     const ScenarioAction* action = NextAction(player);

@@ -6,6 +6,7 @@
 namespace {
 
 const int kTextControl = 0xFFFF;  // the text of a message box, and every unnamed control
+const DWORD kTextWaitMs = 20000;  // for an edit control of a program that is held
 
 struct EnumContext {
     DWORD processId;
@@ -93,13 +94,24 @@ WindowKind ClassifyWindow(HWND window)
 
 std::string WindowText1252(HWND window)
 {
-    // WM_GETTEXT is sent rather than GetWindowText so that an edit control
-    // of the other process reports its content; the wide form keeps the
-    // reading independent of the code page Wine runs with.
+    // A window's own text is read without a message (the program may be
+    // held by shots.exe); only an edit control of the other process must be
+    // asked with WM_GETTEXT for its content, again until it answers. The
+    // wide forms keep the reading independent of the code page Wine runs with.
     WCHAR wide[4096];
-    DWORD_PTR length = 0;
     wide[0] = 0;
-    if (!SendMessageTimeoutW(window, WM_GETTEXT, 4096, (LPARAM) wide, SMTO_ABORTIFHUNG, 2000, &length)) return "";
+    char className[16] = "";
+    GetClassNameA(window, className, sizeof className);
+    if (lstrcmpiA(className, "Edit") != 0) {
+        GetWindowTextW(window, wide, 4096);
+    } else {
+        DWORD_PTR length = 0;
+        DWORD start = GetTickCount();
+        while (!SendMessageTimeoutW(window, WM_GETTEXT, 4096, (LPARAM) wide, SMTO_ABORTIFHUNG, 2000, &length)) {
+            if (!IsWindow(window) || GetTickCount() - start > kTextWaitMs) return "";
+            Sleep(50);
+        }
+    }
     wide[4095] = 0;
     char narrow[8192];
     int n = WideCharToMultiByte(1252, 0, wide, -1, narrow, sizeof narrow, NULL, NULL);
@@ -129,19 +141,32 @@ unsigned BoxButtonsStyle(HWND box)
     return MB_OK;
 }
 
-int BoxFirstButton(HWND box)
+// The buttons shown, from left to right.
+static std::vector<int> BoxButtonsShown(HWND box)
 {
     static const int ids[] = {IDOK, IDCANCEL, IDABORT, IDRETRY, IDIGNORE, IDYES, IDNO};
-    int best = 0;
-    LONG bestLeft = 0;
+    std::vector<std::pair<LONG, int>> shown;
     for (int id : ids) {
         if (!IsVisibleButton(box, id)) continue;
         RECT rect;
         GetWindowRect(GetDlgItem(box, id), &rect);
-        if (best == 0 || rect.left < bestLeft) {
-            best = id;
-            bestLeft = rect.left;
-        }
+        shown.push_back(std::make_pair(rect.left, id));
     }
-    return best != 0 ? best : IDOK;
+    std::sort(shown.begin(), shown.end());
+    std::vector<int> order;
+    for (const std::pair<LONG, int>& button : shown) order.push_back(button.second);
+    return order;
+}
+
+std::string BoxLabels(HWND box)
+{
+    std::string labels;
+    for (int id : BoxButtonsShown(box)) labels += (labels.empty() ? "" : "|") + WindowText1252(GetDlgItem(box, id));
+    return labels;
+}
+
+int BoxFirstButton(HWND box)
+{
+    std::vector<int> order = BoxButtonsShown(box);
+    return order.empty() ? IDOK : order[0];
 }

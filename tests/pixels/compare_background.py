@@ -74,8 +74,7 @@ def wine_run(build, medium, work):
     folder = os.path.join(work, "wine-medium")
     shutil.copytree(medium, folder)
     screen = os.path.join(work, "wine-screen.png")
-    env = dict(os.environ, WINEPREFIX=prefix, WINEARCH="win32", WINEDEBUG="-all",
-               WINEDLLOVERRIDES="mscoree=;mshtml=")
+    env = wine_machine.wine_env(prefix)
     subprocess.run(["xvfb-run", "-a", "-s", "-screen 0 1024x768x24", "sh", "-c", WINE_SCRIPT, "sh", folder, TITLE,
                     screen], env=env, timeout=120, check=True, stdin=subprocess.DEVNULL)
     return screen

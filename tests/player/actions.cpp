@@ -233,10 +233,11 @@ std::string TranscriptMain(const std::string& caption)
     return "main " + Quoted(caption);
 }
 
-std::string TranscriptBox(const std::string& caption, unsigned style, bool ownerMain, bool copyShown,
-                          const std::string& text)
+std::string TranscriptBox(const std::string& caption, unsigned style, const std::string& labels, bool ownerMain,
+                          bool copyShown, const std::string& text)
 {
     std::string line = "box " + Quoted(caption) + " " + IconName(style) + " " + ButtonsName(style);
+    line += " labels=" + KUtf8Of1252(labels);
     line += ownerMain ? " owner=main" : " owner=none";
     if (copyShown) line += " copy=shown";
     return line + " " + Quoted(text);

@@ -10,6 +10,7 @@
 // program are taken, so a run never hangs.
 #include "player_internal.h"
 #include "actions.h"
+#include "codepage.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -43,7 +44,7 @@ int TerminalAnswerBox(UINT type)
     int ids[3];
     int count = WaBoxButtons(type, ids);
     for (;;) {
-        for (int i = 0; i < count; ++i) printf("[%d] %s  ", i + 1, BoxButtonName(ids[i]));
+        for (int i = 0; i < count; ++i) printf("[%d] %s  ", i + 1, KUtf8Of1252(WaBoxButtonLabel(ids[i])).c_str());
         printf("> ");
         char line[64];
         if (!ReadLine(line, sizeof line) || line[0] == 0) return ids[0];

@@ -171,7 +171,11 @@ void BoxShown(HWND owner, LPCSTR caption, LPCSTR text, UINT type)
 {
     Start();
     bool ownerMain = owner != NULL && owner == MainWindow();
-    TranscriptWrite(TranscriptBox(caption, type, ownerMain, CopyDialogShown(), text));
+    int ids[3];
+    int count = WaBoxButtons(type, ids);
+    std::string labels;
+    for (int i = 0; i < count; ++i) labels += std::string(i > 0 ? "|" : "") + WaBoxButtonLabel(ids[i]);
+    TranscriptWrite(TranscriptBox(caption, type, labels, ownerMain, CopyDialogShown(), text));
 }
 
 int BoxAnswer(HWND owner, LPCSTR caption, LPCSTR text, UINT type)

@@ -190,7 +190,7 @@ TEST_F(BackgroundTest, UnreadablePictureLeavesTheClassBackground)
     strcpy(g_state.bitmapFile, "CUT.BMP");
     ShowWindowOf(50, 40);
     EXPECT_EQ(g_state.backgroundBitmap, (HBITMAP)NULL);
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"box \"Install\" error OK owner=main \"Non può leggere \"" +
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"box \"Install\" error OK labels=OK owner=main \"Non può leggere \"" +
                                                 ProgramDirectory() + "CUT.BMP\" !\""});
     ExpectPixels(50, 40, [](int, int) { return WorkspaceColor; });
 }
@@ -200,7 +200,7 @@ TEST_F(BackgroundTest, MissingPictureIsNamedWithItsFullPath)
     strcpy(g_state.bitmapFile, "MANCA.BMP");
     ShowWindowOf(50, 40);
     EXPECT_EQ(g_state.backgroundBitmap, (HBITMAP)NULL);
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"box \"Install\" error OK owner=main \"Non può aprire \"" +
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"box \"Install\" error OK labels=OK owner=main \"Non può aprire \"" +
                                                 ProgramDirectory() + "MANCA.BMP\" !\""});
     ExpectPixels(50, 40, [](int, int) { return WorkspaceColor; });
 }
@@ -213,7 +213,7 @@ TEST_F(BackgroundTest, LongPictureNameIsCutAt127Characters)
     std::string expected = (ProgramDirectory() + name).substr(0, 127);
     EXPECT_EQ(std::string(g_state.bitmapPath), expected);
     EXPECT_EQ(g_state.backgroundBitmap, (HBITMAP)NULL);
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"box \"Install\" error OK owner=main \"Non può aprire \"" +
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"box \"Install\" error OK labels=OK owner=main \"Non può aprire \"" +
                                                 expected + "\" !\""});
 }
 

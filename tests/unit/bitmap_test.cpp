@@ -11,9 +11,9 @@
 namespace {
 
 const char* const PicturePath = "C:\\SFONDO.BMP";
-const char* const ReadFailure = "box \"Install\" error OK owner=none \"Non può leggere \"C:\\SFONDO.BMP\" !\"";
+const char* const ReadFailure = "box \"Install\" error OK labels=OK owner=none \"Non può leggere \"C:\\SFONDO.BMP\" !\"";
 const char* const BitmapFailure =
-    "box \"Install\" information OK owner=none \"C:\\SFONDO.BMP: creazione di bitmap impossibile !\"";
+    "box \"Install\" information OK labels=OK owner=none \"C:\\SFONDO.BMP: creazione di bitmap impossibile !\"";
 
 class BitmapFileTest : public ::testing::Test {
 protected:
@@ -180,7 +180,7 @@ TEST_F(BitmapFileTest, EmptyPathGivesNoBitmapAndNoMessage)
 TEST_F(BitmapFileTest, MissingFileIsReportedWithItsPath)
 {
     EXPECT_EQ(LoadPath("C:\\NONE.BMP"), (HBITMAP)NULL);
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"box \"Install\" error OK owner=none \"Non può aprire \"C:\\NONE.BMP\" !\""});
+    EXPECT_EQ(Boxes(), std::vector<std::string>{"box \"Install\" error OK labels=OK owner=none \"Non può aprire \"C:\\NONE.BMP\" !\""});
 }
 
 // The file header, the information block and the pixels come in three

@@ -99,9 +99,9 @@ TEST_F(DirectoryDialogTest, ProposesTheSystemsProgramDirectory)
     ScriptedUser user(machineDir);
     strcpy(g_state.installDir, "C:\\SCRIVEX");
     EXPECT_EQ(IDC_DIR_INSTALL, Run(user, "key enter"));
-    EXPECT_STREQ("C:\\Program Files\\Scrivex", g_state.installDir);
+    EXPECT_STREQ("C:\\Programmi\\Scrivex", g_state.installDir);
     EXPECT_EQ("\"Installa Scrivex nella directory:\"", user.Control(IDC_DIR_PROMPT));
-    EXPECT_EQ("\"C:\\Program Files\\Scrivex\"", user.Control(IDC_DIR_EDIT));
+    EXPECT_EQ("\"C:\\Programmi\\Scrivex\"", user.Control(IDC_DIR_EDIT));
     bool captioned = false;
     for (const std::string& line : user.Lines())
         if (line.compare(0, 44, "dialog Directory \"Installazione di Scrivex\" ") == 0)
@@ -183,7 +183,7 @@ TEST_F(DirectoryDialogTest, EscCloseAndAnnullaCancelEnterAndInstallaAccept)
         strcpy(g_state.installDir, "C:\\SCRIVEX");
         EXPECT_EQ(c.result, Run(user, c.actions)) << c.actions;
         // a cancel keeps the default that was shown; only acceptance takes the typed text
-        EXPECT_STREQ(c.result == IDC_DIR_INSTALL ? "E:\\Editor" : "C:\\Program Files\\Scrivex", g_state.installDir)
+        EXPECT_STREQ(c.result == IDC_DIR_INSTALL ? "E:\\Editor" : "C:\\Programmi\\Scrivex", g_state.installDir)
             << c.actions;
     }
 }

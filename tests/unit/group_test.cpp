@@ -19,8 +19,8 @@
 
 namespace {
 
-const char kPrograms[] = "C:\\WINDOWS\\Start Menu\\Programs";
-const char kGroup[] = "C:\\WINDOWS\\Start Menu\\Programs\\Scrivex";
+const char kPrograms[] = "C:\\WINDOWS\\Menu Avvio\\Programmi";
+const char kGroup[] = "C:\\WINDOWS\\Menu Avvio\\Programmi\\Scrivex";
 const char kInstallDir[] = "C:\\Programmi\\Scrivex";
 
 const char kExampleGroup[] =
@@ -141,7 +141,7 @@ TEST_F(GroupTest, GroupFolderThatCannotBeCreatedIsCounted) {
     WaFaultCreateDirectory(kGroup, ERROR_ACCESS_DENIED);
     user->Play("box OK");
     EXPECT_EQ("IM_REGISTER;", Run(kExampleGroup));
-    EXPECT_TRUE(user->Saw("box \"Scrivex\" error OK owner=main \"Non pu\xC3\xB2 creare \"" + std::string(kGroup) +
+    EXPECT_TRUE(user->Saw("box \"Scrivex\" error OK labels=OK owner=main \"Non pu\xC3\xB2 creare \"" + std::string(kGroup) +
                           "\" !\""))
         << user->Lines().back();
     EXPECT_TRUE(user->Saw("> box OK"));

@@ -13,8 +13,8 @@ TEST(PurgexJoinInside, NamesThatStayInsideTheFolder)
         const char* joined;  // NULL: refused
     };
     const Case cases[] = {
-        {"C:\\Program Files\\Scrivex", "Scrivex.exe", "C:\\Program Files\\Scrivex\\Scrivex.exe"},
-        {"C:\\Program Files\\Scrivex", "Esempi\\Lettera.txt", "C:\\Program Files\\Scrivex\\Esempi\\Lettera.txt"},
+        {"C:\\Programmi\\Scrivex 2", "Scrivex.exe", "C:\\Programmi\\Scrivex 2\\Scrivex.exe"},
+        {"C:\\Programmi\\Scrivex 2", "Esempi\\Lettera.txt", "C:\\Programmi\\Scrivex 2\\Esempi\\Lettera.txt"},
         {"C:\\", "SETUP.INF", "C:\\SETUP.INF"},
         {"C:\\Scrivex\\", "a.b.c", "C:\\Scrivex\\a.b.c"},
         {"C:\\Scrivex", ".profile", "C:\\Scrivex\\.profile"},

@@ -18,13 +18,13 @@
 
 namespace {
 
-const char kInstallDir[] = "C:\\Program Files\\Scrivex";
+const char kInstallDir[] = "C:\\Programmi\\Scrivex";
 const char kAppPath[] = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Scrivex.exe";
 const char kUninstall[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Scrivex";
 const char kOpen[] = "txtfile\\shell\\open\\command";
 const char kPrint[] = "txtfile\\shell\\print\\command";
 const char kQuestionBox[] =
-    "box \"Installazione di Scrivex\" question Yes+No owner=main "
+    "box \"Installazione di Scrivex\" question Yes+No labels=&S\xc3\xac|&No owner=main "
     "\"Desidera configurare Scrivex come editore di testo per difetto ?\"";
 
 // A value as "TYPE:bytes" (type 1 shown as "sz"), or "absent".
@@ -128,12 +128,12 @@ protected:
 TEST_F(RegisterTest, YesMakesScrivexTheTextEditor)
 {
     Run("[Installazione]\r\nTitolo=x\r\n[Registrazione]\r\nSuffissi=txt log\r\n", "box Yes\npress 6");
-    EXPECT_EQ(Sz("C:\\Program Files\\Scrivex\\Scrivex.exe"), Value(HKEY_LOCAL_MACHINE, kAppPath, ""));
+    EXPECT_EQ(Sz("C:\\Programmi\\Scrivex\\Scrivex.exe"), Value(HKEY_LOCAL_MACHINE, kAppPath, ""));
     EXPECT_EQ(Sz("Scrivex"), Value(HKEY_LOCAL_MACHINE, kUninstall, "DisplayName"));
-    EXPECT_EQ(Sz("C:\\WINDOWS\\Purgex.exe /C:\\Program Files\\Scrivex"),
+    EXPECT_EQ(Sz("C:\\WINDOWS\\Purgex.exe /C:\\Programmi\\Scrivex"),
               Value(HKEY_LOCAL_MACHINE, kUninstall, "UninstallString"));
-    EXPECT_EQ(Sz("\"C:\\Program Files\\Scrivex\\Scrivex.exe\" \"%1\""), Value(HKEY_CLASSES_ROOT, kOpen, ""));
-    EXPECT_EQ(Sz("\"C:\\Program Files\\Scrivex\\Scrivex.exe\" /p \"%1\""), Value(HKEY_CLASSES_ROOT, kPrint, ""));
+    EXPECT_EQ(Sz("\"C:\\Programmi\\Scrivex\\Scrivex.exe\" \"%1\""), Value(HKEY_CLASSES_ROOT, kOpen, ""));
+    EXPECT_EQ(Sz("\"C:\\Programmi\\Scrivex\\Scrivex.exe\" /p \"%1\""), Value(HKEY_CLASSES_ROOT, kPrint, ""));
     EXPECT_EQ(Sz("txtfile"), Value(HKEY_CLASSES_ROOT, ".txt", ""));
     EXPECT_EQ(Sz("txtfile"), Value(HKEY_CLASSES_ROOT, ".log", ""));
     EXPECT_TRUE(user_->Saw(kQuestionBox));
@@ -173,11 +173,12 @@ TEST_F(RegisterTest, ExtensionsThatYesAssociates)
         Run(std::string("[Installazione]\r\nTitolo=x\r\n") + c.section, c.actions);
         EXPECT_EQ(c.dialog, DialogShown()) << c.name;
         for (const std::string& key : candidates) {
-            std::string expected = c.keys.count(key) ? Sz("txtfile") : "absent";
+            // A fresh machine has .txt as a txtfile already.
+            std::string expected = c.keys.count(key) || key == ".txt" ? Sz("txtfile") : "absent";
             EXPECT_EQ(expected, Value(HKEY_CLASSES_ROOT, key, "")) << c.name << ": " << key;
         }
         // The commands do not depend on the dialog.
-        EXPECT_EQ(Sz("\"C:\\Program Files\\Scrivex\\Scrivex.exe\" \"%1\""), Value(HKEY_CLASSES_ROOT, kOpen, ""))
+        EXPECT_EQ(Sz("\"C:\\Programmi\\Scrivex\\Scrivex.exe\" \"%1\""), Value(HKEY_CLASSES_ROOT, kOpen, ""))
             << c.name;
     }
 }
@@ -215,10 +216,12 @@ TEST_F(RegisterTest, NoQuotesAFinalPlaceholder)
             Store(HKEY_CLASSES_ROOT, kOpen, c.type, c.stored);
             Store(HKEY_CLASSES_ROOT, kPrint, c.type, c.stored);
         } else {
-            HKEY key;
-            ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CLASSES_ROOT, kOpen, 0, KEY_SET_VALUE, &key));
-            ASSERT_EQ(ERROR_SUCCESS, RegDeleteValueA(key, NULL));
-            RegCloseKey(key);
+            for (const char* command : {kOpen, kPrint}) {
+                HKEY key;
+                ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CLASSES_ROOT, command, 0, KEY_SET_VALUE, &key));
+                ASSERT_EQ(ERROR_SUCCESS, RegDeleteValueA(key, NULL));
+                RegCloseKey(key);
+            }
         }
         Run("[Registrazione]\r\nSuffissi=txt\r\n", "box No");
         EXPECT_EQ(c.after, Value(HKEY_CLASSES_ROOT, kOpen, "")) << c.name;
@@ -229,8 +232,8 @@ TEST_F(RegisterTest, NoQuotesAFinalPlaceholder)
         EXPECT_EQ(changed, log.find("set HKEY_CLASSES_ROOT\\txtfile\\shell\\open\\command|") != std::string::npos)
             << c.name;
         EXPECT_FALSE(DialogShown()) << c.name;
-        EXPECT_EQ("absent", Value(HKEY_CLASSES_ROOT, ".txt", "")) << c.name;
-        EXPECT_EQ(Sz("C:\\Program Files\\Scrivex\\Scrivex.exe"), Value(HKEY_LOCAL_MACHINE, kAppPath, ""));
+        EXPECT_EQ(Sz("txtfile"), Value(HKEY_CLASSES_ROOT, ".txt", "")) << c.name;  // as the fresh machine has it
+        EXPECT_EQ(Sz("C:\\Programmi\\Scrivex\\Scrivex.exe"), Value(HKEY_LOCAL_MACHINE, kAppPath, ""));
     }
 }
 
@@ -239,13 +242,14 @@ TEST_F(RegisterTest, FailedWritesAreNeitherShownNorCounted)
     WaFaultRegSet("HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Scrivex.exe", "",
                   ERROR_ACCESS_DENIED);
     WaFaultRegCreate("HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall", 1021);
+    Store(HKEY_CLASSES_ROOT, ".txt", REG_SZ, std::string("oldtype", 8));
     WaFaultRegSet("HKEY_CLASSES_ROOT\\.txt", "", ERROR_ACCESS_DENIED);
     Run("[Registrazione]\r\nSuffissi=txt log\r\n", "box Yes\npress 6");
     EXPECT_EQ("absent", Value(HKEY_LOCAL_MACHINE, kAppPath, ""));
     EXPECT_EQ("absent", Value(HKEY_LOCAL_MACHINE, kUninstall, "DisplayName"));
-    EXPECT_EQ("absent", Value(HKEY_CLASSES_ROOT, ".txt", ""));
+    EXPECT_EQ(Sz("oldtype"), Value(HKEY_CLASSES_ROOT, ".txt", ""));
     // The writes after the failed ones are still made.
-    EXPECT_EQ(Sz("\"C:\\Program Files\\Scrivex\\Scrivex.exe\" \"%1\""), Value(HKEY_CLASSES_ROOT, kOpen, ""));
+    EXPECT_EQ(Sz("\"C:\\Programmi\\Scrivex\\Scrivex.exe\" \"%1\""), Value(HKEY_CLASSES_ROOT, kOpen, ""));
     EXPECT_EQ(Sz("txtfile"), Value(HKEY_CLASSES_ROOT, ".log", ""));
     EXPECT_EQ(0, g_state.errorCount);
     // The question, the dialog and the final report are all the user sees.
@@ -268,7 +272,7 @@ TEST_F(RegisterTest, NoUninstallCommandWithoutTheWindowsDirectory)
     setenv("WINAPI_WINDIR", windir.c_str(), 1);
     Run("[Installazione]\r\nTitolo=x\r\n[Registrazione]\r\nSuffissi=txt\r\n", "box No");
     unsetenv("WINAPI_WINDIR");
-    EXPECT_EQ(Sz("C:\\Program Files\\Scrivex\\Scrivex.exe"), Value(HKEY_LOCAL_MACHINE, kAppPath, ""));
+    EXPECT_EQ(Sz("C:\\Programmi\\Scrivex\\Scrivex.exe"), Value(HKEY_LOCAL_MACHINE, kAppPath, ""));
     EXPECT_EQ(Sz("Scrivex"), Value(HKEY_LOCAL_MACHINE, kUninstall, "DisplayName"));
     EXPECT_EQ("absent", Value(HKEY_LOCAL_MACHINE, kUninstall, "UninstallString"));
 }

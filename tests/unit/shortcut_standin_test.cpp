@@ -13,7 +13,7 @@
 
 namespace {
 
-const char kPrograms[] = "C:\\WINDOWS\\Start Menu\\Programs";
+const char kPrograms[] = "C:\\WINDOWS\\Menu Avvio\\Programmi";
 
 class ShortcutTest : public ::testing::Test {
 protected:
@@ -91,7 +91,7 @@ TEST_F(ShortcutTest, FailuresReturnTheResultAndLeaveComClean) {
         {"no link object", REGDB_E_CLASSNOTREG, S_OK, kPrograms, REGDB_E_CLASSNOTREG},
         {"save refused", S_OK, E_FAIL, kPrograms, E_FAIL},
         {"disk full", S_OK, HRESULT_FROM_WIN32(ERROR_DISK_FULL), kPrograms, HRESULT_FROM_WIN32(ERROR_DISK_FULL)},
-        {"missing folder", S_OK, S_OK, "C:\\WINDOWS\\Start Menu\\Programs\\Assente",
+        {"missing folder", S_OK, S_OK, "C:\\WINDOWS\\Menu Avvio\\Programmi\\Assente",
          HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND)},
         {"path too long", S_OK, S_OK, longFolder.c_str(),
          HRESULT_FROM_WIN32(ERROR_FILENAME_EXCED_RANGE)},

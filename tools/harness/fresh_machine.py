@@ -1,7 +1,13 @@
-"""The fresh Windows 95 machine, as the stand-in lays it out: read from its
-one description, winapi/kernel32/fresh_machine.txt."""
+"""The fresh machines, as the stand-in lays them out: read from their one
+description, winapi/kernel32/fresh_machine.txt. A scenario's machine is
+Italian Windows 95 ("win95") unless it says `machine english`.
+
+  python3 -m harness.fresh_machine wine PREFIX MACHINE
+lays the folders and values of MACHINE out in a Wine prefix whose
+wineserver is down."""
 
 import os
+import sys
 
 from harness import TOP
 
@@ -9,19 +15,107 @@ PATH = os.path.join(TOP, "winapi", "kernel32",
                     "fresh_machine.txt")
 
 
+class Value(tuple):
+    """(root, key, name, text); `expand` when of type REG_EXPAND_SZ."""
+    expand = False
+
+
+def value(root, key, name, text, expand=False):
+    made = Value((root, key, name, text))
+    made.expand = expand
+    return made
+
+
+class Machine:
+    def __init__(self, name):
+        self.name = name
+        self.windows = "C:\\WINDOWS"
+        self.folders = []  # Windows paths
+        self.values = []   # Value
+
+
 def _read():
-    folders, values = [], []
+    machines = {}
+    machine = None
     with open(PATH, encoding="cp1252") as handle:
         for line in handle.read().splitlines():
-            if line.startswith("folder "):
-                folders.append(line[len("folder "):])
-            elif line.startswith("value "):
-                path, _, rest = line[len("value "):].partition("|")
-                name, _, text = rest.partition("=")
+            word, _, rest = line.partition(" ")
+            if word == "machine":
+                machine = machines.setdefault(rest, Machine(rest))
+            elif machine is None:
+                continue
+            elif word == "windows":
+                machine.windows = rest
+            elif word == "folder":
+                machine.folders.append(rest)
+            elif word in ("value", "expand"):
+                path, _, pair = rest.partition("|")
+                name, _, text = pair.partition("=")
                 root, _, key = path.partition("\\")
-                values.append((root, key, name, text))
-    return folders, values
+                machine.values.append(value(root, key, name, text, word == "expand"))
+    return machines
 
 
-# Windows paths of the folders, and the values as (root, key, name, text).
-FOLDERS, VALUES = _read()
+MACHINES = _read()
+# The machine of the scenarios, and of the tools that lay one out.
+DEFAULT = MACHINES["win95"]
+FOLDERS, VALUES = DEFAULT.folders, DEFAULT.values
+
+
+def programs_folder(machine=DEFAULT):
+    """The Programs folder of the Start menu, as the machine's registry names it."""
+    return next(text for root, key, name, text in machine.values if root == "HKCU" and name == "Programs")
+
+
+def program_files_parts(machine=DEFAULT):
+    """The folders below C: of the Program Files folder, where the program
+    proposes to install (["Programmi"])."""
+    folder = next(text for root, key, name, text in machine.values if root == "HKLM" and name == "ProgramFilesDir")
+    return [part for part in folder.partition(":")[2].split("\\") if part]
+
+
+def wine_path(machine, path, windows_name="windows"):
+    """A path of the machine as it lies in a Wine prefix, whose Windows
+    folder is C:\\windows whatever the edition calls it."""
+    windows = machine.windows.upper()
+    if windows == "C:\\WINDOWS" and windows_name == "windows":
+        return path  # names compare without regard to case
+    if path.upper() == windows or path.upper().startswith(windows + "\\"):
+        return "C:\\" + windows_name + path[len(machine.windows):]
+    return path
+
+
+def host_path(drive_c, parts):
+    """The host path of C:'s path parts below drive_c, each part matched to
+    an existing name without regard to case, as Windows matches names (Wine's
+    own folders are in lower case: "system", "help")."""
+    host = drive_c
+    for part in parts:
+        names = os.listdir(host) if os.path.isdir(host) else []
+        host = os.path.join(host, next((n for n in names if n.lower() == part.lower()), part))
+    return host
+
+
+def lay_out_wine(prefix, machine):
+    """The machine's folders below the prefix's drive C:, its values in the
+    prefix's registry files (wineserver must be down)."""
+    from harness import regfiles
+    drive_c = os.path.join(prefix, "drive_c")
+    for path in machine.folders:
+        parts = [p for p in wine_path(machine, path).partition(":")[2].split("\\") if p]
+        os.makedirs(host_path(drive_c, parts), exist_ok=True)
+    values = [value(root, key, name, wine_path(machine, text), v.expand)
+              for v in machine.values for root, key, name, text in [v]]
+    regfiles.write_wine_values(prefix, values, [], regfiles.fresh_types(machine.values))
+
+
+def main(argv):
+    if len(argv) == 3 and argv[0] == "wine" and argv[2] in MACHINES:
+        lay_out_wine(argv[1], MACHINES[argv[2]])
+        return 0
+    print(__doc__)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

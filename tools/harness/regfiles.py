@@ -5,7 +5,7 @@ files are also edited (while wineserver is down) to lay out a machine."""
 import re
 import time
 
-from harness.fresh_machine import VALUES as FRESH_VALUES  # (root, key, name, text)
+from harness import fresh_machine
 
 # Where each root lives: HKEY_CLASSES_ROOT is HKLM\Software\Classes on both.
 REGEDIT4_ROOTS = {"HKLM": "HKEY_LOCAL_MACHINE\\", "HKCU": "HKEY_CURRENT_USER\\",
@@ -67,9 +67,16 @@ def split_quoted(line):
 
 
 def value_text(data):
-    """The shown form of a value: a string without its quotes, else as written."""
+    """The shown form of a value: a string without its quotes (REG_EXPAND_SZ
+    too, written by REGEDIT4 as hex(2) bytes), else as written."""
     m = re.match(r'^(?:str\(\d+\):)?"(.*)"$', data)
-    return unescape(m.group(1)) if m else data
+    if m:
+        return unescape(m.group(1))
+    m = re.match(r'^hex\(2\):([0-9a-fA-F,\\\s]*)$', data)
+    if m:
+        digits = re.findall(r"[0-9a-fA-F]{2}", m.group(1))
+        return bytes(int(d, 16) for d in digits).rstrip(b"\0").decode("cp1252", "replace")
+    return data
 
 
 class Section:
@@ -128,13 +135,16 @@ def read_regedit4(path):
 def write_regedit4(path, values):
     """A registry file holding exactly these values (root, key, name, text)."""
     by_key = {}
-    for root, key, name, text in values:
-        by_key.setdefault(regedit4_key(root, key), []).append((name, text))
+    for value in values:
+        root, key, name, text = value
+        by_key.setdefault(regedit4_key(root, key), []).append((name, text, getattr(value, "expand", False)))
     lines = ["REGEDIT4", ""]
     for key, pairs in by_key.items():
         lines.append("[%s]" % key)
-        for name, text in pairs:
-            lines.append("%s=\"%s\"" % ("@" if name == "" else '"%s"' % escape(name, False), escape(text, False)))
+        for name, text, expand in pairs:
+            data = ("hex(2):" + ",".join("%02x" % b for b in text.encode("cp1252") + b"\0") if expand
+                    else '"%s"' % escape(text, False))
+            lines.append("%s=%s" % ("@" if name == "" else '"%s"' % escape(name, False), data))
         lines.append("")
     with open(path, "wb") as handle:
         handle.write("\r\n".join(lines).encode("cp1252"))
@@ -144,7 +154,7 @@ def starting_values(scenario):
     """The fresh values with the scenario's set and deleted ones."""
     deleted = {(r, k.lower(), n.lower()) for r, k, n in scenario.machine_reg_deletes}
     values = []
-    for value in FRESH_VALUES + scenario.machine_regs:
+    for value in fresh_machine.MACHINES[scenario.machine].values + scenario.machine_regs:
         root, key, name, _ = value
         values = [v for v in values if (v[0], v[1].lower(), v[2].lower()) != (root, key.lower(), name.lower())]
         if (root, key.lower(), name.lower()) not in deleted:
@@ -164,21 +174,30 @@ def read_wine(prefix_dir, file_name):
         return parse_sections(handle.read().decode("latin-1"), wine=True)[1]
 
 
+def fresh_types(fresh_values):
+    """The file types and extensions of a fresh machine, as Wine's keys below
+    Software\\Classes: they start with only the keys the machine has."""
+    return {"software\\classes\\%s\\" % key.split("\\")[0].lower()
+            for root, key, _, _ in fresh_values if root == "HKCR"}
+
+
 def lay_out_wine_registry(prefix_dir, scenario):
-    """Makes the prefix's registry look like the scenario's starting machine.
-    A file type of the fresh machine (txtfile) starts with only the keys it
-    has there, as on a fresh system."""
-    values = starting_values(scenario)
-    deleted = scenario.machine_reg_deletes
-    fresh_types = {"software\\classes\\%s\\" % key.split("\\")[0].lower()
-                   for root, key, _, _ in FRESH_VALUES if root == "HKCR"}
+    """Makes the prefix's registry look like the scenario's starting machine."""
+    fresh = fresh_machine.MACHINES[scenario.machine]
+    write_wine_values(prefix_dir, starting_values(scenario), scenario.machine_reg_deletes, fresh_types(fresh.values))
+
+
+def write_wine_values(prefix_dir, values, deleted, types):
+    """Writes the values (root, key, name, text) into the prefix's files
+    after removing the deleted ones (root, key, name) and every key of the
+    given types."""
     for file_name in ("system.reg", "user.reg"):
         path = "%s/%s" % (prefix_dir, file_name)
         with open(path, "rb") as handle:
             head, sections = parse_sections(handle.read().decode("latin-1"), wine=True)
         if file_name == "system.reg":
             sections = [s for s in sections
-                        if not any((s.key.lower() + "\\").startswith(t) for t in fresh_types)]
+                        if not any((s.key.lower() + "\\").startswith(t) for t in types)]
         for root, key, name in deleted:
             where, full = wine_location(root, key)
             if where != file_name:
@@ -189,13 +208,15 @@ def lay_out_wine_registry(prefix_dir, scenario):
                                      if (split_quoted(l) or (None,))[0] is None
                                      or split_quoted(l)[0].lower() != name.lower()]
         stamp = int(time.time())
-        for root, key, name, text in values:
+        for value in values:
+            root, key, name, text = value
             where, full = wine_location(root, key)
             if where != file_name:
                 continue
             section = Section("[%s] %d" % (escape(full, True), stamp), full)
             name_part = "@" if name == "" else '"%s"' % escape(name, True)
-            section.lines = ['%s="%s"' % (name_part, escape(text, True)), ""]
+            kind = "str(2):" if getattr(value, "expand", False) else ""
+            section.lines = ['%s=%s"%s"' % (name_part, kind, escape(text, True)), ""]
             sections.append(section)
         out = list(head)
         for section in sections:

@@ -64,17 +64,17 @@ def lay_out_medium(scenario, medium, builds, program):
 
 
 def drive_c_host(drive_c, windows_name, path):
-    """The host path of a C: path below drive_c (Wine names its Windows
-    folder in lower case)."""
+    """The host path of a C: path below drive_c, names matched without
+    regard to case (Wine names its Windows folder in lower case)."""
     parts = windows_relative(path)
     if parts and parts[0].upper() == "WINDOWS":
         parts[0] = windows_name
-    return os.path.join(drive_c, *parts)
+    return fresh_machine.host_path(drive_c, parts)
 
 
-def lay_out_fresh_folders(drive_c, windows_name):
-    """The folders of a fresh Windows 95 machine on C:, below drive_c."""
-    for path in fresh_machine.FOLDERS:
+def lay_out_fresh_folders(drive_c, windows_name, machine="win95"):
+    """The folders of the scenario's fresh machine on C:, below drive_c."""
+    for path in fresh_machine.MACHINES[machine].folders:
         os.makedirs(drive_c_host(drive_c, windows_name, path), exist_ok=True)
 
 
@@ -108,8 +108,11 @@ def run_linux(scenario, args, work):
     medium = os.path.join(machine, "D") if scenario.medium_folder else os.path.join(work, "medium")
     program = os.path.join(args.build_linux, "SETUP.EXE")
     lay_out_medium(scenario, medium, [args.build_linux, args.build_windows], program)
-    # The stand-in knows Windows 95 and NT 4.0; XP is Wine's alone.
-    env = dict(os.environ, WINAPI_VERSION=args.windows_version) if args.windows_version else None
+    # The stand-in knows Windows 95 and NT 4.0; XP is Wine's alone. As Wine
+    # set to NT 4.0 does, it keeps the scenario's machine and its C:\WINDOWS.
+    env = None
+    if args.windows_version:
+        env = dict(os.environ, WINAPI_VERSION=args.windows_version, WINAPI_WINDIR="C:\\WINDOWS")
     return play_linux(scenario, medium, machine, os.path.abspath(args.scenario), os.path.join(work, "transcript.txt"),
                       env=env, purgex=os.path.join(args.build_linux, "Purgex.exe"))
 
@@ -126,12 +129,13 @@ def play_linux(scenario, medium, machine, scenario_path, transcript, env=None, p
     for letter, size in scenario.drives:
         drives[letter] = os.path.join(machine, letter)
         os.makedirs(drives[letter])
+    other_machine = scenario.machine != fresh_machine.DEFAULT.name
     if (scenario.machine_dirs or scenario.machine_files or scenario.machine_regs or scenario.machine_reg_deletes or
-            scenario.medium_folder or scenario.drives or scenario.uninstall):
+            scenario.medium_folder or scenario.drives or other_machine or scenario.uninstall):
         # No longer an empty machine: lay out the fresh system's folders too.
-        lay_out_fresh_folders(os.path.join(machine, "C"), "WINDOWS")
+        lay_out_fresh_folders(os.path.join(machine, "C"), "WINDOWS", scenario.machine)
         lay_out_drive_c(scenario, os.path.join(machine, "C"), "WINDOWS")
-    if scenario.machine_regs or scenario.machine_reg_deletes or scenario.uninstall:
+    if scenario.machine_regs or scenario.machine_reg_deletes or other_machine or scenario.uninstall:
         regfiles.write_regedit4(os.path.join(machine, "registry.reg"), regfiles.starting_values(scenario))
     before = uninstall.linux_state(machine)
 
@@ -179,7 +183,7 @@ def run_wine(scenario, args, work):
     wine_machine.copy_prefix(wine_machine.template_prefix(build, args.windows_version), prefix)
     wine_machine.map_drive(prefix, "d", medium)
     drive_c = os.path.join(prefix, "drive_c")
-    lay_out_fresh_folders(drive_c, "windows")
+    lay_out_fresh_folders(drive_c, "windows", scenario.machine)
     lay_out_drive_c(scenario, drive_c, "windows")
     regfiles.lay_out_wine_registry(prefix, scenario)
     before = uninstall.wine_state(prefix)
@@ -225,7 +229,7 @@ def run_wine(scenario, args, work):
     finally:
         for folder in mounted:
             subprocess.run(["umount", "-l", folder])
-    return [wine_machine.windows_folder_as_fresh(line) for line in lines]
+    return [wine_machine.transcript_as_windows(line) for line in lines]
 
 
 class NoSmallDrive(Exception):

@@ -39,6 +39,7 @@ class Scenario:
         self.medium = "empty"
         # Medium changes in the order written: ("file", name, bytes) or ("remove", name).
         self.medium_steps = []
+        self.machine = "win95"  # the fresh machine: win95 (Italian) or english
         self.windows_dir = None  # machine-windir (the stand-in only)
         self.medium_folder = ""  # medium-folder: the medium's folder on D:, "" for its root
         self.drives = []  # machine-drive: (letter, size in bytes)
@@ -129,6 +130,10 @@ def parse(path):
             scenario.medium_steps.append(("file", args[0], text.encode("cp1252")))
         elif directive == "remove":
             scenario.medium_steps.append(("remove", rest_after(line, 1)))
+        elif directive == "machine":
+            if args not in (["english"],):
+                raise ScenarioError("line %d: machine english (the Italian Windows 95 is the default)" % number)
+            scenario.machine = args[0]
         elif directive == "machine-windir":
             scenario.windows_dir = rest_after(line, 1)
         elif directive == "machine-dir":

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Creates or refreshes a 32-bit Wine prefix for running SETUP.EXE and its tests.
+# Creates or refreshes a 32-bit Wine prefix for running SETUP.EXE and its tests,
+# in the Italian locale, laid out as that Windows version's fresh machine.
 #   tools/harness/wine-prefix.sh PREFIX [--version win95|nt40|winxp]
 # Without a window manager Wine must not manage windows, otherwise every
 # destroyed window costs two seconds.
@@ -34,6 +35,10 @@ case $prefix in
     /*) ;;
     *) prefix=$(pwd)/$prefix ;;
 esac
+if ! locale -a 2>/dev/null | grep -qix 'it_IT\.utf-\?8'; then
+    echo "$0: the locale it_IT.UTF-8 is missing (tools/install-deps.sh generates it)" >&2
+    exit 1
+fi
 mkdir -p "$prefix"
 for font in sserife.fon tahoma.ttf marlett.ttf; do
     if [ ! -f "$wine_fonts/$font" ]; then
@@ -43,6 +48,9 @@ for font in sserife.fon tahoma.ttf marlett.ttf; do
 done
 
 export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=-all
+# Our users run Italian Windows: Wine in the Italian locale labels its
+# buttons and names its folders as that edition does.
+export LANG=it_IT.UTF-8 LC_ALL=it_IT.UTF-8 LANGUAGE=
 # Keep Wine from offering to install Mono or Gecko: the program needs neither.
 export WINEDLLOVERRIDES="mscoree=;mshtml="
 
@@ -62,3 +70,11 @@ if ! grep -q '"Managed"="N"' "$prefix/user.reg"; then
     echo "$0: the prefix $prefix was not set up" >&2
     exit 1
 fi
+
+# The folders and values of the Italian edition Wine is set to, as shipped
+# (the Windows NT 4.0 machine for NT and later).
+case $version in
+    nt40|winxp) machine=nt40 ;;
+    *) machine=win95 ;;
+esac
+PYTHONPATH="$(cd "$(dirname "$0")/.." && pwd)" python3 -m harness.fresh_machine wine "$prefix" "$machine"

@@ -12,6 +12,9 @@ case $prefix in
     *) prefix=$(pwd)/$prefix ;;
 esac
 export WINEPREFIX="$prefix" WINEARCH=win32 WINEDEBUG=-all
+# Our users run Italian Windows: Wine in the Italian locale labels its
+# buttons and names its folders as that edition does.
+export LANG=it_IT.UTF-8 LC_ALL=it_IT.UTF-8 LANGUAGE=
 export WINEDLLOVERRIDES="mscoree=;mshtml="
 
 # As root every file is writable, read-only or not; Windows refuses to write

@@ -9,7 +9,7 @@ import re
 import shutil
 import subprocess
 
-from harness import HERE
+from harness import HERE, fresh_machine
 
 # The scripts that make a prefix and run a program in one, beside this file.
 PREFIX_SCRIPT = os.path.join(HERE, "wine-prefix.sh")
@@ -25,11 +25,15 @@ def template_prefix(build, version=""):
     suffix = "-" + version if version else ""
     template = os.path.join(build, "wine-template" + suffix)
     done = template + ".done"
-    # The mark holds the digest of the script that made the template: a
-    # template made by an older script (without Wine's fonts, say) is remade.
+    # The mark holds the digest of the script that made the template and of
+    # the machine it laid out: a template made by an older script (without
+    # Wine's fonts, say) or of an older layout is remade.
     script = PREFIX_SCRIPT
-    with open(script, "rb") as handle:
-        digest = hashlib.sha256(handle.read()).hexdigest()
+    digest = hashlib.sha256()
+    for made_by in (script, fresh_machine.PATH, fresh_machine.__file__):
+        with open(made_by, "rb") as handle:
+            digest.update(handle.read())
+    digest = digest.hexdigest()
     with open(template + ".lock", "w") as lock:
         fcntl.flock(lock, fcntl.LOCK_EX)
         made = None
@@ -48,6 +52,13 @@ def template_prefix(build, version=""):
             with open(done, "w") as handle:
                 handle.write(digest + "\n")
     return template
+
+
+def wine_env(prefix):
+    """The environment wine-run.sh gives Wine, for running it directly: the
+    prefix, 32 bits, quiet, and the Italian locale of our users."""
+    return dict(os.environ, WINEPREFIX=prefix, WINEARCH="win32", WINEDEBUG="-all",
+                WINEDLLOVERRIDES="mscoree=;mshtml=", LANG="it_IT.UTF-8", LC_ALL="it_IT.UTF-8", LANGUAGE="")
 
 
 def copy_prefix(template, prefix):
@@ -113,6 +124,26 @@ def run_driver(prefix, driver, scenario, transcript, seconds, keep_display=False
 def windows_folder_as_fresh(line):
     """Wine's Windows folder is C:\\windows; a fresh Windows 95 calls it C:\\WINDOWS."""
     return re.sub(r"C:\\windows(?=\\|\"|$| )", r"C:\\WINDOWS", line)
+
+
+# Wine's Italian message boxes label two buttons otherwise than Italian
+# Windows does: "Ok" for "OK" and "&Abbandona" for "&Interrompi".
+WINE_LABELS = {"Ok": "OK", "&Abbandona": "&Interrompi"}
+
+
+def labels_as_windows(line):
+    """A box line of the driver with the labels Italian Windows shows."""
+    head, found, rest = line.partition(" labels=")
+    if not line.startswith("box ") or not found:
+        return line
+    labels, space, tail = rest.partition(" ")
+    labels = "|".join(WINE_LABELS.get(label, label) for label in labels.split("|"))
+    return head + found + labels + space + tail
+
+
+def transcript_as_windows(line):
+    """A line of a run under Wine as the same run on Italian Windows 95 reads."""
+    return labels_as_windows(windows_folder_as_fresh(line))
 
 
 def main(argv):

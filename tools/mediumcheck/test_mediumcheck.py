@@ -81,13 +81,13 @@ CASES = [
      'error line 10: the value has 149 bytes after its "%": the program keeps the first 127 and reads target "' +
      "A\\" * 63 + 'A" and source "' + "A\\" * 63 + 'A"', 2),
     ("directory cut", [("Applicazione=Scrivex", "Applicazione=" + LONG_NAME + LONG_NAME)], {},
-     'error: the proposed directory does not fit 127 characters: the program cuts it to "C:\\Program Files\\' +
-     (LONG_NAME * 2)[:110] + '"', 2),
+     'error: the proposed directory does not fit 127 characters: the program cuts it to "C:\\Programmi\\' +
+     (LONG_NAME * 2)[:114] + '"', 2),
     ("group folder cut", [("Applicazione=Scrivex", "Applicazione=" + LONG_NAME)], {},
-     'error: the group folder has 131 characters: the program cuts it to 127 and makes "C:\\WINDOWS\\Start '
-     'Menu\\Programs\\' + LONG_NAME[:96] + '"', 2),
+     'error: the group folder has 132 characters: the program cuts it to 127 and makes "C:\\WINDOWS\\Menu '
+     'Avvio\\Programmi\\' + LONG_NAME[:95] + '"', 2),
     ("same target twice", [("Esempio=Esempi\\Lettera.txt;LETTERA.TXT", "Esempio=leggimi.txt;LETTERA.TXT")], {},
-     "warning line 12: same target as line 10 (C:\\Program Files\\Scrivex\\leggimi.txt): this copy replaces the "
+     "warning line 12: same target as line 10 (C:\\Programmi\\Scrivex\\leggimi.txt): this copy replaces the "
      "earlier one", 1),
     ("system file replaced", [("Disinstallazione=%Purgex.exe", "Disinstallazione=%notepad.exe;Purgex.exe")], {},
      'warning line 13: target "%notepad.exe" replaces C:\\WINDOWS\\notepad.exe, a file that Windows ships', 1),
@@ -98,7 +98,7 @@ CASES = [
      'error line 10: source "MANCA.TXT" is not on the medium; at start-up the user sees "Install" information '
      'OK: Non può aprire "D:\\MANCA.TXT" !', 2),
     ("shortcut to a file not installed", [("Leggimi.lnk=LEGGIMI.TXT", "Leggimi.lnk=LEGGI.TXT")], {},
-     'warning line 17: shortcut "Leggimi.lnk" points at C:\\Program Files\\Scrivex\\LEGGI.TXT, which [File] does '
+     'warning line 17: shortcut "Leggimi.lnk" points at C:\\Programmi\\Scrivex\\LEGGI.TXT, which [File] does '
      'not install', 1),
     ("icon not below the directory", [("%Scrivex.exe,1", "Scrivex.exe,1")], {},
      'warning line 17: icon file "Scrivex.exe" is used as written, not below the installation directory (a "%" '
@@ -201,7 +201,7 @@ class Media(unittest.TestCase):
                                  ("warning", 17, "not-installed")])
         entry = report["files"][1]
         self.assertEqual((entry["line"], entry["source"], entry["found"], entry["target"]),
-                         (10, "X", False, "C:\\Program Files\\Scrivex\\X"))
+                         (10, "X", False, "C:\\Programmi\\Scrivex\\X"))
 
     def test_clear_errors(self):
         missing = os.path.join(self.work, "nothing")
@@ -254,11 +254,11 @@ class SampleMedium(unittest.TestCase):
         run = json.loads(out)["dryRun"]
         self.assertEqual(run["transcript"][-2:], ["> press 260", "exit 0"])
         self.assertEqual(run["installed"][:4], [
-            "copy C:\\Program Files\\Scrivex\\Scrivex.exe absent",
-            "file C:\\Program Files\\Scrivex\\LEGGIMI.TXT absent",
-            "file C:\\Program Files\\Scrivex\\Esempi\\Lettera.txt absent",
+            "copy C:\\Programmi\\Scrivex\\Scrivex.exe absent",
+            "file C:\\Programmi\\Scrivex\\LEGGIMI.TXT absent",
+            "file C:\\Programmi\\Scrivex\\Esempi\\Lettera.txt absent",
             "copy C:\\WINDOWS\\Purgex.exe absent"])
-        self.assertIn("reg HKCR\\.txt| absent", run["installed"])
+        self.assertIn('reg HKCR\\.txt| = "txtfile"', run["installed"])
 
 
 if __name__ == "__main__":

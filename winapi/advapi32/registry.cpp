@@ -45,9 +45,9 @@ std::unique_ptr<RegKey> NewRoot(const char* name)
     return root;
 }
 
-void PutText(RegKey* root, const char* path, const char* name, const char* text)
+void PutText(RegKey* root, const char* path, const char* name, DWORD type, const char* text)
 {
-    RegPutValue(RegMakePath(root, path), name, REG_SZ, std::string(text, strlen(text) + 1));
+    RegPutValue(RegMakePath(root, path), name, type, std::string(text, strlen(text) + 1));
 }
 
 void FillFresh()
@@ -60,11 +60,11 @@ void FillFresh()
         std::string root = fact.path.substr(0, 5);
         std::string key = fact.path.substr(5);
         if (root == "HKLM\\")
-            PutText(g_tree.machine.get(), key.c_str(), fact.name.c_str(), fact.text.c_str());
+            PutText(g_tree.machine.get(), key.c_str(), fact.name.c_str(), fact.type, fact.text.c_str());
         else if (root == "HKCU\\")
-            PutText(g_tree.user.get(), key.c_str(), fact.name.c_str(), fact.text.c_str());
+            PutText(g_tree.user.get(), key.c_str(), fact.name.c_str(), fact.type, fact.text.c_str());
         else if (root == "HKCR\\")
-            PutText(g_tree.machine.get(), ("Software\\Classes\\" + key).c_str(), fact.name.c_str(), fact.text.c_str());
+            PutText(g_tree.machine.get(), ("Software\\Classes\\" + key).c_str(), fact.name.c_str(), fact.type, fact.text.c_str());
     }
 }
 

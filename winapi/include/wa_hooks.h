@@ -63,6 +63,9 @@ HWND WaFindWindow(HWND parent, BOOL (*match)(HWND window, void* context), void* 
 // The buttons of a message box of this type in order (IDOK...); returns
 // their number, at most 3.
 int WaBoxButtons(UINT type, int* ids);
+// The label a message box shows on the button IDOK...IDNO, as the Italian
+// edition labels it, in code page 1252; "" for another id.
+const char* WaBoxButtonLabel(int id);
 
 #ifdef __cplusplus
 }

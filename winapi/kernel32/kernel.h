@@ -19,6 +19,8 @@ const std::string& KExecutablePath();
 // or "nt40"): where the two behave differently, the stand-in does as that one.
 enum KVersion { K_WIN95, K_NT40 };
 KVersion KWindowsVersion();
+// The Windows folder of that version's fresh machine (C:\WINDOWS, C:\WINNT).
+const std::string& KFreshWindowsFolder();
 
 
 // ---- paths (paths.cpp) ---------------------------------------------------------

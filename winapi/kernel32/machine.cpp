@@ -49,11 +49,13 @@ static bool IsEmptyDirectory(const std::string& path)
 extern const unsigned char g_freshMachine[];
 extern const size_t g_freshMachineSize;
 
-void WaFreshMachine(std::vector<WaFreshFact>& facts)
+// The lines of the built-in description that belong to the machine of the
+// running Windows version, in order.
+static void FreshLines(std::vector<std::string>& lines)
 {
-    WaNewFaultPause pause;
-    facts.clear();
+    const char* wanted = KWindowsVersion() == K_NT40 ? "nt40" : "win95";
     std::string all((const char*)g_freshMachine, g_freshMachineSize);
+    bool inMachine = false;
     size_t start = 0;
     while (start < all.size()) {
         size_t end = all.find('\n', start);
@@ -63,16 +65,34 @@ void WaFreshMachine(std::vector<WaFreshFact>& facts)
         start = end + 1;
         if (!line.empty() && line[line.size() - 1] == '\r')
             line.erase(line.size() - 1);
+        if (line.compare(0, 8, "machine ") == 0)
+            inMachine = line.substr(8) == wanted;
+        else if (inMachine)
+            lines.push_back(line);
+    }
+}
+
+void WaFreshMachine(std::vector<WaFreshFact>& facts)
+{
+    WaNewFaultPause pause;
+    facts.clear();
+    std::vector<std::string> lines;
+    FreshLines(lines);
+    for (size_t i = 0; i < lines.size(); i++) {
+        const std::string& line = lines[i];
         WaFreshFact fact;
         fact.folder = line.compare(0, 7, "folder ") == 0;
+        fact.type = REG_SZ;
         if (fact.folder) {
             fact.path = line.substr(7);
-        } else if (line.compare(0, 6, "value ") == 0) {
+        } else if (line.compare(0, 6, "value ") == 0 || line.compare(0, 7, "expand ") == 0) {
+            size_t from = line[0] == 'e' ? 7 : 6;
             size_t bar = line.find('|');
             size_t equals = line.find('=', bar);
             if (bar == std::string::npos || equals == std::string::npos)
                 continue;
-            fact.path = line.substr(6, bar - 6);
+            fact.type = from == 7 ? REG_EXPAND_SZ : REG_SZ;
+            fact.path = line.substr(from, bar - from);
             fact.name = line.substr(bar + 1, equals - bar - 1);
             fact.text = line.substr(equals + 1);
         } else {
@@ -82,7 +102,24 @@ void WaFreshMachine(std::vector<WaFreshFact>& facts)
     }
 }
 
-// A new Windows 95 system; the registry file is laid out by the registry.
+const std::string& KFreshWindowsFolder()
+{
+    static std::string folders[2];
+    std::string& folder = folders[KWindowsVersion()];
+    if (folder.empty()) {
+        WaNewFaultPause pause;
+        std::vector<std::string> lines;
+        FreshLines(lines);
+        for (size_t i = 0; i < lines.size() && folder.empty(); i++)
+            if (lines[i].compare(0, 8, "windows ") == 0)
+                folder = lines[i].substr(8);
+        if (folder.empty())
+            folder = "C:\\WINDOWS";
+    }
+    return folder;
+}
+
+// A new system of the machine's version; the registry lays out its own file.
 static void LayOutFreshSystem(const std::string& machine)
 {
     std::vector<WaFreshFact> facts;

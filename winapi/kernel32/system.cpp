@@ -60,7 +60,7 @@ extern "C" UINT WINAPI GetWindowsDirectoryA(LPSTR buffer, UINT size)
 {
     WaNewFaultPause pause;
     const char* moved = getenv("WINAPI_WINDIR");
-    return GiveDirectory(moved && *moved ? moved : "C:\\WINDOWS", buffer, size);
+    return GiveDirectory(moved && *moved ? std::string(moved) : KFreshWindowsFolder(), buffer, size);
 }
 
 static const std::string& ModuleWindowsPath()

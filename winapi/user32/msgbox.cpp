@@ -36,3 +36,10 @@ extern "C" int WaBoxButtons(UINT type, int* ids)
     for (int i = 0; i < kCounts[kind]; ++i) ids[i] = kButtons[kind][i];
     return kCounts[kind];
 }
+
+// The labels of Italian Windows, in code page 1252 ("&S\xec" is "&SÃ¬").
+extern "C" const char* WaBoxButtonLabel(int id)
+{
+    static const char* const kLabels[7] = {"OK", "Annulla", "&Interrompi", "&Riprova", "&Ignora", "&S\xec", "&No"};
+    return id >= IDOK && id <= IDNO ? kLabels[id - IDOK] : "";
+}

@@ -81,12 +81,35 @@ TEST_F(ScriptedUserTest, AnswersBoxesInOrderAndMarksTheUnscriptedOne)
     EXPECT_EQ(MessageBoxA(mainWindow, "Fine", "Prova", MB_YESNOCANCEL | MB_ICONWARNING), IDYES);
     EXPECT_EQ(Transcript(),
               "main \"Installazione\"\n"
-              "box \"Prova\" question Yes+No owner=main \"Desidera configurare Scrivex ?\"\n"
+              "box \"Prova\" question Yes+No labels=&S\xc3\xac|&No owner=main \"Desidera configurare Scrivex ?\"\n"
               "> box Yes\n"
-              "box \"Error\" error OK owner=none \"Non pu\xc3\xb2 aprire \"X\" !\"\n"
+              "box \"Error\" error OK labels=OK owner=none \"Non pu\xc3\xb2 aprire \"X\" !\"\n"
               "> box OK\n"
-              "box \"Prova\" warning Yes+No+Cancel owner=main \"Fine\"\n"
+              "box \"Prova\" warning Yes+No+Cancel labels=&S\xc3\xac|&No|Annulla owner=main \"Fine\"\n"
               "! unscripted\n");
+}
+
+// Each kind of box says the labels Italian Windows shows, left to right.
+TEST_F(ScriptedUserTest, BoxLinesSayTheItalianLabels)
+{
+    struct Case {
+        UINT type;
+        const char* line;
+    } cases[] = {
+        {MB_OK, "box \"T\" none OK labels=OK owner=none \"x\"\n"},
+        {MB_OKCANCEL, "box \"T\" none OK+Cancel labels=OK|Annulla owner=none \"x\"\n"},
+        {MB_ABORTRETRYIGNORE,
+         "box \"T\" none Abort+Retry+Ignore labels=&Interrompi|&Riprova|&Ignora owner=none \"x\"\n"},
+        {MB_YESNOCANCEL, "box \"T\" none Yes+No+Cancel labels=&S\xc3\xac|&No|Annulla owner=none \"x\"\n"},
+        {MB_YESNO, "box \"T\" none Yes+No labels=&S\xc3\xac|&No owner=none \"x\"\n"},
+        {MB_RETRYCANCEL, "box \"T\" none Retry+Cancel labels=&Riprova|Annulla owner=none \"x\"\n"},
+    };
+    for (const Case& c : cases) {
+        Play("");
+        MessageBoxA(NULL, "x", "T", c.type);
+        std::string transcript = Transcript();
+        EXPECT_EQ(c.line, transcript.substr(0, transcript.find('\n') + 1)) << c.type;
+    }
 }
 
 struct DirectoryResult {

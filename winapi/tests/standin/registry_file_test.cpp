@@ -66,32 +66,53 @@ protected:
     std::vector<std::unique_ptr<TestMachine>> machines_;
 };
 
-TEST_F(RegistryFileTest, FreshMachineIsWrittenAtFirstUse)
+// Each Windows version's fresh machine holds the values of its Italian
+// edition as shipped, written to the file at first use; NT's commands for
+// text files are REG_EXPAND_SZ.
+TEST_F(RegistryFileTest, FreshMachineOfEachVersionIsWrittenAtFirstUse)
 {
-    HKEY key;
-    ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CLASSES_ROOT, "txtfile\\shell\\open\\command", 0, KEY_QUERY_VALUE, &key));
-    RegCloseKey(key);
-    EXPECT_EQ("REGEDIT4\r\n"
-              "\r\n[HKEY_LOCAL_MACHINE\\Software]\r\n"
-              "\r\n[HKEY_LOCAL_MACHINE\\Software\\Classes]\r\n"
-              "\r\n[HKEY_LOCAL_MACHINE\\Software\\Classes\\txtfile]\r\n"
-              "\r\n[HKEY_LOCAL_MACHINE\\Software\\Classes\\txtfile\\shell]\r\n"
-              "\r\n[HKEY_LOCAL_MACHINE\\Software\\Classes\\txtfile\\shell\\open]\r\n"
-              "\r\n[HKEY_LOCAL_MACHINE\\Software\\Classes\\txtfile\\shell\\open\\command]\r\n"
-              "@=\"C:\\\\WINDOWS\\\\NOTEPAD.EXE %1\"\r\n"
-              "\r\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft]\r\n"
-              "\r\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows]\r\n"
-              "\r\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion]\r\n"
-              "\"ProgramFilesDir\"=\"C:\\\\Program Files\"\r\n"
-              "\r\n[HKEY_CURRENT_USER\\Software]\r\n"
-              "\r\n[HKEY_CURRENT_USER\\Software\\Microsoft]\r\n"
-              "\r\n[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows]\r\n"
-              "\r\n[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion]\r\n"
-              "\r\n[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer]\r\n"
-              "\r\n[HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders]\r\n"
-              "\"Programs\"=\"C:\\\\WINDOWS\\\\Start Menu\\\\Programs\"\r\n"
-              "\r\n",
-              ReadFile(File()));
+    const char* shell = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
+    const char* current = "Software\\Microsoft\\Windows\\CurrentVersion";
+    struct Fact {
+        const char* version;
+        HKEY root;
+        const char* path;
+        const char* name;
+        DWORD type;
+        const char* text;
+    } facts[] = {
+        {"win95", HKEY_LOCAL_MACHINE, current, "ProgramFilesDir", REG_SZ, "C:\\Programmi"},
+        {"win95", HKEY_CURRENT_USER, shell, "Programs", REG_SZ, "C:\\WINDOWS\\Menu Avvio\\Programmi"},
+        {"win95", HKEY_CURRENT_USER, shell, "Start Menu", REG_SZ, "C:\\WINDOWS\\Menu Avvio"},
+        {"win95", HKEY_CURRENT_USER, shell, "Desktop", REG_SZ, "C:\\WINDOWS\\Desktop"},
+        {"win95", HKEY_CLASSES_ROOT, ".txt", "", REG_SZ, "txtfile"},
+        {"win95", HKEY_CLASSES_ROOT, "txtfile\\shell\\open\\command", "", REG_SZ, "C:\\WINDOWS\\NOTEPAD.EXE %1"},
+        {"win95", HKEY_CLASSES_ROOT, "txtfile\\shell\\print\\command", "", REG_SZ, "C:\\WINDOWS\\NOTEPAD.EXE /p %1"},
+        {"nt40", HKEY_LOCAL_MACHINE, current, "ProgramFilesDir", REG_SZ, "C:\\Programmi"},
+        {"nt40", HKEY_CURRENT_USER, shell, "Programs", REG_SZ,
+         "C:\\WINNT\\Profiles\\Administrator\\Menu Avvio\\Programmi"},
+        {"nt40", HKEY_LOCAL_MACHINE, shell, "Common Programs", REG_SZ,
+         "C:\\WINNT\\Profiles\\All Users\\Menu Avvio\\Programmi"},
+        {"nt40", HKEY_CLASSES_ROOT, ".txt", "", REG_SZ, "txtfile"},
+        {"nt40", HKEY_CLASSES_ROOT, "txtfile\\shell\\open\\command", "", REG_EXPAND_SZ,
+         "%SystemRoot%\\system32\\NOTEPAD.EXE %1"},
+    };
+    for (const char* version : {"win95", "nt40"}) {
+        setenv("WINAPI_VERSION", version, 1);
+        UseNewMachine();
+        for (const Fact& fact : facts) {
+            if (strcmp(fact.version, version) != 0)
+                continue;
+            DWORD type = 0;
+            std::string bytes;
+            ASSERT_TRUE(Value(fact.root, fact.path, fact.name, type, bytes)) << version << " " << fact.path;
+            EXPECT_EQ(fact.type, type) << version << " " << fact.path << "|" << fact.name;
+            EXPECT_EQ(std::string(fact.text, strlen(fact.text) + 1), bytes) << version << " " << fact.name;
+        }
+        std::string file = ReadFile(File());
+        EXPECT_NE(std::string::npos, file.find("\"ProgramFilesDir\"=\"C:\\\\Programmi\"\r\n")) << file;
+    }
+    unsetenv("WINAPI_VERSION");
 }
 
 TEST_F(RegistryFileTest, ValuesInTheFileAndBackAgain)

@@ -93,12 +93,47 @@ TEST_F(StandinFiles, AnEmptyMachineIsLaidOutAsAFreshWindows95)
 {
     EXPECT_EQ(std::string(WaMachineDir()), machine);
     EXPECT_TRUE(HostIsDirectory(machine + "/C/WINDOWS"));
-    EXPECT_TRUE(HostIsDirectory(machine + "/C/WINDOWS/Start Menu/Programs"));
-    EXPECT_TRUE(HostIsDirectory(machine + "/C/Program Files"));
-    EXPECT_NE(GetFileAttributesA("C:\\WINDOWS\\Start Menu\\Programs") & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    EXPECT_TRUE(HostIsDirectory(machine + "/C/WINDOWS/Menu Avvio/Programmi"));
+    EXPECT_TRUE(HostIsDirectory(machine + "/C/Programmi"));
+    EXPECT_NE(GetFileAttributesA("C:\\WINDOWS\\Menu Avvio\\Programmi") & FILE_ATTRIBUTE_DIRECTORY, 0u);
     char windows[MAX_PATH];
     EXPECT_EQ(GetWindowsDirectoryA(windows, sizeof windows), 10u);
     EXPECT_STREQ(windows, "C:\\WINDOWS");
+}
+
+// The folders every Italian Windows 95 and NT 4.0 has when it is new, and
+// the Windows folder each names.
+TEST_F(StandinFiles, EachVersionLaysOutItsOwnFreshSystem)
+{
+    struct Case {
+        const char* version;
+        const char* windows;
+        std::vector<const char*> folders;
+    } cases[] = {
+        {"win95", "C:\\WINDOWS",
+         {"C:\\WINDOWS\\SYSTEM", "C:\\WINDOWS\\FONTS", "C:\\WINDOWS\\HELP", "C:\\WINDOWS\\TEMP", "C:\\WINDOWS\\COMMAND",
+          "C:\\WINDOWS\\INF", "C:\\WINDOWS\\Desktop",
+          "C:\\Programmi"}},
+        {"nt40", "C:\\WINNT",
+         {"C:\\WINNT\\system32", "C:\\WINNT\\Fonts", "C:\\WINNT\\Help", "C:\\WINNT\\inf", "C:\\TEMP",
+          "C:\\WINNT\\Profiles\\Administrator\\Desktop", "C:\\WINNT\\Profiles\\Administrator\\Menu Avvio\\Programmi",
+          "C:\\WINNT\\Profiles\\All Users\\Menu Avvio\\Programmi", "C:\\Programmi"}},
+    };
+    for (const Case& c : cases) {
+        setenv("WINAPI_VERSION", c.version, 1);
+        std::string fresh = machine + "/" + c.version;
+        WaSetMachineDir(fresh.c_str());
+        for (const char* folder : c.folders) {
+            DWORD attributes = GetFileAttributesA(folder);
+            EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+                << c.version << " " << folder;
+        }
+        char windows[MAX_PATH];
+        GetWindowsDirectoryA(windows, sizeof windows);
+        EXPECT_STREQ(windows, c.windows) << c.version;
+    }
+    unsetenv("WINAPI_VERSION");
+    WaSetMachineDir(machine.c_str());
 }
 
 TEST_F(StandinFiles, AMachineInUseIsLeftAsItIs)
@@ -117,7 +152,7 @@ TEST_F(StandinFiles, MissingMachineDirectoryIsCreatedAndLaidOut)
 {
     std::string fresh = machine + "/not/yet";
     WaSetMachineDir(fresh.c_str());
-    EXPECT_TRUE(HostIsDirectory(fresh + "/C/WINDOWS/Start Menu/Programs"));
+    EXPECT_TRUE(HostIsDirectory(fresh + "/C/WINDOWS/Menu Avvio/Programmi"));
 }
 
 TEST_F(StandinFiles, DrivesAreLetterFoldersAndTheProgramsFolderIsD)
@@ -234,14 +269,14 @@ TEST_F(StandinFiles, WriteFaultLeavesNothingOnDisk)
 
 TEST_F(StandinFiles, CreateDirectoryFaultFailsThatDirectoryOnly)
 {
-    WaFaultCreateDirectory("C:\\Programmi\\Scrivex", ERROR_ACCESS_DENIED);
-    EXPECT_TRUE(CreateDirectoryA("C:\\Programmi", NULL));
-    EXPECT_FALSE(CreateDirectoryA("C:\\PROGRAMMI\\SCRIVEX", NULL));
+    WaFaultCreateDirectory("C:\\Editori\\Scrivex", ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(CreateDirectoryA("C:\\Editori", NULL));
+    EXPECT_FALSE(CreateDirectoryA("C:\\EDITORI\\SCRIVEX", NULL));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_ACCESS_DENIED);
-    EXPECT_FALSE(HostExists(machine + "/C/Programmi/SCRIVEX"));
-    EXPECT_TRUE(CreateDirectoryA("C:\\Programmi\\Altro", NULL));
+    EXPECT_FALSE(HostExists(machine + "/C/Editori/SCRIVEX"));
+    EXPECT_TRUE(CreateDirectoryA("C:\\Editori\\Altro", NULL));
     WaFaultReset();
-    EXPECT_TRUE(CreateDirectoryA("C:\\PROGRAMMI\\SCRIVEX", NULL));
+    EXPECT_TRUE(CreateDirectoryA("C:\\EDITORI\\SCRIVEX", NULL));
 }
 
 TEST_F(StandinFiles, OpenFaultFailsTheNextOpensOnly)
