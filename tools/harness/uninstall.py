@@ -29,7 +29,8 @@ PENDING = "PendingFileRenameOperations"
 WATCHED_KEYS = ("HKCR\\txtfile", "HKCR\\.", "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths",
                 "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
                 "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion|",
-                "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders")
+                # Wine writes the Desktop and Start Menu folders anew when it starts.
+                "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders|Programs")
 # Wine's own folders, which no run writes and which are large: not compared.
 WINE_SKIPPED = ("windows\\system32", "windows\\winsxs", "windows\\fonts", "windows\\temp", "users",
                 "programdata", "windows\\syswow64", "windows\\logs", "windows\\inf")
