@@ -1,17 +1,25 @@
 #!/usr/bin/env python3
-"""Kills SETUP.EXE at random moments while it copies over an earlier
-installation, as a power cut or a killed task would, and checks what each
-kill left: every target must hold either its earlier file or its new one,
-byte for byte. What a kill leaves beside the targets (the temporary of the
-file under way, an earlier file moved aside for the swap) is counted, and a
-run to the end afterwards must put everything right.
+"""Kills SETUP.EXE while it copies over an earlier installation, as a power
+cut or a killed task would, and checks what each kill left: every file is
+either its earlier version or its new one, byte for byte, under its own
+name, or (only in the moment of a swap without a replacing rename) its
+earlier version under a name beside it. What a kill leaves beside the
+targets (the temporary of the file under way, an earlier file moved aside)
+is counted; a run to the end afterwards must install every new file and
+leave those leftovers exactly as they were, since it did not make them.
 
-usage: tools/killtest.py [--kills N] [--seed S] [--wine] [--program SETUP.EXE] [--work DIR]
+On the Linux build the kills are aimed first: right after each rename or
+deletion of a whole run (WINAPI_KILL_AFTER_CHANGE), so that every window of
+each file's swap is hit, on the stand-in's Windows 95 (its MoveFileExA
+fails, so the earlier file is moved aside) unless --version says otherwise.
+Then come kills at random moments.
+
+usage: tools/killtest.py [--kills N] [--seed S] [--wine] [--version win95|nt40] [--program SETUP.EXE] [--work DIR]
        (after tools/build.sh)
 
-Prints one line per kill and a summary; exits 1 when a target was neither
-its earlier file nor its new one, or when the run afterwards left anything
-wrong.
+Prints one line per kill and a summary; exits 1 when a file was lost
+(neither its earlier version nor its new one anywhere), or when the run
+afterwards left anything wrong.
 """
 import argparse
 import hashlib
@@ -28,7 +36,7 @@ from harness import TOP, fresh_machine, run_scenario, wine_machine
 LINUX = os.path.join(TOP, "build", "native")
 WINDOWS = os.path.join(TOP, "build", "win32")
 WORK = os.path.join(TOP, "build", "killtest")
-USER = "press 259\nbox No\nbox OK\n"
+USER = "press 259\nbox OK\n"
 TARGET = tuple(fresh_machine.program_files_parts()) + ("Kill",)
 # name: (new size, earlier size); earlier files longer and shorter than the new ones.
 FILES = {"A.BIN": (24 << 20, 30 << 20), "B.TXT": (1 << 20, 10), "C.BIN": (16 << 20, 16 << 20),
@@ -92,8 +100,11 @@ class Linux:
         shutil.copytree(earlier, target)
         return target
 
-    def start(self):
-        env = dict(os.environ, WINAPI_MACHINE=self.machine, WINAPI_SCENARIO=self.user, WINAPI_TRANSCRIPT=os.devnull)
+    def start(self, kill_after=None):
+        env = dict(os.environ, WINAPI_MACHINE=self.machine, WINAPI_SCENARIO=self.user, WINAPI_TRANSCRIPT=os.devnull,
+                   WINAPI_VERSION=self.version)
+        if kill_after:
+            env["WINAPI_KILL_AFTER_CHANGE"] = str(kill_after)
         return subprocess.Popen([os.path.join(self.folder, "SETUP.EXE")], cwd=self.folder, env=env,
                                 stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, start_new_session=True)
 
@@ -142,13 +153,45 @@ class Wine:
 
 
 def look(target, sums):
-    """Per file: 'old', 'new', or what else it is; and the names left beside them."""
+    """Per file: 'old', 'new', 'old aside' (absent, its earlier version under a
+    name beside it) or what else it is; and the names left beside them, with
+    their digests."""
+    extra = {e: digest(os.path.join(target, e)) for e in sorted(set(os.listdir(target)) - set(sums))} \
+        if os.path.isdir(target) else {}
     states = {}
     for n, (new, old) in sums.items():
         got = digest(os.path.join(target, n))
-        states[n] = "new" if got == new else "old" if got == old else "absent" if got is None else "other"
-    extra = sorted(set(os.listdir(target)) - set(sums)) if os.path.isdir(target) else []
+        aside = any(e.upper().startswith(n.upper() + "~") and d == old for e, d in extra.items())
+        states[n] = ("new" if got == new else "old" if got == old else "other" if got is not None
+                     else "old aside" if aside else "absent")
     return states, extra
+
+
+def check_kill(platform, earlier, sums, label, kill_after=None, at=None):
+    """One kill and the run after it; the number of faults found."""
+    target = platform.prepare(earlier)
+    process = platform.start(kill_after) if kill_after else platform.start()
+    if at is not None:
+        time.sleep(at)
+        platform.kill(process)
+    else:
+        process.wait()
+        if process.returncode == 0:
+            return 0, None, None   # the run got to its end before the kill
+    states, extra = look(target, sums)
+    lost = [n for n, s in states.items() if s not in ("old", "new", "old aside")]
+    print("%s: %s%s%s" % (label, " ".join("%s=%s" % (n, states[n].replace(" ", "-")) for n in sorted(states)),
+                          "  beside: " + " ".join(extra) if extra else "",
+                          "  LOST: " + " ".join(lost) if lost else ""))
+    # The next run installs every new file and leaves what it did not make.
+    process = platform.start()
+    process.wait()
+    after, after_extra = look(target, sums)
+    bad = len(lost)
+    if set(after.values()) != {"new"} or after_extra != extra:
+        print("   the run after it left: %s %s" % (after, sorted(after_extra)))
+        bad += 1
+    return bad, states, extra
 
 
 def main():
@@ -156,6 +199,8 @@ def main():
     parser.add_argument("--kills", type=int, default=30)
     parser.add_argument("--seed", type=int, default=13)
     parser.add_argument("--wine", action="store_true")
+    parser.add_argument("--version", default="win95", choices=["win95", "nt40"],
+                        help="the stand-in's Windows version (Linux build)")
     parser.add_argument("--program", help="another build of SETUP.EXE (for example an older one) to try")
     parser.add_argument("--work", help="work folder (default build/killtest)")
     args = parser.parse_args()
@@ -164,6 +209,7 @@ def main():
     os.makedirs(WORK, exist_ok=True)
     medium, earlier, sums = lay_out(os.path.join(WORK, "data"))
     platform = (Wine if args.wine else Linux)(medium, args.program)
+    platform.version = args.version
     rng = random.Random(args.seed)
 
     # A whole run first: how long it takes, and that it installs everything.
@@ -176,36 +222,30 @@ def main():
     if set(states.values()) != {"new"} or extra:
         print("a whole run did not install everything: %s %s" % (states, extra))
         return 1
-    print("%s: a whole run takes %.2f s; %d kills at random moments within it (seed %d)" %
-          ("Wine" if args.wine else "Linux", whole, args.kills, args.seed))
+    print("%s: a whole run takes %.2f s" % ("Wine" if args.wine else "Linux " + args.version, whole))
 
-    bad = during = left_beside = 0
+    bad = during = left_beside = aimed = 0
+    if not args.wine:
+        # Right after each rename or deletion, until a run gets to its end.
+        while True:
+            faults, states, extra = check_kill(platform, earlier, sums, "kill after change %2d" % (aimed + 1),
+                                               aimed + 1)
+            if states is None:
+                break
+            aimed += 1
+            bad += faults
+            left_beside += 1 if extra else 0
+    print("%d kills at random moments within a run (seed %d)" % (args.kills, args.seed))
     for k in range(args.kills):
-        target = platform.prepare(earlier)
         at = rng.uniform(0.05, 1.0) * whole
-        process = platform.start()
-        time.sleep(at)
-        platform.kill(process)
-        states, extra = look(target, sums)
-        wrong = [n for n, s in states.items() if s not in ("old", "new")]
-        mixed = len(set(states.values())) > 1 or extra
-        during += 1 if mixed else 0
+        faults, states, extra = check_kill(platform, earlier, sums, "kill %2d at %.3f s" % (k + 1, at), at=at)
+        bad += faults
+        during += 1 if len(set(states.values())) > 1 or extra else 0
         left_beside += 1 if extra else 0
-        bad += len(wrong)
-        print("kill %2d at %.3f s: %s%s%s" % (k + 1, at, " ".join("%s=%s" % (n, states[n]) for n in sorted(states)),
-                                              "  beside: " + " ".join(extra) if extra else "",
-                                              "  NEITHER OLD NOR NEW: " + " ".join(wrong) if wrong else ""))
-        # The next run puts everything right.
-        process = platform.start()
-        process.wait()
-        states, extra = look(target, sums)
-        if set(states.values()) != {"new"} or extra:
-            print("   the run after it left: %s %s" % (states, extra))
-            bad += 1
-    print("kills: %d, of them during the copy (files of both versions or names beside them): %d, "
-          "leaving names beside the targets: %d; files neither old nor new: %d" %
-          (args.kills, during, left_beside, bad))
-    return 1 if bad else 0
+    print("aimed kills: %d; random kills: %d, of them during the copy (files of both versions or names beside "
+          "them): %d; kills leaving names beside the targets: %d; files lost or runs after them wrong: %d" %
+          (aimed, args.kills, during, left_beside, bad))
+    return 1 if bad or (not args.wine and aimed == 0) else 0
 
 
 if __name__ == "__main__":

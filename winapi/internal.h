@@ -37,6 +37,8 @@ void WaProcessStart();
 // kernel32/system.cpp: the command line from the host's arguments (cp1252,
 // joined by blanks); returns what WinMain gets, the part after the program.
 char* WaTakeCommandLine(int argc, char** argv);
+// The machine's registry, read (or its process stopped) before anything else.
+void WaRegistryStart();
 void WaEndProcess(int code);
 
 // drawing area: a window was destroyed or resized

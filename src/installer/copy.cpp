@@ -13,25 +13,28 @@
 // One look at the target before any byte is copied: an existing one is
 // opened for exclusive use and held (so that one that is read-only or in use
 // is refused now); a missing one is fine. The new bytes go elsewhere.
+// 0 when the target can be replaced.
 static int CheckTarget(const char* path)
 {
     g_state.replacedFile = OpenDiskFile(path, GENERIC_WRITE, 0, OPEN_EXISTING);
-    return g_state.replacedFile != INVALID_HANDLE_VALUE || GetLastError() == ERROR_FILE_NOT_FOUND;
+    if (g_state.replacedFile != INVALID_HANDLE_VALUE || GetLastError() == ERROR_FILE_NOT_FOUND)
+        return 0;
+    return -1;
 }
 
-// The target of the entry in entryValue, into targetPath: below installDir,
-// cut to the buffer, or below the Windows directory, where a path that
-// would not fit is refused (-1) like a target that cannot be opened.
+// The target of the entry in entryValue, into targetPath, below installDir
+// or below the Windows directory; a path that would not fit is refused (-1)
+// like a target that cannot be opened.
 int BuildTargetPath(int inWindows)
 {
     char* path = g_state.targetPath;
     int size = sizeof g_state.targetPath;
     int valueLength = lstrlenA(g_state.entryValue);
     if (!inWindows) {
-        int n = CopyBounded(path, size, g_state.installDir, lstrlenA(g_state.installDir));
+        int dirLength = lstrlenA(g_state.installDir);
+        int n = CopyBounded(path, size, g_state.installDir, dirLength);
         n = AppendBounded(path, size, n, "\\", 1);
-        AppendBounded(path, size, n, g_state.entryValue, valueLength);
-        return 0;
+        return AppendBounded(path, size, n, g_state.entryValue, valueLength) == dirLength + 1 + valueLength ? 0 : -1;
     }
     int n = (int)GetWindowsDirectoryA(path, size);
     if (n < 1 || n > size)
@@ -43,12 +46,21 @@ int BuildTargetPath(int inWindows)
     return 0;
 }
 
+// A target whose path would not fit is named in its box as the script
+// wrote it, never cut.
+static void NameAsWritten()
+{
+    CopyBounded(g_state.targetPath, sizeof g_state.targetPath, g_state.entryValue, lstrlenA(g_state.entryValue));
+}
+
 // One attempt at a target below the Windows directory.
 static int CheckWindowsTarget()
 {
     g_state.replacedFile = INVALID_HANDLE_VALUE;
-    if (BuildTargetPath(1) != 0)
-        return 0;
+    if (BuildTargetPath(1) != 0) {
+        NameAsWritten();
+        return -1;
+    }
     return CheckTarget(g_state.targetPath);
 }
 
@@ -77,27 +89,37 @@ void OnNextFile(HWND window)
     SendMessageA(g_state.copyDialog, WM_COMMAND, IDC_COPY_FILE, 0);
 
     const char* source = SplitEntryValue();
-    AppendBounded(g_state.modulePath, sizeof g_state.modulePath, g_state.dirEnd, source, lstrlenA(source));
-    g_state.sourceFile = OpenDiskFile(g_state.modulePath, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
-    if (g_state.sourceFile == INVALID_HANDLE_VALUE) {
-        // Already reported at start-up.
+    const char* shown = OpenSource(source);
+    if (shown != NULL) {
+        int answer = IDOK;
+        // A source start-up reported gets no second box.
+        if (!MissingAtStartUp(g_state.scanOffset))
+            answer = ShowMessageWithArg(g_state.instance, g_state.appName, window, IDS_ERR_OPEN, shown,
+                                        MB_OKCANCEL | MB_ICONERROR);
         g_state.errorCount++;
-        PostMessageA(window, IM_NEXT_FILE, 0, 0);
+        PostMessageA(window, answer == IDCANCEL ? IM_FINISH : IM_NEXT_FILE, 0, 0);
         return;
     }
 
-    int usable;
+    int checked;
     if (inWindows) {
-        usable = CheckWindowsTarget();
-        if (!usable)
-            usable = CheckWindowsTarget();
+        // A file below the Windows directory may be held for a moment by the
+        // system or another program (a font or library being loaded); one
+        // second look, not a loop.
+        checked = CheckWindowsTarget();
+        if (checked != 0)
+            checked = CheckWindowsTarget();
     } else {
-        BuildTargetPath(0);
-        MakeDirectories(g_state.instance, g_state.appName, window, g_state.targetPath);
-        usable = CheckTarget(g_state.targetPath);
+        checked = BuildTargetPath(0);
+        if (checked != 0)
+            NameAsWritten();
+        else {
+            MakeDirectories(g_state.instance, g_state.appName, window, g_state.targetPath);
+            checked = CheckTarget(g_state.targetPath);
+        }
     }
 
-    g_state.targetFile = usable ? BeginReplace() : INVALID_HANDLE_VALUE;
+    g_state.targetFile = checked == 0 ? BeginReplace() : INVALID_HANDLE_VALUE;
     if (g_state.targetFile == INVALID_HANDLE_VALUE) {
         int answer = ShowMessageWithArg(g_state.instance, g_state.appName, window, IDS_ERR_OPEN, g_state.targetPath,
                                         MB_OKCANCEL | MB_ICONERROR);
@@ -159,7 +181,7 @@ void OnCopyChunk(HWND window)
     GetFileTime(g_state.sourceFile, &created, &accessed, &written);
     SetFileTime(g_state.targetFile, &created, &accessed, &written);
     CloseBoth();
-    if (!FinishReplace()) {
+    if (FinishReplace() != 0) {
         ShowMessageWithArg(g_state.instance, g_state.appName, window, IDS_ERR_WRITE, g_state.targetPath,
                            MB_ICONERROR);
         g_state.errorCount++;

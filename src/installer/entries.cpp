@@ -6,6 +6,9 @@
 #include "installer/steps.h"
 #include "script/script.h"
 #include "script/text.h"
+#include "platform/diskfile.h"
+
+#define REPORTED_ROOM ((int)(sizeof g_state.reportedSources / sizeof g_state.reportedSources[0]))
 
 // Points at the source name inside entryValue: the text after its last ";",
 // or the whole value; the ";" is replaced by the end of the target part.
@@ -64,4 +67,36 @@ int NextSuffix(const char*& cursor, const char*& word)
     while (*cursor != 0 && *cursor != ' ' && *cursor != '\t')
         cursor++;
     return (int)(cursor - word);
+}
+
+// Opens the entry's source beside the setup program into sourceFile: NULL
+// when it is open, otherwise the name its box shows (the source as the
+// script wrote it when its path would not fit: a cut path is never opened).
+const char* OpenSource(const char* source)
+{
+    int length = lstrlenA(source);
+    g_state.sourceFile = INVALID_HANDLE_VALUE;
+    if (AppendBounded(g_state.modulePath, sizeof g_state.modulePath, g_state.dirEnd, source, length) !=
+        g_state.dirEnd + length)
+        return source;
+    g_state.sourceFile = OpenDiskFile(g_state.modulePath, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+    return g_state.sourceFile == INVALID_HANDLE_VALUE ? g_state.modulePath : NULL;
+}
+
+// Start-up reported the source of the entry at offset.
+void NoteReported(int offset)
+{
+    if (g_state.reportedCount < REPORTED_ROOM)
+        g_state.reportedSources[g_state.reportedCount] = offset;
+    if (g_state.reportedCount <= REPORTED_ROOM)
+        g_state.reportedCount++;
+}
+
+int MissingAtStartUp(int offset)
+{
+    int count = g_state.reportedCount < REPORTED_ROOM ? g_state.reportedCount : REPORTED_ROOM;
+    for (int i = 0; i < count; i++)
+        if (g_state.reportedSources[i] == offset)
+            return 1;
+    return g_state.reportedCount > REPORTED_ROOM && offset > g_state.reportedSources[REPORTED_ROOM - 1];
 }

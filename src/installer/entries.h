@@ -5,5 +5,9 @@
 int TakeEntryValue();
 const char* SplitEntryValue();
 int NextSuffix(const char*& cursor, const char*& word);
+const char* OpenSource(const char* source);
+// The sources start-up reported missing, so that the copy reports each once.
+void NoteReported(int offset);
+int MissingAtStartUp(int offset);
 
 #endif

@@ -23,12 +23,14 @@ static int ReadIconIndex(const char* text)
     return (int)value;
 }
 
-// folder, a backslash and name, cut to the buffer.
-void JoinPath(char* buffer, int size, const char* folder, const char* name)
+// folder, a backslash and name; -1 when that would be cut.
+int JoinPath(char* buffer, int size, const char* folder, const char* name)
 {
-    int length = CopyBounded(buffer, size, folder, lstrlenA(folder));
+    int folderLength = lstrlenA(folder);
+    int nameLength = lstrlenA(name);
+    int length = CopyBounded(buffer, size, folder, folderLength);
     length = AppendBounded(buffer, size, length, "\\", 1);
-    AppendBounded(buffer, size, length, name, lstrlenA(name));
+    return AppendBounded(buffer, size, length, name, nameLength) == folderLength + 1 + nameLength ? 0 : -1;
 }
 
 // Splits entryValue into target, description, icon file and index (the
@@ -37,7 +39,6 @@ void ResolveShortcutFields(char* target, char* description, char* iconFile, int&
 {
     const char* cursor = g_state.entryValue;
 
-    // The target always lies under the installation directory.
     int length = CopyBounded(target, 260, g_state.installDir, lstrlenA(g_state.installDir));
     length = AppendBounded(target, 260, length, "\\", 1);
     TakeField(cursor, target + length, 260 - length, ',');
@@ -65,14 +66,12 @@ static void MakeEntryShortcuts(int firstEntry)
     char iconFile[260];
     int iconIndex;
     ResolveShortcutFields(target, description, iconFile, iconIndex);
-    JoinPath(linkPath, 260, g_state.groupFolder, g_state.entryKey);
-
-    // A shortcut that cannot be written is not worth stopping the installation for.
-    CreateShortcut(target, linkPath, description, iconFile, iconIndex);
-    if (firstEntry) {
-        JoinPath(linkPath, 260, g_state.programsFolder, g_state.entryKey);
+    // A shortcut that cannot be written is not worth stopping the
+    // installation for; one whose path would be cut is not written.
+    if (JoinPath(linkPath, 260, g_state.groupFolder, g_state.entryKey) == 0)
         CreateShortcut(target, linkPath, description, iconFile, iconIndex);
-    }
+    if (firstEntry && JoinPath(linkPath, 260, g_state.programsFolder, g_state.entryKey) == 0)
+        CreateShortcut(target, linkPath, description, iconFile, iconIndex);
 }
 
 static void MakeShortcuts(HWND window)
@@ -93,7 +92,6 @@ static void MakeShortcuts(HWND window)
     }
 }
 
-// The user's Programs folder, into programsFolder.
 LONG ReadProgramsFolder()
 {
     return RegReadValue(HKEY_CURRENT_USER, kShellFoldersKey, "Programs", g_state.programsFolder, 128);
@@ -112,12 +110,14 @@ void OnMakeGroup(HWND window)
         OnRegister(window);
         return;
     }
-    JoinPath(g_state.groupFolder, 128, g_state.programsFolder, g_state.applicationName);
-    if (!CreateDirectoryA(g_state.groupFolder, NULL) && GetLastError() != ERROR_ALREADY_EXISTS) {
+    // A folder whose path would be cut is refused as one that cannot be
+    // made, and named as the script wrote it.
+    int cut = JoinPath(g_state.groupFolder, 128, g_state.programsFolder, g_state.applicationName);
+    if (cut != 0 || (!CreateDirectoryA(g_state.groupFolder, NULL) && GetLastError() != ERROR_ALREADY_EXISTS)) {
         g_state.errorCount++;
         ReleaseCapture();
-        ShowMessageWithArg(g_state.instance, g_state.applicationName, window, IDS_ERR_CREATE, g_state.groupFolder,
-                           MB_ICONERROR);
+        ShowMessageWithArg(g_state.instance, g_state.applicationName, window, IDS_ERR_CREATE,
+                           cut != 0 ? g_state.applicationName : g_state.groupFolder, MB_ICONERROR);
         PostMessageA(window, IM_REGISTER, 0, 0);
         return;
     }

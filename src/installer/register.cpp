@@ -19,9 +19,14 @@ static const char kOpenArguments[] = "\" \"%1\"";
 static const char kPrintArguments[] = "\" /p \"%1\"";
 
 // Failed writes are neither shown nor counted.
+static void WriteTyped(HKEY root, const char* path, const char* valueName, DWORD type, const char* text)
+{
+    RegWriteValue(root, path, valueName, type, (const BYTE*)text, lstrlenA(text) + 1);
+}
+
 static void WriteText(HKEY root, const char* path, const char* valueName, const char* text)
 {
-    RegWriteValue(root, path, valueName, REG_SZ, (const BYTE*)text, lstrlenA(text) + 1);
+    WriteTyped(root, path, valueName, REG_SZ, text);
 }
 
 void WriteProgramEntries()
@@ -71,25 +76,41 @@ void AssociateExtensions()
     }
 }
 
-// Puts a final %1 in double quotes, so that names with blanks reach the handler whole.
+// Puts a final %1 in double quotes, so that names with blanks reach the
+// handler whole. The command keeps its type: NT's own commands are
+// REG_EXPAND_SZ, and as REG_SZ their %SystemRoot% would no longer expand.
 static void QuotePlaceholder(const char* path)
 {
     char command[COMMAND_SIZE];
-    if (RegReadValue(HKEY_CLASSES_ROOT, path, "", command, COMMAND_SIZE) != 0)
+    DWORD type;
+    if (RegReadValue(HKEY_CLASSES_ROOT, path, "", command, COMMAND_SIZE, &type) != 0 ||
+        (type != REG_SZ && type != REG_EXPAND_SZ))
         return;
     int length = lstrlenA(command);
     // The two quotes must fit in the buffer: a longer command stays as it is.
     if (length < 2 || length + 2 > COMMAND_SIZE - 1 || lstrcmpA(command + length - 2, "%1") != 0)
         return;
     lstrcpyA(command + length - 2, "\"%1\"");
-    WriteText(HKEY_CLASSES_ROOT, path, "", command);
+    WriteTyped(HKEY_CLASSES_ROOT, path, "", type, command);
+}
+
+// Non-zero when the editor's program file is there under the installation
+// directory: without it, commands naming it would leave the user's text
+// files opening with nothing.
+static int EditorInstalled()
+{
+    char program[COMMAND_SIZE];
+    int length = CopyBounded(program, COMMAND_SIZE, g_state.installDir, lstrlenA(g_state.installDir));
+    AppendBounded(program, COMMAND_SIZE, length, kProgramFile, lstrlenA(kProgramFile));
+    DWORD attributes = GetFileAttributesA(program);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 void OnRegister(HWND window)
 {
     WriteProgramEntries();
-    if (ShowMessage(g_state.instance, g_state.title, g_state.mainWindow, IDS_ASK_DEFAULT_EDITOR,
-                    MB_YESNO | MB_ICONQUESTION) == IDYES) {
+    if (EditorInstalled() && ShowMessage(g_state.instance, g_state.title, g_state.mainWindow,
+                                         IDS_ASK_DEFAULT_EDITOR, MB_YESNO | MB_ICONQUESTION) == IDYES) {
         WriteEditorCommands();
         if (FindSection(g_state.instance, g_state.appName, window, g_state.registerSection, 0, g_state.scriptText,
                         g_state.scanOffset) == 0) {

@@ -5,7 +5,6 @@
 #include "installer/entries.h"
 #include "script/script.h"
 #include "script/text.h"
-#include "platform/diskfile.h"
 #include "ui/message.h"
 #include "resource.h"
 
@@ -45,9 +44,10 @@ void ScanSettings()
 }
 
 // Adds up the sizes of the sources of the section at scanOffset; a missing
-// source is reported and counted.
+// source is reported, noted and counted.
 void SumSourceSizes()
 {
+    g_state.reportedCount = 0;
     for (;;) {
         int n = NextEntry(g_state.scriptText + g_state.scanOffset, g_state.keyLength, g_state.valuePtr,
                           g_state.valueLength);
@@ -55,12 +55,10 @@ void SumSourceSizes()
             break;
         if (g_state.keyLength != 0 || g_state.valueLength != 0) {
             TakeEntryValue();
-            const char* source = SplitEntryValue();
-            AppendBounded(g_state.modulePath, sizeof g_state.modulePath, g_state.dirEnd, source, lstrlenA(source));
-            g_state.sourceFile = OpenDiskFile(g_state.modulePath, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
-            if (g_state.sourceFile == INVALID_HANDLE_VALUE) {
-                ShowMessageWithArg(g_state.instance, g_state.appName, NULL, IDS_ERR_OPEN, g_state.modulePath,
-                                   MB_ICONINFORMATION);
+            const char* shown = OpenSource(SplitEntryValue());
+            if (shown != NULL) {
+                ShowMessageWithArg(g_state.instance, g_state.appName, NULL, IDS_ERR_OPEN, shown, MB_ICONINFORMATION);
+                NoteReported(g_state.scanOffset);
                 g_state.errorCount++;
             } else {
                 g_state.totalSize += GetFileSizeBySeek(g_state.sourceFile);

@@ -59,6 +59,11 @@ struct InstallerState {
     char entryValue[128];
 
     // paths, files and copy state
+    // The [File] entries, by scan offset and in order, whose source
+    // start-up reported; once the room is full every later entry counts as
+    // reported (reportedCount one past the room).
+    int reportedSources[64];
+    int reportedCount;
     char modulePath[260];
     int driveEnd;
     int dirEnd;
@@ -69,7 +74,8 @@ struct InstallerState {
     char targetPath[260];
     // The new bytes go to tempPath beside the target; an existing target,
     // held in replacedFile meanwhile, is moved to asidePath only for the
-    // moment of the swap. tempPath is empty when no copy is under way.
+    // moment of a swap without a replacing rename. Both are names this run
+    // made. tempPath is empty when no copy is under way.
     char tempPath[260];
     char asidePath[260];
     HANDLE replacedFile;

@@ -82,15 +82,17 @@ LONG RegCreatePath(HKEY root, const char* path, REGSAM access, HKEY& key)
     return WalkPath(root, path, access, 1, key);
 }
 
-LONG RegReadValue(HKEY root, const char* path, const char* valueName, char* buffer, int size)
+LONG RegReadValue(HKEY root, const char* path, const char* valueName, char* buffer, int size, DWORD* type)
 {
     HKEY key;
     LONG result = RegOpenPath(root, path, KEY_QUERY_VALUE, key);
     if (result != 0)
         return result;
-    DWORD type;
+    DWORD storedType;
     DWORD count = (DWORD)size;
-    result = RegQueryValueExA(key, valueName, NULL, &type, (LPBYTE)buffer, &count);
+    result = RegQueryValueExA(key, valueName, NULL, &storedType, (LPBYTE)buffer, &count);
+    if (type != NULL)
+        *type = storedType;
     CloseKeyChain();
     if (result != ERROR_SUCCESS)
         return result;

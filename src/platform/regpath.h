@@ -19,7 +19,8 @@ extern RegistryKeyChain g_keyChain;
 LONG RegOpenPath(HKEY root, const char* path, REGSAM access, HKEY& key);
 LONG RegCreatePath(HKEY root, const char* path, REGSAM access, HKEY& key);
 void CloseKeyChain();
-LONG RegReadValue(HKEY root, const char* path, const char* valueName, char* buffer, int size);
+// type, when given, receives the value's stored type.
+LONG RegReadValue(HKEY root, const char* path, const char* valueName, char* buffer, int size, DWORD* type = NULL);
 LONG RegWriteValue(HKEY root, const char* path, const char* valueName, DWORD type, const BYTE* data,
                    DWORD byteCount);
 

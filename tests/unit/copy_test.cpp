@@ -6,6 +6,7 @@
 #include <vector>
 #include "installer/state.h"
 #include "installer/steps.h"
+#include "installer/startup.h"
 #include "script/script.h"
 #include "resource.h"
 #include "machine_fixture.h"
@@ -14,6 +15,7 @@
 #include "wa_standin.h"
 #include <stdio.h>
 #include <stdlib.h>
+#include <dirent.h>
 
 static int s_chunkSteps;
 static std::vector<int> s_dialogCommands;
@@ -29,6 +31,7 @@ static LRESULT CALLBACK EngineWndProc(HWND window, UINT message, WPARAM wParam, 
         OnCopyChunk(window);
         return 0;
     case IM_COPY_DONE:
+    case IM_FINISH:
         PostQuitMessage(0);
         return 0;
     }
@@ -77,15 +80,19 @@ static std::string Pattern(int size)
 
 // Copies the one [File] entry "F=NAME" of a script and returns the number
 // of chunk steps it took.
-static int CopyOneFile(const char* name)
+static int CopyOneFile(const char* name, void (*startUp)() = NULL)
 {
     static std::string text;
     text = std::string("[File]\r\nF=") + name + "\r\n";
     StartProgramState();
     g_state.scriptText = text.c_str();
-    FindSection(g_state.instance, g_state.appName, NULL, "File", 0, g_state.scriptText, g_state.scanOffset);
     lstrcpyA(g_state.modulePath, "C:\\MEDIUM\\SETUP.EXE");
     g_state.dirEnd = 10;
+    if (startUp) {
+        FindSection(g_state.instance, g_state.appName, NULL, "File", 0, g_state.scriptText, g_state.scanOffset);
+        startUp();
+    }
+    FindSection(g_state.instance, g_state.appName, NULL, "File", 0, g_state.scriptText, g_state.scanOffset);
     lstrcpyA(g_state.installDir, "C:\\TARGET");
 
     WNDCLASSA windowClass;
@@ -213,51 +220,164 @@ TEST_F(CopyEngine, AWindowsTargetThatWouldNotFitIsRefused)
     EXPECT_TRUE(strstr(line, "Non pu\xC3\xB2 aprire") != NULL) << line;
 }
 
-// What a run stopped during a copy or its swap leaves ("NAME~" the new
-// bytes, "NAME~~" the earlier file moved aside) is put right by the next
-// copy of that file: the earlier file comes back if the copy fails, the new
-// one stands if it succeeds, and nothing else is left.
-TEST_F(CopyEngine, WhatAnInterruptedSwapLeftIsPutRight)
+// Names beside the target that this run did not make are never written,
+// renamed or deleted: an editor's backup "NAME~", a read-only one, a folder,
+// or what a run stopped during its swap left ("NAME~" the new bytes,
+// "NAME~~" the earlier file). The copy takes names of its own, on Windows 95
+// (the earlier file moved aside for the swap) as on NT (a replacing rename).
+TEST_F(CopyEngine, NamesBesideTheTargetAreNeverTouched)
 {
     struct Case {
-        const char* target;   // what each name held: "old", "part", "new" or 0 for absent
-        const char* temporary;
+        const char* target;   // "old", "new" or 0 for absent
+        const char* temporary;  // "mine", "new", "readonly", "folder" or 0
         const char* aside;
         bool copyFails;
-        const char* after;    // the target after the next copy
     };
     const Case cases[] = {
-        {"old", "part", 0, false, "new"},      // stopped during the copy
-        {0, "new", "old", false, "new"},       // stopped between the two renames
-        {"new", 0, "old", false, "new"},       // stopped before the aside went
-        {0, "new", "old", true, "old"},        // ... and the next copy fails
-        {"old", "part", 0, true, "old"},
+        {"old", "mine", 0, false},
+        {"old", "readonly", "folder", false},
+        {"old", "folder", "mine", false},
+        {0, "new", "old", false},        // stopped between the two renames
+        {"new", 0, "old", false},        // stopped before the aside went
+        {0, "new", "old", true},
+        {"old", "mine", "mine", true},
     };
     CreateDirectoryA("C:\\MEDIUM", NULL);
     CreateDirectoryA("C:\\TARGET", NULL);
     std::string fresh = Pattern(20000);
     WriteBytes("C:\\MEDIUM\\F.BIN", fresh);
-    for (const Case& c : cases) {
-        const char* names[3] = {"C:\\TARGET\\F.BIN", "C:\\TARGET\\F.BIN~", "C:\\TARGET\\F.BIN~~"};
-        const char* held[3] = {c.target, c.temporary, c.aside};
-        for (int i = 0; i < 3; i++) {
-            DeleteFileA(names[i]);
-            if (held[i])
-                WriteBytes(names[i], std::string(held[i]) == "new" ? fresh : std::string(held[i]));
+    const char* versions[] = {"win95", "nt40"};
+    for (const char* version : versions) {
+        setenv("WINAPI_VERSION", version, 1);
+        for (const Case& c : cases) {
+            const char* names[3] = {"C:\\TARGET\\F.BIN", "C:\\TARGET\\F.BIN~", "C:\\TARGET\\F.BIN~~"};
+            const char* held[3] = {c.target, c.temporary, c.aside};
+            for (int i = 0; i < 3; i++) {
+                SetFileAttributesA(names[i], FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(names[i]);
+                RemoveDirectoryA(names[i]);
+                if (!held[i])
+                    continue;
+                std::string what = held[i];
+                if (what == "folder")
+                    CreateDirectoryA(names[i], NULL);
+                else
+                    WriteBytes(names[i], what == "new" ? fresh : what);
+                if (what == "readonly")
+                    SetFileAttributesA(names[i], FILE_ATTRIBUTE_READONLY);
+            }
+            WaFaultReset();
+            ScriptedUser user(machine.path());
+            if (c.copyFails) {
+                WaFaultReadAt("C:\\MEDIUM\\F.BIN", 2, ERROR_CRC);
+                user.Play("box OK");
+            }
+            CopyOneFile("F.BIN");
+            std::string label = std::string(version) + " " + (c.target ? c.target : "-") + " " +
+                                (c.temporary ? c.temporary : "-") + " " + (c.aside ? c.aside : "-");
+            std::string before = c.target ? (std::string(c.target) == "new" ? fresh : c.target) : "<absent>";
+            EXPECT_TRUE(ReadBytes(names[0]) == (c.copyFails ? before : fresh)) << label;
+            for (int i = 1; i < 3; i++) {
+                std::string what = held[i] ? held[i] : "";
+                DWORD attributes = GetFileAttributesA(names[i]);
+                if (what.empty())
+                    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, attributes) << label << " " << names[i];
+                else if (what == "folder")
+                    EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+                        << label << " " << names[i];
+                else {
+                    EXPECT_TRUE(ReadBytes(names[i]) == (what == "new" ? fresh : what)) << label << " " << names[i];
+                    EXPECT_EQ(what == "readonly", (attributes & FILE_ATTRIBUTE_READONLY) != 0) << label;
+                }
+            }
+            // Nothing of the copy's own is left beside them.
+            std::vector<std::string> left;
+            char host[1024];
+            ASSERT_GT(WaHostPath("C:\\TARGET", host, sizeof host), 0);
+            DIR* listing = opendir(host);
+            ASSERT_TRUE(listing != NULL);
+            while (struct dirent* entry = readdir(listing)) {
+                std::string name = entry->d_name;
+                if (name != "." && name != ".." && name != "F.BIN" && name != "F.BIN~" && name != "F.BIN~~")
+                    left.push_back(name);
+            }
+            closedir(listing);
+            EXPECT_TRUE(left.empty()) << label << " " << (left.empty() ? "" : left[0]);
+            EXPECT_EQ(c.copyFails ? 1 : 0, g_state.errorCount) << label;
         }
+    }
+    unsetenv("WINAPI_VERSION");
+}
+
+// Two entries of one script whose targets are "P.TXT~" and "P.TXT": the
+// second copy passes over the first one's file.
+TEST_F(CopyEngine, AnEarlierEntryNamedLikeATemporaryStays)
+{
+    CreateDirectoryA("C:\\MEDIUM", NULL);
+    WriteBytes("C:\\MEDIUM\\A.TXT", "first");
+    WriteBytes("C:\\MEDIUM\\B.TXT", "second");
+    CopyOneFile("P.TXT~;A.TXT\r\nG=P.TXT;B.TXT");
+    EXPECT_EQ("first", ReadBytes("C:\\TARGET\\P.TXT~"));
+    EXPECT_EQ("second", ReadBytes("C:\\TARGET\\P.TXT"));
+    EXPECT_EQ(0, g_state.errorCount);
+}
+
+// Start-up found A.TXT and B.TXT, not C.TXT; then the medium went (the
+// copy cannot open A.TXT). The copy's OK/Cancel box names A.TXT, C.TXT gets
+// none (start-up reported it), each counts, and Cancel ends the copy.
+static void StartUpThenMediumGone()
+{
+    SumSourceSizes();
+    WaFaultOpen("C:\\MEDIUM\\A.TXT", 1, ERROR_NOT_READY);
+}
+
+TEST_F(CopyEngine, ASourceGoneSinceStartUpGetsOneBox)
+{
+    CreateDirectoryA("C:\\MEDIUM", NULL);
+    WriteBytes("C:\\MEDIUM\\A.TXT", "a");
+    WriteBytes("C:\\MEDIUM\\B.TXT", "b");
+    const char* answers[] = {"OK", "Cancel"};
+    for (const char* answer : answers) {
         WaFaultReset();
         ScriptedUser user(machine.path());
-        if (c.copyFails) {
-            WaFaultReadAt("C:\\MEDIUM\\F.BIN", 2, ERROR_CRC);
-            user.Play("box OK");
-        }
-        CopyOneFile("F.BIN");
-        std::string expected = std::string(c.after) == "new" ? fresh : std::string(c.after);
-        EXPECT_TRUE(ReadBytes(names[0]) == expected) << c.after << " " << (c.target ? c.target : "-");
-        EXPECT_EQ(GetFileAttributesA(names[1]), INVALID_FILE_ATTRIBUTES);
-        EXPECT_EQ(GetFileAttributesA(names[2]), INVALID_FILE_ATTRIBUTES);
-        EXPECT_EQ(c.copyFails ? 1 : 0, g_state.errorCount);
+        user.Play(std::string("box OK\nbox ") + answer);
+        CopyOneFile("C.TXT\r\nA=A.TXT\r\nB=B.TXT", StartUpThenMediumGone);
+        std::vector<std::string> boxes;
+        for (const std::string& line : user.Lines())
+            if (line.compare(0, 4, "box ") == 0)
+                boxes.push_back(line);
+        ASSERT_EQ(2u, boxes.size()) << answer;
+        EXPECT_NE(std::string::npos, boxes[0].find("C:\\MEDIUM\\C.TXT")) << boxes[0];
+        EXPECT_EQ(0u, boxes[1].find("box \"Install\" error OK+Cancel")) << boxes[1];
+        EXPECT_NE(std::string::npos, boxes[1].find("C:\\MEDIUM\\A.TXT")) << boxes[1];
+        bool cancelled = std::string(answer) == "Cancel";
+        EXPECT_EQ(cancelled ? "<absent>" : "b", ReadBytes("C:\\TARGET\\B.TXT")) << answer;
+        EXPECT_EQ(3, g_state.errorCount) << answer;   // C.TXT at start-up and in the copy, A.TXT
+        DeleteFileA("C:\\TARGET\\B.TXT");
     }
+}
+
+// A medium so deep that a source's path would be cut: the cut name is never
+// opened (a file of that name there is no decoy), the box names the source.
+TEST_F(CopyEngine, ASourcePathThatWouldBeCutIsNeverOpened)
+{
+    std::string medium = "C:\\" + std::string(246, 'm');   // 249 characters: "...\\LEGGIMI.T" fills the buffer
+    ASSERT_TRUE(CreateDirectoryA(medium.c_str(), NULL));
+    WriteBytes((medium + "\\LEGGIMI.T").c_str(), "decoy");
+    ScriptedUser user(machine.path());
+    user.Play("box OK\nbox OK");
+    CopyOneFile("LEGGIMI.TXT", [] {
+        std::string program = "C:\\" + std::string(246, 'm') + "\\SETUP.EXE";
+        lstrcpyA(g_state.modulePath, program.c_str());
+        g_state.dirEnd = 250;
+        SumSourceSizes();
+    });
+    EXPECT_EQ("<absent>", ReadBytes("C:\\TARGET\\LEGGIMI.TXT"));
+    std::vector<std::string> lines = user.Lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(user.Saw("box \"Install\" information OK labels=OK owner=none \"Non pu\xC3\xB2 aprire \"LEGGIMI.TXT\" !\""))
+        << lines[0];
+    EXPECT_EQ(2, g_state.errorCount);   // at start-up and in the copy, with one box
 }
 
 // A network folder is created from the first folder after its share.

@@ -154,10 +154,9 @@ TEST_F(GroupTest, UnreadableProgramsFolderGoesOnWithRegistrationAtOnce) {
     WaFaultRegOpen("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
                    ERROR_FILE_NOT_FOUND);
     strcpy(g_state.title, "Installazione di Scrivex");
-    // The default-editor question and the final report come within the step.
-    user->Play("box No\nbox OK");
+    // The final report comes within the step (no editor here: no question).
+    user->Play("box OK");
     EXPECT_EQ("", Run(kExampleGroup));
-    EXPECT_TRUE(user->Saw("> box No"));
     EXPECT_TRUE(user->Saw("> box OK"));
     EXPECT_EQ(Names_(), Names(kPrograms));
     EXPECT_EQ(0, g_state.errorCount);
@@ -230,15 +229,18 @@ TEST_P(GroupEntries, ShortcutsMade) {
 INSTANTIATE_TEST_SUITE_P(Sections, GroupEntries, ::testing::ValuesIn(kEntryCases),
                          [](const ::testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.name); });
 
-TEST_F(GroupTest, LongApplicationNameIsCutAt127) {
+// A group folder whose path would not fit is refused as one that cannot be
+// made, named as the script wrote it: no folder of a cut name, no shortcut.
+TEST_F(GroupTest, AGroupFolderThatWouldBeCutIsRefused) {
     memset(g_state.applicationName, 'A', 127);
     g_state.applicationName[127] = '\0';
+    user->Play("box OK");
     EXPECT_EQ("IM_REGISTER;", Run(kExampleGroup));
-    std::string cut = std::string(kPrograms) + "\\" + std::string(127 - strlen(kPrograms) - 1, 'A');
-    EXPECT_EQ(cut, g_state.groupFolder);
-    EXPECT_EQ(Names_({"Scrivex.lnk", "Leggimi.lnk"}), Names(cut));
-    EXPECT_EQ(LinkLine(InDir("Scrivex.exe"), "Editore di testo", InDir("Scrivex.exe"), 0),
-              DumpLink(In(cut.c_str(), "Scrivex.lnk").c_str()));
+    EXPECT_TRUE(user->Saw("box \"" + std::string(g_state.applicationName) + "\" error OK labels=OK owner=main \"Non pu\xC3\xB2 creare \"" +
+                          std::string(g_state.applicationName) + "\" !\""))
+        << user->Lines().back();
+    EXPECT_EQ(Names_(), Names(kPrograms));
+    EXPECT_EQ(1, g_state.errorCount);
 }
 
 }  // namespace

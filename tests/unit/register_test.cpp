@@ -19,6 +19,7 @@
 namespace {
 
 const char kInstallDir[] = "C:\\Programmi\\Scrivex";
+const char kEditor[] = "C:\\Programmi\\Scrivex\\Scrivex.exe";
 const char kAppPath[] = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Scrivex.exe";
 const char kUninstall[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Scrivex";
 const char kOpen[] = "txtfile\\shell\\open\\command";
@@ -74,6 +75,12 @@ protected:
         window_ = CreateTestMainWindow();
         ASSERT_NE((HWND)NULL, window_);
         g_state.mainWindow = window_;
+        // The editor was installed: the question comes.
+        CreateDirectoryA("C:\\Programmi", NULL);
+        CreateDirectoryA(kInstallDir, NULL);
+        HANDLE editor = CreateFileA(kEditor, GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL);
+        ASSERT_NE(INVALID_HANDLE_VALUE, editor);
+        CloseHandle(editor);
     }
 
     void TearDown() override
@@ -203,7 +210,10 @@ TEST_F(RegisterTest, NoQuotesAFinalPlaceholder)
         {"one character", REG_SZ, std::string("%", 2), Sz("%")},
         {"empty", REG_SZ, std::string("", 1), Sz("")},
         {"stored without its zero", REG_SZ, "run %1", Sz("run \"%1\"")},
-        {"other type", REG_EXPAND_SZ, std::string("%WINDIR%\\e.exe %1", 18), Sz("%WINDIR%\\e.exe \"%1\"")},
+        // NT's own commands: still expanded after the repair.
+        {"expandable", REG_EXPAND_SZ, std::string("%SystemRoot%\\system32\\NOTEPAD.EXE %1", 36),
+         std::string("2:%SystemRoot%\\system32\\NOTEPAD.EXE \"%1\"", 40) + '\0'},
+        {"not a text", REG_BINARY, std::string("x %1", 5), std::string("3:x %1", 7)},
         {"257 characters", REG_SZ, long257 + '\0', Sz(std::string(255, 'p') + "\"%1\"")},
         {"258 characters", REG_SZ, long258 + '\0', Sz(long258)},
         {"259 characters", REG_SZ, long259 + '\0', Sz(long259)},
@@ -227,7 +237,7 @@ TEST_F(RegisterTest, NoQuotesAFinalPlaceholder)
         EXPECT_EQ(c.after, Value(HKEY_CLASSES_ROOT, kOpen, "")) << c.name;
         EXPECT_EQ(c.type != 0 ? c.after : "absent", Value(HKEY_CLASSES_ROOT, kPrint, "")) << c.name;
         // Nothing is written where nothing changes.
-        bool changed = c.after != "absent" && c.after != (c.type == REG_SZ ? "sz:" : "2:") + c.stored;
+        bool changed = c.after != "absent" && c.after != (c.type == REG_SZ ? "sz:" : std::to_string(c.type) + ":") + c.stored;
         std::string log = WaRegistryCallLog();
         EXPECT_EQ(changed, log.find("set HKEY_CLASSES_ROOT\\txtfile\\shell\\open\\command|") != std::string::npos)
             << c.name;
@@ -275,4 +285,28 @@ TEST_F(RegisterTest, NoUninstallCommandWithoutTheWindowsDirectory)
     EXPECT_EQ(Sz("C:\\Programmi\\Scrivex\\Scrivex.exe"), Value(HKEY_LOCAL_MACHINE, kAppPath, ""));
     EXPECT_EQ(Sz("Scrivex"), Value(HKEY_LOCAL_MACHINE, kUninstall, "DisplayName"));
     EXPECT_EQ("absent", Value(HKEY_LOCAL_MACHINE, kUninstall, "UninstallString"));
+}
+
+// Without the editor's program file under the installation directory (its
+// copy failed, or a folder has its name) the question does not come and
+// the commands are repaired as after No: the user's text files keep opening.
+TEST_F(RegisterTest, WithoutTheEditorTheCommandsStayTheUsers)
+{
+    const char* cases[] = {"missing", "a folder"};
+    for (const char*& c : cases) {
+        NextCase(c, cases[0]);
+        ASSERT_TRUE(DeleteFileA(kEditor));
+        if (std::string(c) == "a folder")
+            ASSERT_TRUE(CreateDirectoryA(kEditor, NULL));
+        Store(HKEY_CLASSES_ROOT, kOpen, REG_SZ, std::string("C:\\WINDOWS\\NOTEPAD.EXE %1", 26));
+        Store(HKEY_CLASSES_ROOT, kPrint, REG_SZ, std::string("C:\\WINDOWS\\NOTEPAD.EXE /p %1", 29));
+        std::string extension = Value(HKEY_CLASSES_ROOT, ".txt", "");
+        Run("[Registrazione]\r\nSuffissi=txt log\r\n", "");
+        EXPECT_FALSE(user_->Saw(kQuestionBox)) << c;
+        EXPECT_FALSE(DialogShown()) << c;
+        EXPECT_EQ(Sz("C:\\WINDOWS\\NOTEPAD.EXE \"%1\""), Value(HKEY_CLASSES_ROOT, kOpen, "")) << c;
+        EXPECT_EQ(Sz("C:\\WINDOWS\\NOTEPAD.EXE /p \"%1\""), Value(HKEY_CLASSES_ROOT, kPrint, "")) << c;
+        EXPECT_EQ(extension, Value(HKEY_CLASSES_ROOT, ".txt", "")) << c;
+        EXPECT_EQ("absent", Value(HKEY_CLASSES_ROOT, ".log", "")) << c;
+    }
 }

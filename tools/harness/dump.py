@@ -6,7 +6,7 @@ import subprocess
 import sys
 import zlib
 
-from harness import HERE, uninstall
+from harness import HERE, regfiles, uninstall
 
 
 class Machine:
@@ -18,23 +18,53 @@ class Machine:
         # The machine's files and values before the run and now (uninstall.py).
         self.before = before
         self.state = state
+        self.listings = {}  # host folder -> {name folded: names}; the machine is done changing
+
+    def names(self, folder):
+        if folder not in self.listings:
+            listing = {}
+            for name in sorted(os.listdir(folder)) if os.path.isdir(folder) else []:
+                listing.setdefault(name.lower(), []).append(name)
+            self.listings[folder] = listing
+        return self.listings[folder]
 
     def host_path(self, windows_path):
         """The host path of an existing file or folder, names matched without
-        regard to case as Windows does; None when it does not exist."""
+        regard to case as Windows does, and as Windows stores them (without
+        blanks and dots at their end); None when it does not exist."""
         drive, _, rest = windows_path.partition(":")
         folder = self.drives.get(drive.upper())
         if folder is None:
             return None
         path = folder
-        for part in [p for p in rest.split("\\") if p]:
-            if not os.path.isdir(path):
-                return None
-            names = [n for n in os.listdir(path) if n.lower() == part.lower()]
+        for part in stored_path(rest).split("\\"):
+            if not part:
+                continue
+            names = self.names(path).get(part.lower())
             if not names:
                 return None
             path = os.path.join(path, part if part in names else names[0])
         return path if os.path.exists(path) else None
+
+
+def stored_name(name):
+    """A file or folder name as Windows stores it: blanks and dots at its end dropped."""
+    return name.rstrip(" .") or name
+
+
+def stored_path(windows_path):
+    """A path as Windows resolves it: each name as stored, no empty steps (a
+    doubled backslash is one), "." and ".." taken (never above the drive); a
+    network path keeps its leading two backslashes."""
+    lead = "\\\\" if windows_path.startswith("\\\\") else "\\" if windows_path.startswith("\\") else ""
+    parts = []
+    for part in windows_path.split("\\"):
+        if part == "..":
+            if len(parts) > 1 or (parts and not parts[0].endswith(":")):
+                parts.pop()
+        elif part and part != ".":
+            parts.append(stored_name(part))
+    return lead + "\\".join(parts)
 
 
 def crc_line(windows_path, host):
@@ -108,7 +138,7 @@ def dump_reg(machine, spec):
     text = machine.read_value(root, key, name)
     if text is None:
         return ["reg %s absent" % spec]
-    return ['reg %s = "%s"' % (spec, text)]
+    return ['reg %s = %s"%s"' % (spec, "expand " if isinstance(text, regfiles.ExpandText) else "", text)]
 
 
 def dump_lnk(machine, path):
@@ -129,7 +159,7 @@ def source_of(scenario, path):
     script = scenario.script_text()
     if script:
         in_files = False
-        for line in script.decode("cp1252").replace("\r\n", "\n").split("\n"):
+        for line in regfiles.decode_1252(script).replace("\r\n", "\n").split("\n"):
             if line.startswith("["):
                 in_files = line.startswith("[File")
                 continue

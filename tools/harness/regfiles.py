@@ -2,6 +2,8 @@
 Wine's system.reg / user.reg. Both are read into sections of values; Wine's
 files are also edited (while wineserver is down) to lay out a machine."""
 
+import codecs
+import os
 import re
 import time
 
@@ -13,8 +15,31 @@ REGEDIT4_ROOTS = {"HKLM": "HKEY_LOCAL_MACHINE\\", "HKCU": "HKEY_CURRENT_USER\\",
 WINE_FILES = {"HKLM": ("system.reg", ""), "HKCU": ("user.reg", ""), "HKCR": ("system.reg", "Software\\Classes\\")}
 
 
+# Bytes that code page 1252 leaves undefined: Windows gives each the
+# character of its own number, as the stand-in does.
+def _undefined_as_own(error):
+    if isinstance(error, UnicodeDecodeError):
+        return chr(error.object[error.start]), error.start + 1
+    return bytes(ord(c) for c in error.object[error.start:error.end]), error.end
+
+
+codecs.register_error("cp1252-own", _undefined_as_own)
+
+
+def decode_1252(data):
+    return data.decode("cp1252", "cp1252-own")
+
+
+def encode_1252(text):
+    return text.encode("cp1252", "cp1252-own")
+
+
+ESCAPES = {"n": "\n", "r": "\r", "t": "\t", "a": "\a", "b": "\b", "e": "\x1b", "f": "\f", "v": "\v"}
+
+
 def unescape(text):
-    """A quoted registry text without its quotes: \\\\, \\", \\n, \\r, \\t, \\0 and Wine's \\xHHHH."""
+    """A quoted registry text without its quotes: \\\\, \\", \\n, \\r, \\t and the other
+    letters, Wine's \\xHHHH and its octal \\NNN (control characters: \\32 is 0x1A)."""
     out = []
     i = 0
     while i < len(text):
@@ -30,7 +55,12 @@ def unescape(text):
                 out.append(chr(int(digits.group(0), 16)))
                 i += 2 + len(digits.group(0))
                 continue
-        out.append({"n": "\n", "r": "\r", "t": "\t", "0": "\0"}.get(c, c))
+        octal = re.match(r"[0-7]{1,3}", text[i + 1:])
+        if octal:
+            out.append(chr(int(octal.group(0), 8)))
+            i += 1 + len(octal.group(0))
+            continue
+        out.append(ESCAPES.get(c, c))
         i += 2
     return "".join(out)
 
@@ -66,16 +96,22 @@ def split_quoted(line):
     return unescape(line[1:i]), line[i + 2:]
 
 
+class ExpandText(str):
+    """The text of a REG_EXPAND_SZ value, as value_text gives it."""
+
+
 def value_text(data):
-    """The shown form of a value: a string without its quotes (REG_EXPAND_SZ
-    too, written by REGEDIT4 as hex(2) bytes), else as written."""
-    m = re.match(r'^(?:str\(\d+\):)?"(.*)"$', data)
+    """The shown form of a value: a string without its quotes (an ExpandText
+    for REG_EXPAND_SZ: str(2):"..." in Wine's files, hex(2) bytes in
+    REGEDIT4), else as written."""
+    m = re.match(r'^(str\((\d+)\):)?"(.*)"$', data)
     if m:
-        return unescape(m.group(1))
+        text = unescape(m.group(3))
+        return ExpandText(text) if m.group(2) == "2" else text
     m = re.match(r'^hex\(2\):([0-9a-fA-F,\\\s]*)$', data)
     if m:
         digits = re.findall(r"[0-9a-fA-F]{2}", m.group(1))
-        return bytes(int(d, 16) for d in digits).rstrip(b"\0").decode("cp1252", "replace")
+        return ExpandText(bytes(int(d, 16) for d in digits).rstrip(b"\0").decode("cp1252", "replace"))
     return data
 
 
@@ -129,11 +165,19 @@ def regedit4_key(root, key):
 
 def read_regedit4(path):
     with open(path, "rb") as handle:
-        return parse_sections(handle.read().decode("cp1252").replace("\r\n", "\n"), wine=False)[1]
+        return parse_sections(decode_1252(handle.read()).replace("\r\n", "\n"), wine=False)[1]
 
 
-def write_regedit4(path, values):
-    """A registry file holding exactly these values (root, key, name, text)."""
+def read_machine_regedit4(path, machine=fresh_machine.DEFAULT):
+    """The registry of a stand-in machine as it is: its file, or the fresh
+    machine's values when no run has written one."""
+    if os.path.exists(path):
+        return read_regedit4(path)
+    return parse_sections(regedit4_text(machine.values).replace("\r\n", "\n"), wine=False)[1]
+
+
+def regedit4_text(values):
+    """A REGEDIT4 file's text holding exactly these values (root, key, name, text)."""
     by_key = {}
     for value in values:
         root, key, name, text = value
@@ -146,8 +190,13 @@ def write_regedit4(path, values):
                     else '"%s"' % escape(text, False))
             lines.append("%s=%s" % ("@" if name == "" else '"%s"' % escape(name, False), data))
         lines.append("")
+    return "\r\n".join(lines)
+
+
+def write_regedit4(path, values):
+    """A registry file holding exactly these values (root, key, name, text)."""
     with open(path, "wb") as handle:
-        handle.write("\r\n".join(lines).encode("cp1252"))
+        handle.write(encode_1252(regedit4_text(values)))
 
 
 def starting_values(scenario):

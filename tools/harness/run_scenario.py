@@ -162,10 +162,9 @@ def play_linux(scenario, medium, machine, scenario_path, transcript, env=None, p
         lines.append("exit %d" % code)
 
     def read_value(root, key, name):
-        path = os.path.join(machine, "registry.reg")
-        if not os.path.exists(path):
-            return None
-        return regfiles.find_value(regfiles.read_regedit4(path), regfiles.regedit4_key(root, key), name)
+        sections = regfiles.read_machine_regedit4(os.path.join(machine, "registry.reg"),
+                                                  fresh_machine.MACHINES[scenario.machine])
+        return regfiles.find_value(sections, regfiles.regedit4_key(root, key), name)
 
     machine_view = dump.Machine(drives, read_value, before, lambda: uninstall.linux_state(machine))
     if scenario.uninstall and code is not None:

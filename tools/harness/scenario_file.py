@@ -6,6 +6,7 @@ import os
 import sys
 
 from harness import background as make_background
+from harness import fresh_machine
 
 ROOTS = ("HKLM", "HKCU", "HKCR")
 
@@ -147,14 +148,15 @@ def parse(path):
             else:
                 parts = rest_after(line, 1).rsplit(None, 1)
             scenario.machine_files.append((parts[0], int(parts[1]), readonly))
-        elif directive == "machine-reg":
+        elif directive in ("machine-reg", "machine-reg-expand"):
             spec = rest_after(line, 1)
             if "=" not in spec.partition("|")[2]:
-                raise ScenarioError("line %d: machine-reg needs NAME=TEXT" % number)
+                raise ScenarioError("line %d: %s needs NAME=TEXT" % (number, directive))
             head, text = spec.split("|", 1)[0], spec.split("|", 1)[1]
             name, _, value = text.partition("=")
             root, key, _ = split_reg_path(head + "|", number)
-            scenario.machine_regs.append((root, key, name, expand_keys(value)))
+            scenario.machine_regs.append(fresh_machine.value(root, key, name, expand_keys(value),
+                                                             directive == "machine-reg-expand"))
         elif directive == "machine-reg-delete":
             scenario.machine_reg_deletes.append(split_reg_path(rest_after(line, 1), number))
         elif directive == "uninstall":

@@ -79,6 +79,7 @@ def command_parts(command, exists):
 def change_machine(scenario, machine_view):
     """What the scenario does to the machine between the two runs."""
     for step in scenario.between:
+        machine_view.listings = {}  # each step may change what the next one finds
         host = machine_view.host_path(step[1])
         if step[0] == "delete":
             if host is not None and os.path.isdir(host):
@@ -131,6 +132,7 @@ def run_linux(scenario, machine_view, purgex, part, env, transcript, seconds):
             os.rename(aside, host)
         else:
             os.remove(aside)
+    machine_view.listings = {}  # the folders it read before the run have changed
     if os.path.exists(transcript):
         with open(transcript, "rb") as handle:
             lines += handle.read().decode("utf-8", "replace").splitlines()
@@ -218,12 +220,13 @@ def _as_fresh(text):
 
 def _shown(data):
     """A value as the dump shows it: a text in quotes, an expandable text
-    (REG_EXPAND_SZ) as expand:"...", anything else as the file has it."""
+    (REG_EXPAND_SZ) as expand "...", as dump-reg shows them; anything else
+    as the file has it."""
     if data.startswith("hex(2):"):
         raw = bytes(int(b, 16) for b in data[len("hex(2):"):].replace("\\", "").replace(" ", "").split(",") if b)
-        return 'expand:"%s"' % raw.rstrip(b"\0").decode("cp1252")
+        return 'expand "%s"' % raw.rstrip(b"\0").decode("cp1252")
     if data.startswith("str(2):"):
-        return 'expand:"%s"' % regfiles.value_text(data)
+        return 'expand "%s"' % regfiles.value_text(data)
     if data.startswith('"'):
         return '"%s"' % regfiles.value_text(data)
     return data

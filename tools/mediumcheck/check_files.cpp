@@ -8,6 +8,9 @@
 #include "script/script.h"
 #include "script/text.h"
 #include "ui/dialogs.h"
+#include "platform/diskfile.h"
+
+#include <unordered_map>
 
 // Files that a fresh Windows 95 system holds below its Windows directory,
 // which a "%" target of that path would replace.
@@ -18,6 +21,93 @@ static const char* const kSystemFiles[] = {
     "SYSTEM\\KERNEL32.DLL", "SYSTEM\\USER32.DLL", "SYSTEM\\GDI32.DLL", "SYSTEM\\ADVAPI32.DLL",
     "SYSTEM\\SHELL32.DLL", "SYSTEM\\COMCTL32.DLL", "SYSTEM\\COMDLG32.DLL", "SYSTEM\\OLE32.DLL",
 };
+
+// Path advice shared by the entries, the settings and the shortcuts: what
+// Windows does with a name and what to write instead.
+void CheckPathText(int line, const std::string& what, const std::string& path)
+{
+    if (path.find('/') != std::string::npos) {
+        std::string fixed = path;
+        for (size_t i = 0; i < fixed.size(); i++)
+            if (fixed[i] == '/')
+                fixed[i] = '\\';
+        AddProblem(LevelWarning, line, "slash",
+                   what + " " + Quote(path) + " holds \"/\": the program makes no folders of it and Windows refuses "
+                   "or misreads the name; write " + Quote(fixed) + " instead");
+    }
+    size_t end = path.find_last_not_of(" \t.");
+    std::string last = path.substr(path.rfind('\\') == std::string::npos ? 0 : path.rfind('\\') + 1);
+    if (!path.empty() && end != path.size() - 1 && last != "." && last != "..")
+        AddProblem(LevelWarning, line, "trailing-blank",
+                   what + " " + Quote(path) + " ends in a blank or a dot, which is part of the name the program "
+                   "builds (Windows drops it from a file or folder name); write " +
+                       Quote(end == std::string::npos ? "" : path.substr(0, end + 1)) + " instead");
+}
+
+// Folds a name as Windows compares names: without regard to case.
+void Fold(std::string& name)
+{
+    for (size_t i = 0; i < name.size(); i++) {
+        unsigned char c = (unsigned char)name[i];
+        if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
+            name[i] = (char)(c - 0x20);
+    }
+}
+
+// The path with its "." and ".." steps taken, as Windows resolves it.
+static std::string Resolved(const std::string& path)
+{
+    std::vector<std::string> parts;
+    size_t at = 0;
+    while (at <= path.size()) {
+        size_t end = path.find('\\', at);
+        if (end == std::string::npos)
+            end = path.size();
+        std::string part = path.substr(at, end - at);
+        if (part == "..") {
+            if (parts.size() > 1)
+                parts.pop_back();
+        } else if (part != "." && !(part.empty() && !parts.empty())) {
+            parts.push_back(part);
+        }
+        at = end + 1;
+    }
+    std::string out;
+    for (size_t i = 0; i < parts.size(); i++)
+        out += (i > 0 ? "\\" : "") + parts[i];
+    return out;
+}
+
+static void CheckEntryPaths(int line, const FileFound& file, int valueLength)
+{
+    if (valueLength == 0)
+        return;
+    std::string target = g_state.entryValue;
+    CheckPathText(line, "target", target);
+    if (file.source != target)
+        CheckPathText(line, "source", file.source);
+    if (file.refused)
+        return;
+    char windows[MAX_PATH];
+    GetWindowsDirectoryA(windows, sizeof windows);
+    std::string base = file.inWindows ? windows : g_state.installDir;
+    std::string where = file.inWindows ? "the Windows directory" : "the installation directory";
+    if (target.size() >= 2 && (target[1] == ':' || (target[0] == '\\' && target[1] == '\\'))) {
+        AddProblem(LevelWarning, line, "drive-target",
+                   "target " + Quote(target) + " is a drive path: the program puts it below " + where + " as " +
+                       file.target + ", which no folder can hold; write a path relative to " + where + " instead");
+        return;
+    }
+    std::string resolved = Resolved(file.target);
+    std::string folded = resolved;
+    std::string prefix = Resolved(base) + "\\";
+    Fold(folded);
+    Fold(prefix);
+    if (folded.compare(0, prefix.size(), prefix) != 0)
+        AddProblem(LevelWarning, line, "outside-target",
+                   "target " + Quote(target) + " resolves to " + resolved + ", outside " + where +
+                       ": write a path below it instead (without \"..\")");
+}
 
 // The modal Directory dialog, closed at once: on opening it proposes the
 // directory and writes the size line, as the user would see them.
@@ -43,6 +133,8 @@ void ProposeDirectory(HWND window)
 void CheckFiles(int start, const std::vector<std::string>& startupBoxes)
 {
     size_t box = 0;
+    // Targets seen so far, by their upper-case form (Windows' comparison).
+    std::unordered_map<std::string, int> targets;
     g_state.scanOffset = start;
     for (;;) {
         const char* line = g_state.scriptText + g_state.scanOffset;
@@ -64,8 +156,9 @@ void CheckFiles(int start, const std::vector<std::string>& startupBoxes)
         file.source = source;
 
         AppendBounded(g_state.modulePath, sizeof g_state.modulePath, g_state.dirEnd, source, lstrlenA(source));
-        HANDLE handle = CreateFileA(g_state.modulePath, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
-                                    FILE_FLAG_SEQUENTIAL_SCAN, NULL);
+        file.sourcePath = g_state.modulePath;
+        // The program's own open: a device name on the medium is refused as it refuses it.
+        HANDLE handle = OpenDiskFile(g_state.modulePath, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
         file.sourceFound = handle != INVALID_HANDLE_VALUE;
         file.size = 0;
         std::string seen;
@@ -90,7 +183,8 @@ void CheckFiles(int start, const std::vector<std::string>& startupBoxes)
                        "the entry names no source file: the copy counts a failure" + atStartup);
         else if (!file.sourceFound)
             AddProblem(LevelError, number, "missing-source",
-                       "source " + Quote(file.source) + " is not on the medium" + atStartup);
+                       "source " + Quote(file.source) + " is not on the medium" + atStartup +
+                           "; put the file on the medium or write the name it has there");
         if (valueLength - (file.inWindows ? 1 : 0) > 127)
             AddProblem(LevelError, number, "cut-value",
                        "the value has " + Number(valueLength - (file.inWindows ? 1 : 0)) +
@@ -113,21 +207,24 @@ void CheckFiles(int start, const std::vector<std::string>& startupBoxes)
                                " characters: the program cuts it to " + Number(sizeof g_state.targetPath - 1) +
                                " and writes " + Quote(file.target));
         }
-        for (size_t i = 0; i + 1 < g_report.files.size(); i++) {
-            const FileFound& earlier = g_report.files[i];
-            if (!file.refused && !earlier.refused && lstrcmpiA(earlier.target.c_str(), file.target.c_str()) == 0) {
+        if (!file.refused) {
+            std::string folded = file.target;
+            Fold(folded);
+            std::unordered_map<std::string, int>::iterator earlier = targets.find(folded);
+            if (earlier != targets.end())
                 AddProblem(LevelWarning, number, "same-target",
-                           "same target as line " + Number(earlier.line) + " (" + file.target +
-                               "): this copy replaces the earlier one");
-                break;
-            }
+                           "same target as line " + Number(earlier->second) + " (" + file.target +
+                               "): this copy replaces the earlier one; give one of them a target of its own");
+            else
+                targets[folded] = number;
         }
+        CheckEntryPaths(number, file, valueLength);
         if (file.inWindows && !file.refused) {
             for (size_t i = 0; i < sizeof kSystemFiles / sizeof kSystemFiles[0]; i++)
                 if (lstrcmpiA(g_state.entryValue, kSystemFiles[i]) == 0)
                     AddProblem(LevelWarning, number, "system-file",
                                "target " + Quote(std::string("%") + g_state.entryValue) + " replaces " +
-                                   file.target + ", a file that Windows ships");
+                                   file.target + ", a file that Windows ships; give the file a name of its own");
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "script/text.h"
 
 #include <stdlib.h>
+#include <unordered_map>
 #include <string.h>
 
 static bool Installed(const char* path)
@@ -44,9 +45,13 @@ static void ListNotMade(int offset, int endLine, bool endIsComment)
         g_report.shortcutsNotMade.push_back(skipped);
         AddProblem(LevelWarning, number, "after-end",
                    "shortcut " + Quote(std::string(line, keyLength)) + " is not made: the list ends at the " +
-                       (endIsComment ? "comment" : "blank") + " line " + Number(endLine));
+                       (endIsComment ? "comment" : "blank") + " line " + Number(endLine) +
+                       "; remove that line or write the shortcut before it");
     }
 }
+
+// Shortcut names made so far, folded, with their lines.
+static std::unordered_map<std::string, int> s_names;
 
 static void CheckEntry(int number, bool noEquals, bool first)
 {
@@ -77,13 +82,18 @@ static void CheckEntry(int number, bool noEquals, bool first)
                        " points at the installation directory itself");
     else if (!Installed(target))
         AddProblem(LevelWarning, number, "not-installed",
-                   "shortcut " + Quote(shortcut.name) + " points at " + shortcut.target + ", which [File] does not install");
+                   "shortcut " + Quote(shortcut.name) + " points at " + shortcut.target +
+                       ", which [File] does not install; write the target of a [File] entry instead");
+    if (shortcut.name.find_first_of("\\/") != std::string::npos)
+        AddProblem(LevelWarning, number, "folder-in-name",
+                   "shortcut name " + Quote(shortcut.name) + " holds a folder, which the program does not make: the "
+                   "shortcut is not saved and no box says so; write a name without \"\\\" instead");
     if (shortcut.name.empty())
         AddProblem(LevelWarning, number, "no-name", "the shortcut has no name: its file would be the group folder itself");
     else if (!EndsWithLnk(shortcut.name))
         AddProblem(LevelWarning, number, "no-lnk",
                    "shortcut file " + Quote(shortcut.name) + " has no .lnk extension: the Start menu does not show it "
-                   "as a shortcut");
+                   "as a shortcut; write " + Quote(shortcut.name + ".lnk") + " instead");
     const char* indexText = g_state.entryValue;
     for (int commas = 0; commas < 3 && indexText != NULL; commas++) {
         indexText = strchr(indexText, ',');
@@ -97,6 +107,23 @@ static void CheckEntry(int number, bool noEquals, bool first)
             AddProblem(LevelWarning, number, "icon-index",
                        "icon index " + Quote(indexText) + " holds no number: the program takes 0");
     }
+    std::string field = g_state.entryValue;
+    field = field.substr(0, field.find(','));
+    if (field.find('%') != std::string::npos)
+        AddProblem(LevelWarning, number, "percent-target",
+                   "shortcut target " + Quote(field) + " holds \"%\", which the program does not expand there: "
+                   "the shortcut points at " + shortcut.target + "; write the path relative to the installation "
+                   "directory instead (the \"%\" mark is for the icon field and [File])");
+    CheckPathText(number, "shortcut target", field);
+    std::string folded = shortcut.name;
+    Fold(folded);
+    std::unordered_map<std::string, int>::iterator earlier = s_names.find(folded);
+    if (earlier != s_names.end() && !folded.empty())
+        AddProblem(LevelWarning, number, "same-shortcut",
+                   "shortcut " + Quote(shortcut.name) + " again (line " + Number(earlier->second) +
+                       "): this one replaces it in the group folder; give each shortcut a name of its own");
+    else
+        s_names[folded] = number;
     std::string prefix = std::string(g_state.installDir) + "\\";
     if (iconFile[0] != 0 && CompareBounded(iconFile, prefix.c_str(), (int)prefix.size()) == 0) {
         if (!Installed(iconFile))
@@ -130,9 +157,15 @@ void CheckGroup(int start)
     for (;;) {
         const char* line = g_state.scriptText + offset;
         int n = NextEntry(line, g_state.keyLength, g_state.valuePtr, g_state.valueLength);
+        int number = n == 0 ? 0 : LineAt((int)(line - g_state.scriptText));
+        if (first && (n == 0 || (g_state.keyLength == 0 && g_state.valueLength == 0)))
+            AddProblem(LevelWarning, HeaderLine(start), "empty-group",
+                       "[" + std::string(g_state.groupSection) + "] holds no shortcut: the program makes the folder " +
+                           g_state.groupFolder + " with nothing in it, and the final report announces it; write a "
+                           "line such as Scrivex.lnk=Scrivex.exe,Editore di testo,%Scrivex.exe,0 after the header, "
+                           "or leave the section out");
         if (n == 0)
             return;
-        int number = LineAt((int)(line - g_state.scriptText));
         if (g_state.keyLength == 0 && g_state.valueLength == 0) {
             ListNotMade(offset + n, number, line[0] == ';');
             return;

@@ -36,6 +36,32 @@ static std::string Utf8Sequence(const char* line, int length)
     return "";
 }
 
+// A control byte in a line is kept by the program as part of the key or the
+// value it lands in: an extension ".ini" followed by a DOS end-of-file mark.
+static void CheckControlBytes(int line, int start, int contentEnd, int length)
+{
+    const char* text = g_state.scriptText;
+    for (int i = start; i < contentEnd; i++) {
+        unsigned char c = (unsigned char)text[i];
+        if (c == 0 || c >= 0x20 || c == '\t' || c == '\r')
+            continue;
+        int equals = start;
+        while (equals < contentEnd && text[equals] != '=')
+            equals++;
+        std::string key(text + start, equals - start);
+        std::string where = i < equals ? "the key " + Quote(key) : "the value of " + Quote(key);
+        if (i == contentEnd - 1 && contentEnd == length && c == 0x1A)
+            AddProblem(LevelWarning, line, "control-byte",
+                       "the script ends in byte 0x1A (a DOS end-of-file mark): the program keeps it as the last "
+                       "byte of " + where + "; save the script without it");
+        else
+            AddProblem(LevelWarning, line, "control-byte",
+                       "control byte " + Hex(c) + " lands in " + where +
+                           ": the program keeps it as part of the text; remove it");
+        return;
+    }
+}
+
 // Line by line as the reader splits them: a line ends at LF, and a CR just
 // before that LF belongs to the break; any other CR is content.
 void CheckText(int fileSize)
@@ -69,6 +95,7 @@ void CheckText(int fileSize)
             AddProblem(LevelWarning, line, "utf8-text",
                        "the line looks like UTF-8 text: the program shows " + Quote(utf8) + " where " +
                            Quote(To1252(utf8)) + " was meant");
+        CheckControlBytes(line, start, contentEnd, length);
         int loneCr = 0;
         int undefined = 0;
         unsigned char firstUndefined = 0;
@@ -103,7 +130,7 @@ void CheckText(int fileSize)
 }
 
 // The line of the header just before a section's first line.
-static int HeaderLine(int offset)
+int HeaderLine(int offset)
 {
     const char* text = g_state.scriptText;
     int at = offset;
@@ -226,7 +253,8 @@ void CheckKeyLines(const char* section, int start, const char* const* keys, int 
             set[k].push_back(number);
             if (keyLength != nameLength)
                 AddProblem(LevelWarning, number, "prefix-key",
-                           "key " + Quote(key) + " counts as " + keys[k] + ": a key is matched by its beginning");
+                           "key " + Quote(key) + " counts as " + keys[k] + ": a key is matched by its beginning; write " +
+                               keys[k] + "= instead, or remove the line");
             if (value == NULL)
                 AddProblem(LevelWarning, number, "no-equals", std::string(keys[k]) + " without \"=\" empties the setting");
             if (valueLength > 127)
@@ -261,7 +289,7 @@ void CheckKeyLines(const char* section, int start, const char* const* keys, int 
                 earlier += (i > 0 ? ", " : "") + Number(found.overridden[i]);
             AddProblem(LevelWarning, found.line, "overridden",
                        std::string(keys[k]) + " is set again: this line wins over line" +
-                           (found.overridden.size() > 1 ? "s " : " ") + earlier);
+                           (found.overridden.size() > 1 ? "s " : " ") + earlier + "; keep only the line meant");
         }
         g_report.settings.push_back(found);
     }
@@ -278,4 +306,13 @@ void CheckSettingValues()
     if (g_state.applicationName[0] == 0)
         AddProblem(LevelWarning, 0, "empty-setting",
                    "Applicazione is empty: the group and the default directory get no name of their own");
+    for (size_t i = 1; i < g_report.settings.size() && i < 3; i++)
+        CheckPathText(g_report.settings[i].line, g_report.settings[i].key, g_report.settings[i].value);
+    const std::string directory = g_state.installDir;
+    bool full = directory.size() >= 3 && directory[1] == ':' && directory[2] == '\\';
+    if (!directory.empty() && !full && directory.compare(0, 2, "\\\\") != 0)
+        AddProblem(LevelWarning, g_report.settings[2].line, "relative-directory",
+                   "Directory " + Quote(directory) + " is not a full path: where the program-files directory "
+                   "cannot be read, the program installs relative to whatever folder is current; write a full path "
+                   "such as " + Quote("C:\\" + std::string(g_state.applicationName)) + " instead");
 }

@@ -54,6 +54,39 @@ static void TakeValuesWritten()
     }
 }
 
+// A word of Suffissi is made a key as it stands: what the author meant and
+// what to write instead.
+static void CheckSuffix(int line, const std::string& word)
+{
+    // The words meant: separated by blanks, without a dot or wildcard before them.
+    std::string meant;
+    bool wordStart = true;
+    for (size_t i = 0; i < word.size(); i++) {
+        char c = word[i];
+        if (c == ',' || c == ';') {
+            wordStart = true;
+        } else if (!(wordStart && (c == '.' || c == '*'))) {
+            if (wordStart && !meant.empty())
+                meant += ' ';
+            meant += c;
+            wordStart = false;
+        }
+    }
+    std::string key = Quote("." + word);
+    if (word.find_first_of(",;") != std::string::npos)
+        AddProblem(LevelWarning, line, "suffix-separator",
+                   "extension " + Quote(word) + " registers the key " + key +
+                       ": the program separates extensions by blanks only; write " + Quote(meant) + " instead");
+    else if (word[0] == '.' || word[0] == '*')
+        AddProblem(LevelWarning, line, "suffix-dot",
+                   "extension " + Quote(word) + " registers the key " + key +
+                       ": the program puts the dot itself and takes no wildcard; write " + Quote(meant) + " instead");
+    if (word.find('\\') != std::string::npos)
+        AddProblem(LevelWarning, line, "suffix-backslash",
+                   "extension " + Quote(word) + " holds \"\\\": the program makes the key " + key +
+                       " below another key and no extension is associated; write the extension alone instead");
+}
+
 void CheckRegistration(int start)
 {
     if (start >= 0) {
@@ -63,24 +96,23 @@ void CheckRegistration(int start)
         TakeSuffixesFromScript();
         g_report.settings.back().value = g_state.suffixes;
     }
-    const char* cursor = g_state.suffixes;
-    for (;;) {
-        while (*cursor == ' ' || *cursor == '\t')
-            cursor++;
-        if (*cursor == 0)
-            break;
-        const char* word = cursor;
-        while (*cursor != 0 && *cursor != ' ' && *cursor != '\t')
-            cursor++;
-        g_report.extensions.push_back(std::string(word, cursor - word));
-    }
-    // The step's own writers, on this check's throwaway registry.
+    // The step's own writers, on this check's throwaway registry; the
+    // extensions are the keys its own split of the list writes.
     WaRegistryCallLogReset();
     WriteProgramEntries();
     WriteEditorCommands();
+    TakeValuesWritten();
+    size_t first = g_report.values.size();
+    WaRegistryCallLogReset();
     if (g_state.suffixes[0] != 0)
         AssociateExtensions();
     TakeValuesWritten();
+    int line = start >= 0 ? g_report.settings.back().line : 0;
+    for (size_t i = first; i < g_report.values.size(); i++) {
+        std::string word = g_report.values[i].key.substr(lstrlenA("HKCR\\."));
+        g_report.extensions.push_back(word);
+        CheckSuffix(line, word);
+    }
 }
 
 // Bits per pixel and the size of the colour table, from the information

@@ -25,5 +25,12 @@ void CheckFiles(int start, const std::vector<std::string>& startupBoxes);
 void CheckGroup(int start);
 void CheckRegistration(int start);
 void CheckPicture(HWND window);
+void CheckRun(const char* transcriptPath, const char* absentPath);
+void CheckCdNames(const char* programName);
+// What Windows does with a path's text ("/", blanks at its end).
+void CheckPathText(int line, const std::string& what, const std::string& path);
+void Fold(std::string& name);
+// The line of the header just before a section's first line.
+int HeaderLine(int offset);
 
 #endif

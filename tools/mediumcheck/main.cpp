@@ -1,7 +1,9 @@
 // The medium check: what SETUP.EXE will do with the medium it lies on, said
 // by the program's own reading code. tools/mediumcheck.py starts it as the
 // medium's setup program, on a throwaway machine of the stand-in.
-//   mediumcheck [--json] [--medium HOSTFOLDER]
+//   mediumcheck [--json] [--medium HOSTFOLDER] [--run TRANSCRIPT [--absent LIST]] [--cd-names 8.3]
+// --run: the transcript of the dry run, whose boxes and final report join
+// the report; --absent: what the list after it shows as absent.
 #include "checks.h"
 #include "report.h"
 #include "installer/startup.h"
@@ -46,9 +48,18 @@ static int Finish(bool json)
 int main(int argc, char** argv)
 {
     bool json = false;
+    const char* run = NULL;
+    const char* absent = NULL;
+    bool cdNames = false;
     for (int i = 1; i < argc; i++) {
         if (strcmp(argv[i], "--json") == 0)
             json = true;
+        else if (strcmp(argv[i], "--run") == 0 && i + 1 < argc)
+            run = argv[++i];
+        else if (strcmp(argv[i], "--absent") == 0 && i + 1 < argc)
+            absent = argv[++i];
+        else if (strcmp(argv[i], "--cd-names") == 0 && i + 1 < argc && strcmp(argv[++i], "8.3") == 0)
+            cdNames = true;
         else if (strcmp(argv[i], "--medium") == 0 && i + 1 < argc)
             g_report.medium = argv[++i];
     }
@@ -64,6 +75,8 @@ int main(int argc, char** argv)
         AddProblem(LevelError, 0, "unreadable-script",
                    "the script cannot be read: the program shows " +
                        (boxes.empty() ? std::string("a message") : boxes[0]) + " and stops");
+        if (run != NULL)
+            CheckRun(run, absent);
         return Finish(json);
     }
     CheckText(fileSize);
@@ -89,5 +102,14 @@ int main(int argc, char** argv)
     CheckGroup(starts.group);
     CheckRegistration(starts.registration);
     CheckPicture(owner);
+    if (cdNames) {
+        char program[MAX_PATH];
+        DWORD length = GetModuleFileNameA(NULL, program, sizeof program);
+        program[length < sizeof program ? length : sizeof program - 1] = 0;
+        const char* name = strrchr(program, '\\');
+        CheckCdNames(name != NULL ? name + 1 : program);
+    }
+    if (run != NULL)
+        CheckRun(run, absent);
     return Finish(json);
 }

@@ -10,3 +10,10 @@ set(MEDIUMCHECK_TEST ${CMAKE_SOURCE_DIR}/tools/mediumcheck/test_mediumcheck.py)
 add_test(NAME medium.problems COMMAND ${HARNESS_PYTHON} ${MEDIUMCHECK_TEST} ${CMAKE_BINARY_DIR} Media)
 add_test(NAME medium.sample COMMAND ${HARNESS_PYTHON} ${MEDIUMCHECK_TEST} ${CMAKE_BINARY_DIR} SampleMedium)
 set_tests_properties(medium.problems medium.sample PROPERTIES LABELS medium TIMEOUT 300)
+if(INSTALL_WINDOWS_BUILD)
+    # The table of media under Wine: the real program shows the boxes the check reports.
+    add_test(NAME medium.wine COMMAND ${HARNESS_PYTHON} ${MEDIUMCHECK_TEST} ${CMAKE_BINARY_DIR}
+                                      --windows-build ${INSTALL_WINDOWS_BUILD} WineMedia)
+    set_tests_properties(medium.wine PROPERTIES LABELS "medium;wine" TIMEOUT 600
+                         FIXTURES_REQUIRED wine_template_win95)
+endif()

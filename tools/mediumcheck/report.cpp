@@ -24,13 +24,19 @@ int ReportStatus()
     return status;
 }
 
+// The offsets of the script's line feeds, found once: a script of many
+// thousand lines asks for a line at every entry.
 int LineAt(int offset)
 {
-    int line = 1;
-    for (int i = 0; i < offset && g_state.scriptText[i] != 0; i++)
-        if (g_state.scriptText[i] == '\n')
-            line++;
-    return line;
+    static std::vector<int> breaks;
+    static bool indexed = false;
+    if (!indexed) {
+        for (int i = 0; g_state.scriptText[i] != 0; i++)
+            if (g_state.scriptText[i] == '\n')
+                breaks.push_back(i);
+        indexed = true;
+    }
+    return 1 + (int)(std::lower_bound(breaks.begin(), breaks.end(), offset) - breaks.begin());
 }
 
 std::string Quote(const std::string& text)
@@ -47,29 +53,55 @@ std::string Number(long long value)
 
 static long s_transcriptRead = 0;
 
-// box "CAPTION" ICON BUTTONS owner=... [copy=shown] "TEXT"
-static std::string BoxOfLine(const std::string& line)
+// box "CAPTION" ICON BUTTONS [labels=...] owner=... [copy=shown] "TEXT"
+bool ParseBoxLine(const std::string& line, std::string& caption, std::string& icon, std::string& buttons,
+                  std::string& text)
 {
     static const char* icons[] = {"none", "error", "question", "warning", "information"};
+    if (line.compare(0, 5, "box \"") != 0)
+        return false;
     size_t captionEnd = std::string::npos;
     for (size_t at = line.find("\" ", 5); at != std::string::npos; at = line.find("\" ", at + 1)) {
         for (size_t i = 0; i < 5 && captionEnd == std::string::npos; i++) {
-            std::string icon = icons[i];
-            if (line.compare(at + 2, icon.size() + 1, icon + " ") == 0)
+            std::string name = icons[i];
+            if (line.compare(at + 2, name.size() + 1, name + " ") == 0)
                 captionEnd = at;
         }
         if (captionEnd != std::string::npos)
             break;
     }
     if (captionEnd == std::string::npos)
-        return To1252(line);
-    std::string caption = line.substr(4, captionEnd + 1 - 4);
+        return false;
+    caption = line.substr(5, captionEnd - 5);
     size_t iconAt = captionEnd + 2;
     size_t buttonsAt = line.find(' ', iconAt) + 1;
     size_t buttonsEnd = line.find(' ', buttonsAt);
+    if (buttonsEnd == std::string::npos)
+        buttonsEnd = line.size();
+    icon = line.substr(iconAt, buttonsAt - 1 - iconAt);
+    buttons = line.substr(buttonsAt, buttonsEnd - buttonsAt);
     size_t textAt = line.find(" \"", buttonsEnd);
-    std::string text = textAt == std::string::npos ? "" : line.substr(textAt + 2, line.size() - textAt - 3);
-    return To1252(caption + " " + line.substr(iconAt, buttonsEnd - iconAt) + ": " + text);
+    text = textAt == std::string::npos || line.size() < textAt + 3 ? "" : line.substr(textAt + 2, line.size() - textAt - 3);
+    return true;
+}
+
+static std::string BoxOfLine(const std::string& line)
+{
+    std::string caption, icon, buttons, text;
+    if (!ParseBoxLine(line, caption, icon, buttons, text))
+        return To1252(line);
+    return To1252("\"" + caption + "\" " + icon + " " + buttons + ": " + text);
+}
+
+bool ReadLine(FILE* file, std::string& line)
+{
+    char buffer[8192];
+    if (fgets(buffer, sizeof buffer, file) == NULL)
+        return false;
+    line = buffer;
+    while (!line.empty() && (line[line.size() - 1] == '\n' || line[line.size() - 1] == '\r'))
+        line.erase(line.size() - 1);
+    return true;
 }
 
 std::vector<std::string> TakeBoxes()
@@ -82,11 +114,8 @@ std::vector<std::string> TakeBoxes()
     if (file == NULL)
         return boxes;
     fseek(file, s_transcriptRead, SEEK_SET);
-    char buffer[4096];
-    while (fgets(buffer, sizeof buffer, file) != NULL) {
-        std::string line = buffer;
-        while (!line.empty() && (line[line.size() - 1] == '\n' || line[line.size() - 1] == '\r'))
-            line.erase(line.size() - 1);
+    std::string line;
+    while (ReadLine(file, line)) {
         if (line.compare(0, 4, "box ") == 0)
             boxes.push_back(BoxOfLine(line));
     }

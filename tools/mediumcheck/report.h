@@ -4,6 +4,7 @@
 #ifndef MEDIUMCHECK_REPORT_H
 #define MEDIUMCHECK_REPORT_H
 
+#include <stdio.h>
 #include <string>
 #include <vector>
 #include "codepage.h"
@@ -35,6 +36,7 @@ struct FileFound {
     int line;
     std::string key;
     std::string source;
+    std::string sourcePath;  // D:\..., as the program opens it
     bool sourceFound;
     int size;
     std::string target;  // full path, as the copy step builds it
@@ -59,6 +61,21 @@ struct ValueWritten {
     std::string text;
 };
 
+// A box of the dry run, and the entry (script line) that caused it.
+struct RunBox {
+    int line;  // 0: not tied to a line
+    std::string caption;
+    std::string icon;
+    std::string buttons;
+    std::string text;
+};
+
+struct RunFound {
+    bool made;              // a dry run was read
+    std::vector<RunBox> boxes;
+    std::string result;     // installed, failed, aborted, stopped, cancelled, timeout
+};
+
 struct Report {
     std::string medium;  // host folder, UTF-8
     std::string script;  // Windows path
@@ -81,6 +98,7 @@ struct Report {
     int pictureBits;
     int pictureColours;
     std::string pictureBox;
+    RunFound run;
     std::vector<Problem> problems;
 };
 
@@ -96,6 +114,12 @@ void WriteReportJson();
 // "CAPTION" ICON BUTTONS: TEXT (code page 1252), read from the stand-in's
 // transcript.
 std::vector<std::string> TakeBoxes();
+// One line of a text file, without its line break; false at the end.
+bool ReadLine(FILE* file, std::string& line);
+// A transcript's box line taken apart (texts UTF-8 as written); false when
+// the line is no box line.
+bool ParseBoxLine(const std::string& line, std::string& caption, std::string& icon, std::string& buttons,
+                  std::string& text);
 
 // The line number (from 1) of a byte offset of the script text.
 int LineAt(int offset);

@@ -108,6 +108,13 @@ void WriteReportJson()
                                   Field("width", Number(r.pictureWidth)), Field("height", Number(r.pictureHeight)),
                                   Field("bits", Number(r.pictureBits)), Field("colours", Number(r.pictureColours)),
                                   Field("box", JsonText(r.pictureBox))});
+    std::vector<std::string> boxes;
+    for (size_t i = 0; i < r.run.boxes.size(); i++) {
+        const RunBox& b = r.run.boxes[i];
+        boxes.push_back(Object({Field("line", Number(b.line)), Field("caption", JsonText(b.caption)),
+                                Field("icon", JsonText(b.icon)), Field("buttons", JsonText(b.buttons)),
+                                Field("text", JsonText(b.text))}));
+    }
     std::string out = "{\n";
     out += "  " + Field("medium", JsonText(To1252(r.medium))) + ",\n";
     out += "  " + Field("script", JsonText(r.script)) + ",\n";
@@ -124,6 +131,9 @@ void WriteReportJson()
     out += "  " + Field("extensions", List(extensions, "  ")) + ",\n";
     out += "  " + Field("values", List(values, "  ")) + ",\n";
     out += "  " + Field("picture", picture) + ",\n";
+    if (r.run.made)
+        out += "  " + Field("run", Object({Field("result", JsonText(r.run.result)),
+                                           Field("boxes", List(boxes, "    "))})) + ",\n";
     out += "  " + Field("problems", List(problems, "  ")) + "\n";
     out += "}\n";
     fputs(out.c_str(), stdout);

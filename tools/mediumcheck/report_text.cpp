@@ -5,9 +5,27 @@
 #include <algorithm>
 #include <stdio.h>
 
+// Control bytes and bytes that code page 1252 leaves undefined, as \xNN:
+// a terminal would hide them.
+static std::string Visible(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size(); i++) {
+        unsigned char c = (unsigned char)text[i];
+        if ((c < 0x20 && c != '\t') || c == 0x7F || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D) {
+            char escaped[8];
+            snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            out += escaped;
+        } else {
+            out += (char)c;
+        }
+    }
+    return out;
+}
+
 static void Out(const std::string& text)
 {
-    std::string utf8 = KUtf8Of1252(text);
+    std::string utf8 = KUtf8Of1252(Visible(text));
     fputs(utf8.c_str(), stdout);
     fputc('\n', stdout);
 }
@@ -117,5 +135,15 @@ void WriteReportText()
     else
         Out("  " + r.pictureFile + ": refused, the user sees the box " + r.pictureBox);
     Out("");
+    if (r.run.made) {
+        Out("Run (the Linux SETUP.EXE on a fresh machine)");
+        for (size_t i = 0; i < r.run.boxes.size(); i++) {
+            const RunBox& b = r.run.boxes[i];
+            Out("  " + (b.line > 0 ? LineTag(b.line) : std::string("         ")) + Quote(b.caption) + " " + b.icon +
+                " " + b.buttons + ": " + b.text);
+        }
+        Out("  result: " + r.run.result);
+        Out("");
+    }
     WriteProblemsText();
 }

@@ -1,10 +1,13 @@
 #!/usr/bin/env python3
 """The medium check on small media, one per problem it reports, on the
-sample medium (a clean report) and its dry run (the demo's installation).
+sample medium (a clean report) and its dry run (the demo's installation);
+WineMedia installs every medium of the table with the real SETUP.EXE under
+Wine (Windows 95) and compares its boxes with those the check reports.
 
-  test_mediumcheck.py BUILD [unittest arguments]
+  test_mediumcheck.py BUILD [--windows-build DIR] [unittest arguments]
 """
 
+import concurrent.futures
 import json
 import os
 import shutil
@@ -13,9 +16,13 @@ import sys
 import tempfile
 import unittest
 
+import mediumcheck
+from harness import regfiles, run_scenario, scenario_file, wine_machine
+
 TOP = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 COMMAND = os.path.join(TOP, "tools", "mediumcheck.py")
 BUILD = None
+WINDOWS_BUILD = None
 
 # The sample script; a case changes some of its lines.
 BASE = """; Installazione di Scrivex
@@ -45,13 +52,16 @@ LONG_NAME = "N" * 100
 # (name, [(old line text, new text)], extra files, the report line, status)
 CASES = [
     ("key by prefix", [("Bitmap=", "Bitmap2=")], {},
-     'warning line 6: key "Bitmap2" counts as Bitmap: a key is matched by its beginning', 1),
+     'warning line 6: key "Bitmap2" counts as Bitmap: a key is matched by its beginning; write Bitmap= instead, '
+     'or remove the line', 1),
     ("last key wins", [("Bitmap=SFONDO.BMP", "Bitmap=SFONDO.BMP\nTitolo=Altro")], {},
-     "warning line 7: Titolo is set again: this line wins over line 3", 1),
+     "warning line 7: Titolo is set again: this line wins over line 3; keep only the line meant", 1),
     ("blank line ends the group", [("Scrivex.lnk=", "\nScrivex.lnk=")], {},
-     'warning line 17: shortcut "Scrivex.lnk" is not made: the list ends at the blank line 16', 1),
+     'warning line 17: shortcut "Scrivex.lnk" is not made: the list ends at the blank line 16; remove that line or '
+     'write the shortcut before it', 1),
     ("comment line ends the group", [("Leggimi.lnk=", "; note\nLeggimi.lnk=")], {},
-     'warning line 18: shortcut "Leggimi.lnk" is not made: the list ends at the comment line 17', 1),
+     'warning line 18: shortcut "Leggimi.lnk" is not made: the list ends at the comment line 17; remove that line or '
+     'write the shortcut before it', 1),
     ("file line without equals", [("Leggimi=LEGGIMI.TXT", "LEGGIMI.TXT")], {},
      'error line 10: line without "=": "LEGGIMI.TXT" names no file, the copy counts a failure and the final '
      'report says so; at start-up the user sees "Install" information OK: Non può aprire "D:\\" !', 2),
@@ -88,26 +98,27 @@ CASES = [
      'Avvio\\Programmi\\' + LONG_NAME[:95] + '"', 2),
     ("same target twice", [("Esempio=Esempi\\Lettera.txt;LETTERA.TXT", "Esempio=leggimi.txt;LETTERA.TXT")], {},
      "warning line 12: same target as line 10 (C:\\Programmi\\Scrivex\\leggimi.txt): this copy replaces the "
-     "earlier one", 1),
+     "earlier one; give one of them a target of its own", 1),
     ("system file replaced", [("Disinstallazione=%Purgex.exe", "Disinstallazione=%notepad.exe;Purgex.exe")], {},
-     'warning line 13: target "%notepad.exe" replaces C:\\WINDOWS\\notepad.exe, a file that Windows ships', 1),
+     'warning line 13: target "%notepad.exe" replaces C:\\WINDOWS\\notepad.exe, a file that Windows ships; give '
+     'the file a name of its own', 1),
     ("system library replaced", [("Disinstallazione=%Purgex.exe", "Disinstallazione=%System\\Kernel32.dll;Purgex.exe")],
      {}, 'warning line 13: target "%System\\Kernel32.dll" replaces C:\\WINDOWS\\System\\Kernel32.dll, a file that '
-     'Windows ships', 1),
+     'Windows ships; give the file a name of its own', 1),
     ("missing source", [("Leggimi=LEGGIMI.TXT", "Leggimi=MANCA.TXT")], {},
      'error line 10: source "MANCA.TXT" is not on the medium; at start-up the user sees "Install" information '
-     'OK: Non può aprire "D:\\MANCA.TXT" !', 2),
+     'OK: Non può aprire "D:\\MANCA.TXT" !; put the file on the medium or write the name it has there', 2),
     ("shortcut to a file not installed", [("Leggimi.lnk=LEGGIMI.TXT", "Leggimi.lnk=LEGGI.TXT")], {},
      'warning line 17: shortcut "Leggimi.lnk" points at C:\\Programmi\\Scrivex\\LEGGI.TXT, which [File] does '
-     'not install', 1),
+     'not install; write the target of a [File] entry instead', 1),
     ("icon not below the directory", [("%Scrivex.exe,1", "Scrivex.exe,1")], {},
      'warning line 17: icon file "Scrivex.exe" is used as written, not below the installation directory (a "%" '
      'before it puts it there)', 1),
     ("shortcut without .lnk", [("Leggimi.lnk=", "Leggimi=")], {},
      'warning line 17: shortcut file "Leggimi" has no .lnk extension: the Start menu does not show it as a '
-     'shortcut', 1),
+     'shortcut; write "Leggimi.lnk" instead', 1),
     ("suffixes set twice", [("Suffissi=txt log ini", "Suffissi=txt\nSuffissi2=log")], {},
-     "warning line 21: Suffissi is set again: this line wins over line 20", 1),
+     "warning line 21: Suffissi is set again: this line wins over line 20; keep only the line meant", 1),
     ("picture refused", [], {"SFONDO.BMP": b"BM" + b"\0" * 60},
      'error: the picture "SFONDO.BMP" is refused: the user sees "Install" error OK: Non può leggere '
      '"D:\\SFONDO.BMP" !', 2),
@@ -122,6 +133,84 @@ CASES = [
      'warning line 17: icon index "uno" holds no number: the program takes 0', 1),
     ("zero byte", [("[Gruppo]", "\0[Gruppo]")], {},
      "warning line 15: a zero byte ends the script here: the program reads none of the 171 bytes from there on", 1),
+    # What the run shows: the boxes of the copy and group steps, each on the
+    # line of its entry, and the final report.
+    ("target with a slash", [("Esempio=Esempi\\Lettera.txt", "Esempio=Esempi/Lettera.txt")], {},
+     'error line 12: the run shows "Install" error OK+Cancel: Non può aprire "C:\\Programmi\\Scrivex\\'
+     'Esempi/Lettera.txt" !', 2),
+    ("slash in a path", [("Esempio=Esempi\\Lettera.txt", "Esempio=Esempi/Lettera.txt")], {},
+     'warning line 12: target "Esempi/Lettera.txt" holds "/": the program makes no folders of it and Windows '
+     'refuses or misreads the name; write "Esempi\\Lettera.txt" instead', 2),
+    ("device name as target", [("Leggimi=LEGGIMI.TXT", "Leggimi=CON;LEGGIMI.TXT")], {},
+     'error line 10: the run shows "Install" error OK+Cancel: Non può aprire "C:\\Programmi\\Scrivex\\CON" !',
+     2),
+    ("file and folder of one name", [("Leggimi=LEGGIMI.TXT", "Leggimi=Esempi;LEGGIMI.TXT")], {},
+     'error line 12: the run shows "Install" error OK+Cancel: Non può aprire "C:\\Programmi\\Scrivex\\Esempi\\'
+     'Lettera.txt" !', 2),
+    ("Windows sub-folder that does not exist", [("Disinstallazione=%Purgex.exe", "Disinstallazione=%NUOVA\\P.EXE;"
+                                                 "Purgex.exe")], {},
+     'error line 13: the run shows "Install" error OK+Cancel: Non può aprire "C:\\WINDOWS\\NUOVA\\P.EXE" !', 2),
+    ("Windows sub-folder of every Windows 95", [("Disinstallazione=%Purgex.exe", "Disinstallazione=%SYSTEM\\PX.DLL;"
+                                                 "Purgex.exe")], {},
+     "none", 0),
+    ("folder that cannot be made", [("Esempio=Esempi\\Lettera.txt", "Esempio=Esem?pi\\Lettera.txt")], {},
+     'error line 12: the run shows "Install" error OK: Non può creare "C:\\Programmi\\Scrivex\\Esem?pi" !', 2),
+    ("group folder that cannot be made", [("Applicazione=Scrivex", "Applicazione=Scri?vex")], {},
+     'error line 15: the run shows "Scri?vex" error OK: Non può creare "C:\\WINDOWS\\Menu Avvio\\Programmi\\'
+     'Scri?vex" !', 2),
+    ("blank after Applicazione", [("Applicazione=Scrivex", "Applicazione=Scrivex ")], {},
+     'warning line 4: Applicazione "Scrivex " ends in a blank or a dot, which is part of the name the program '
+     'builds (Windows drops it from a file or folder name); write "Scrivex" instead', 2),
+    ("blank after a source", [("Leggimi=LEGGIMI.TXT", "Leggimi=LEGGIMI.TXT;LEGGIMI.TXT ")], {},
+     'warning line 10: source "LEGGIMI.TXT " ends in a blank or a dot, which is part of the name the program '
+     'builds (Windows drops it from a file or folder name); write "LEGGIMI.TXT" instead', 1),
+    ("dot after a target", [("Leggimi=LEGGIMI.TXT", "Leggimi=LEGGIMI.;LEGGIMI.TXT")], {},
+     'warning line 10: target "LEGGIMI." ends in a blank or a dot, which is part of the name the program builds '
+     '(Windows drops it from a file or folder name); write "LEGGIMI" instead', 1),
+    ("extensions with a semicolon", [("Suffissi=txt log ini", "Suffissi=txt;log")], {},
+     'warning line 20: extension "txt;log" registers the key ".txt;log": the program separates extensions by blanks '
+     'only; write "txt log" instead', 1),
+    ("shortcut in a folder", [("Leggimi.lnk=", "Note\\Leggimi.lnk=")], {},
+     'warning line 17: shortcut name "Note\\Leggimi.lnk" holds a folder, which the program does not make: the '
+     'shortcut is not saved and no box says so; write a name without "\\" instead', 1),
+    ("a file missing after a run without boxes", [("Leggimi.lnk=", "Note\\Leggimi.lnk=")], {},
+     'warning line 17: the run reports success without a box, yet after it: lnk C:\\WINDOWS\\Menu Avvio\\'
+     'Programmi\\Scrivex\\Note\\Leggimi.lnk absent', 1),
+    ("the run ends in the failure report", [("Leggimi=LEGGIMI.TXT", "Leggimi=MANCA.TXT")], {},
+     'error: the run ends in the report "Installazione di Scrivex" information OK: L\'installazione non e stata '
+     'eseguita correttamente nella sua totalità. E\' preferibile reinstallare dopo correzione !', 2),
+    ("the run stops at start-up", [("[File]", "[Elenco]")], {},
+     "error: the run stops at start-up: no window opens, nothing is installed", 2),
+    ("extensions with commas", [("Suffissi=txt log ini", "Suffissi=*.txt, .log; ini")], {},
+     'warning line 20: extension ".log;" registers the key "..log;": the program separates extensions by blanks '
+     'only; write "log" instead', 1),
+    ("extension with a dot", [("Suffissi=txt log ini", "Suffissi=txt .log")], {},
+     'warning line 20: extension ".log" registers the key "..log": the program puts the dot itself and takes no '
+     'wildcard; write "log" instead', 1),
+    ("control byte in a value", [("Titolo=Installazione di Scrivex", "Titolo=Installazione\x07")], {},
+     'warning line 3: control byte 0x07 lands in the value of "Titolo": the program keeps it as part of the text; '
+     'remove it', 1),
+    ("two shortcuts of one name", [("Leggimi.lnk=", "Scrivex.lnk=")], {},
+     'warning line 17: shortcut "Scrivex.lnk" again (line 16): this one replaces it in the group folder; give each '
+     'shortcut a name of its own', 1),
+    ("percent in a shortcut target", [("Leggimi.lnk=LEGGIMI.TXT", "Leggimi.lnk=%LEGGIMI.TXT")], {},
+     'warning line 17: shortcut target "%LEGGIMI.TXT" holds "%", which the program does not expand there: the '
+     'shortcut points at C:\\Programmi\\Scrivex\\%LEGGIMI.TXT; write the path relative to the installation '
+     'directory instead (the "%" mark is for the icon field and [File])', 1),
+    ("relative Directory", [("Directory=C:\\Scrivex", "Directory=Scrivex")], {},
+     'warning line 5: Directory "Scrivex" is not a full path: where the program-files directory cannot be read, the '
+     'program installs relative to whatever folder is current; write a full path such as "C:\\Scrivex" instead', 1),
+    ("target above the directory", [("Leggimi=LEGGIMI.TXT", "Leggimi=..\\..\\AUTOEXEC.BAT;LEGGIMI.TXT")], {},
+     'warning line 10: target "..\\..\\AUTOEXEC.BAT" resolves to C:\\AUTOEXEC.BAT, outside the installation '
+     'directory: write a path below it instead (without "..")', 1),
+    ("target above the Windows directory", [("Disinstallazione=%Purgex.exe", "Disinstallazione=%..\\CONFIG.SYS;"
+                                             "Purgex.exe")], {},
+     'warning line 13: target "..\\CONFIG.SYS" resolves to C:\\CONFIG.SYS, outside the Windows directory: write a '
+     'path below it instead (without "..")', 1),
+    ("drive path as target", [("Leggimi=LEGGIMI.TXT", "Leggimi=C:\\AUTOEXEC.BAT;LEGGIMI.TXT")], {},
+     'warning line 10: target "C:\\AUTOEXEC.BAT" is a drive path: the program puts it below the installation '
+     'directory as C:\\Programmi\\Scrivex\\C:\\AUTOEXEC.BAT, which no folder can hold; write a path relative '
+     'to the installation directory instead', 2),
 ]
 
 # Whole scripts, as bytes: line breaks the reader treats in its own way.
@@ -133,6 +222,15 @@ RAW_CASES = [
      .encode("cp1252"), None,
      "warning line 19: 1 CR without LF: the program does not end a line there, so this line runs on to the next LF",
      1),
+    ("DOS end-of-file mark", BASE.replace("\n", "\r\n").encode("cp1252").rstrip(b"\r\n") + b"\x1a", None,
+     'warning line 20: the script ends in byte 0x1A (a DOS end-of-file mark): the program keeps it as the last byte '
+     'of the value of "Suffissi"; save the script without it', 1),
+    ("empty group", BASE.replace("Scrivex.lnk=Scrivex.exe,Editore di testo,%Scrivex.exe,0\n", "")
+     .replace("Leggimi.lnk=LEGGIMI.TXT,Note di installazione,%Scrivex.exe,1\n", "").replace("\n", "\r\n")
+     .encode("cp1252"), None,
+     "warning line 15: [Gruppo] holds no shortcut: the program makes the folder C:\\WINDOWS\\Menu Avvio\\Programmi\\"
+     "Scrivex with nothing in it, and the final report announces it; write a line such as Scrivex.lnk=Scrivex.exe,"
+     "Editore di testo,%Scrivex.exe,0 after the header, or leave the section out", 1),
 ]
 
 
@@ -198,10 +296,99 @@ class Media(unittest.TestCase):
         self.assertEqual(report["status"], 2)
         found = [(p["level"], p["line"], p["code"]) for p in report["problems"]]
         self.assertEqual(found, [("warning", 6, "prefix-key"), ("error", 10, "missing-source"),
-                                 ("warning", 17, "not-installed")])
+                                 ("warning", 17, "not-installed"), ("error", 0, "run-report")])
+        self.assertEqual(report["run"]["result"], "failed")
         entry = report["files"][1]
         self.assertEqual((entry["line"], entry["source"], entry["found"], entry["target"]),
                          (10, "X", False, "C:\\Programmi\\Scrivex\\X"))
+
+    def test_cd_names(self):
+        # A long name reads clean from a folder and is not on a CD burnt with 8.3 names.
+        medium = self.medium("cd", script_bytes([("Esempio=Esempi\\Lettera.txt;LETTERA.TXT",
+                                                  "Esempio=Esempi\\Lettera.txt;Lettera di prova.txt")]),
+                             {"Lettera di prova.txt": b"caro amico"})
+        self.assertEqual(check(medium)[0], 0)
+        code, out, err = check(medium, "--cd-names", "8.3")
+        self.assertIn('  error line 12: source "Lettera di prova.txt" is not on a CD with 8.3 names: "Lettera di '
+                      'prova.txt" is burnt under another name and the program cannot open it; name it "LETTERAD.TXT" '
+                      'on the medium and in the script instead', out.splitlines())
+        self.assertEqual(code, 2, out + err)
+        code, out, err = check(self.medium("cd sample", script_bytes([]), None), "--cd-names", "8.3")
+        self.assertEqual(code, 0, out + err)
+
+    def test_dry_run_lists_what_windows_stores(self):
+        # A trailing dot is dropped from the name; bytes that code page 1252
+        # leaves undefined are shown, not a traceback; a run that stops at
+        # start-up leaves the fresh machine's values as they were.
+        cases = [
+            ([("Leggimi=LEGGIMI.TXT", "Leggimi=LEGGIMI.;LEGGIMI.TXT")], 1,
+             "  file C:\\Programmi\\Scrivex\\LEGGIMI 421 crc=EFF00853"),
+            ([("Titolo=Installazione di Scrivex", "Titolo=Prova\x81\x90")], 1, '  main "Prova\\x81\\x90"'),
+            ([("[File]", "[Elenco]")], 2, '  reg HKCR\\txtfile\\shell\\open\\command| = "C:\\WINDOWS\\NOTEPAD.EXE %1"'),
+            ([("Disinstallazione=%Purgex.exe", "Disinstallazione=%..\\PURGEX.EXE;Purgex.exe")], 1,
+             "  copy C:\\PURGEX.EXE same-as-source"),
+            ([("Applicazione=Scrivex", "Applicazione=Scrivex\\")], 0,
+             "  file C:\\Programmi\\Scrivex\\LEGGIMI.TXT 421 crc=EFF00853"),
+        ]
+        for edits, status, line in cases:
+            with self.subTest(line):
+                code, out, err = check(self.medium("stored", script_bytes(edits), None), "--dry-run")
+                self.assertIn(line, out.splitlines(), out + err)
+                self.assertEqual((code, err), (status, ""), out + err)
+                shutil.rmtree(os.path.join(self.work, "stored"))
+
+    def test_medium_with_a_link_loop(self):
+        # A link to ".." and one out of the medium: copied without following either.
+        medium = self.medium("links", script_bytes([]), None)
+        os.symlink("..", os.path.join(medium, "ciclo"))
+        os.symlink("/etc", os.path.join(medium, "fuori"))
+        code, out, err = check(medium, "--dry-run")
+        self.assertIn("  copy C:\\WINDOWS\\Purgex.exe same-as-source", out.splitlines(), out + err)
+        self.assertEqual(code, 0, out + err)
+
+    def test_box_lines_with_labels(self):
+        # Box lines may carry the labels shown after the buttons: the box and
+        # its entry's line are read the same.
+        run = os.path.join(self.work, "run")
+        os.makedirs(run)
+        with open(os.path.join(run, "run.txt"), "w", encoding="utf-8") as handle:
+            handle.write('main "Installazione di Scrivex"\n'
+                         'dialog Directory "Installazione di Scrivex" rect=352,292,672,476\n'
+                         'box "Install" error OK+Cancel labels=OK|Annulla owner=main copy=shown "Non può aprire '
+                         '"C:\\Programmi\\Scrivex\\LEGGIMI.TXT" !"\n'
+                         'box "Installazione di Scrivex" question Yes+No labels=&Sì|&No owner=main "Desidera '
+                         'configurare Scrivex come editore di testo per difetto ?"\n'
+                         'exit 0\n')
+        open(os.path.join(run, "absent.txt"), "w").close()
+        code, out = mediumcheck.run_check(self.medium("labels", script_bytes([]), None), "SETUP.EXE", BUILD, True,
+                                          run=run)
+        report = json.loads(out)
+        self.assertEqual(report["run"]["boxes"][0], {
+            "line": 10, "caption": "Install", "icon": "error", "buttons": "OK+Cancel",
+            "text": 'Non può aprire "C:\\Programmi\\Scrivex\\LEGGIMI.TXT" !'})
+        self.assertEqual((code, report["run"]["result"]), (2, "cancelled"))
+
+    def test_sparse_source_costs_its_size_on_disk(self):
+        source = os.path.join(self.work, "GRANDE.BIN")
+        with open(source, "wb") as handle:
+            handle.truncate(2 << 30)
+            handle.seek(1 << 30)
+            handle.write(b"dati in mezzo")
+        target = os.path.join(self.work, "copia.bin")
+        mediumcheck.copy_sparse(source, target)
+        with open(target, "rb") as handle:
+            handle.seek((1 << 30) - 1)
+            self.assertEqual(handle.read(15), b"\0dati in mezzo\0")
+        self.assertEqual(os.path.getsize(target), 2 << 30)
+        self.assertLessEqual(os.stat(target).st_blocks, os.stat(source).st_blocks + 64)
+
+    def test_wine_registry_names(self):
+        # Wine writes a control character of a key name in octal: the DOS
+        # end-of-file byte after "ini" is \32, not the text "\32".
+        sections = regfiles.parse_sections('[Software\\\\Classes\\\\.ini\\32] 1700000000\n@="txtfile"\n'
+                                           '[Software\\\\Classes\\\\.t\\x00e9xt] 1700000000\n@="txtfile"\n', wine=True)[1]
+        self.assertEqual(regfiles.find_value(sections, "Software\\Classes\\.ini\x1a", ""), "txtfile")
+        self.assertEqual(regfiles.find_value(sections, "Software\\Classes\\.t\u00e9xt", ""), "txtfile")
 
     def test_clear_errors(self):
         missing = os.path.join(self.work, "nothing")
@@ -216,6 +403,88 @@ class Media(unittest.TestCase):
                 self.assertEqual(check(medium), (2, "", "mediumcheck: %s\n" % text))
                 code, out, _ = check(medium, "--json")
                 self.assertEqual((code, json.loads(out)), (2, {"error": text, "status": 2}))
+
+
+def box_fields(line):
+    """(caption, icon, buttons, text) of a transcript's box line, None for other lines."""
+    if not line.startswith('box "'):
+        return None
+    for icon in ("none", "error", "question", "warning", "information"):
+        at = line.find('" %s ' % icon, 5)
+        if at > 0:
+            caption, rest = line[5:at], line[at + len(icon) + 3:]
+            buttons = rest.split(" ", 1)[0]
+            text = rest[rest.index(' "') + 2:-1]
+            return caption, icon, buttons, text
+    return None
+
+
+def wine_boxes(medium, work):
+    """The boxes of the real SETUP.EXE under Wine (Windows 95) on the medium,
+    answered as the check answers its run."""
+    copy = os.path.join(work, "medium")
+    shutil.copytree(medium, copy)
+    shutil.copyfile(os.path.join(WINDOWS_BUILD, "SETUP.exe"), os.path.join(copy, "SETUP.EXE"))
+    answers = os.path.join(work, "answers.scn")
+    with open(answers, "w") as handle:
+        handle.write("".join(line + "\n" for line in ["press 259", "box Yes", "press 6", "box OK"]))
+    prefix = os.path.join(work, "prefix")
+    wine_machine.copy_prefix(wine_machine.template_prefix(WINDOWS_BUILD, "win95"), prefix)
+    wine_machine.map_drive(prefix, "d", copy)
+    run_scenario.lay_out_fresh_folders(os.path.join(prefix, "drive_c"), "windows")
+    regfiles.lay_out_wine_registry(prefix, scenario_file.parse(answers))
+    lines = wine_machine.run_driver(prefix, os.path.join(WINDOWS_BUILD, "driver.exe"), answers,
+                                    os.path.join(work, "transcript.txt"), 60, program="D:\\SETUP.EXE")
+    lines = [wine_machine.windows_folder_as_fresh(line) for line in lines]
+    return [box for box in map(box_fields, lines) if box], lines
+
+
+# Media on which Wine differs from the Windows documentation, which the
+# stand-in follows.
+WINE_DIFFERS = {
+    "drive path as target": 'Wine makes a folder named "C:"; Windows reserves ":" in file and folder names',
+}
+
+
+@unittest.skipUnless(WINDOWS_BUILD or "--windows-build" in sys.argv, "needs --windows-build")
+class WineMedia(unittest.TestCase):
+    """Every medium of the table under Wine: the boxes of the real program are
+    those the check reports, in order, with their texts."""
+
+    def test_each_medium_shows_the_boxes_the_check_reports(self):
+        work = tempfile.mkdtemp(prefix="mediumcheck-wine-")
+        self.addCleanup(shutil.rmtree, work, True)
+        media = []
+        for name, edits, files, _, _ in CASES:
+            media.append((name, script_bytes(edits), files))
+        for name, script, files, _, _ in RAW_CASES:
+            media.append((name, script, files))
+
+        def one(item):
+            number, (name, script, files) = item
+            folder = os.path.join(work, "m%d" % number)
+            os.makedirs(folder)
+            medium = os.path.join(folder, "medium")
+            shutil.copytree(sample_medium(), medium)
+            with open(os.path.join(medium, "SETUP.INF"), "wb") as handle:
+                handle.write(script)
+            for file_name, data in (files or {}).items():
+                with open(os.path.join(medium, file_name), "wb") as handle:
+                    handle.write(data)
+            code, out, err = check(medium, "--json")
+            report = json.loads(out)
+            mine = [(b["caption"], b["icon"], b["buttons"], b["text"]) for b in report["run"]["boxes"]]
+            theirs, lines = wine_boxes(medium, os.path.join(folder, "wine"))
+            return name, mine, theirs, lines
+
+        with concurrent.futures.ThreadPoolExecutor(4) as pool:
+            results = list(pool.map(one, enumerate(media)))
+        for name, mine, theirs, lines in results:
+            with self.subTest(name):
+                if name in WINE_DIFFERS:
+                    self.assertNotEqual(mine, theirs)
+                    continue
+                self.assertEqual(mine, theirs, "\n".join(lines))
 
 
 class SampleMedium(unittest.TestCase):
@@ -258,9 +527,14 @@ class SampleMedium(unittest.TestCase):
             "file C:\\Programmi\\Scrivex\\LEGGIMI.TXT absent",
             "file C:\\Programmi\\Scrivex\\Esempi\\Lettera.txt absent",
             "copy C:\\WINDOWS\\Purgex.exe absent"])
-        self.assertIn('reg HKCR\\.txt| = "txtfile"', run["installed"])
+        # Nothing was touched: the fresh machine's own type of .txt is there.
+        self.assertIn("reg HKCR\\.txt| = \"txtfile\"", run["installed"])
 
 
 if __name__ == "__main__":
     BUILD = os.path.abspath(sys.argv[1])
-    unittest.main(argv=[sys.argv[0]] + sys.argv[2:])
+    rest = sys.argv[2:]
+    if rest[:1] == ["--windows-build"]:
+        WINDOWS_BUILD = os.path.abspath(rest[1])
+        rest = rest[2:]
+    unittest.main(argv=[sys.argv[0]] + rest)

@@ -4,6 +4,7 @@
 // ("Windows Registry Editor Version 5.00", UTF-16) is read as well, so that
 // a registry exported from a real system can be loaded.
 #include "regtree.h"
+#include "kernel32/codepage.h"
 
 #include <dirent.h>
 #include <errno.h>
@@ -12,6 +13,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -19,17 +21,94 @@ namespace {
 const char* const kHex = "0123456789abcdef";
 
 // UTF-16 (little-endian) bytes as the ANSI calls give them back: code page
-// 1252, "?" for what it cannot show.
-std::string AnsiOfUtf16(const char* bytes, size_t size)
+// 1252, "?" for what it cannot show (and then lost is set).
+std::string AnsiOfUtf16(const char* bytes, size_t size, bool& lost)
 {
     std::string out;
     for (size_t i = 0; i + 1 < size; i += 2) {
         WCHAR wide = (WCHAR)((unsigned char)bytes[i] | (unsigned char)bytes[i + 1] << 8);
         char ansi = '?';
-        WideCharToMultiByte(CP_ACP, 0, &wide, 1, &ansi, 1, NULL, NULL);
+        BOOL defaulted = FALSE;
+        if (WideCharToMultiByte(CP_ACP, 0, &wide, 1, &ansi, 1, NULL, &defaulted) != 1 || defaulted)
+            lost = true;
         out += ansi;
     }
     return out;
+}
+
+// UTF-16 (little-endian) bytes and UTF-8 text, each way.
+std::string Utf8OfUtf16(const std::string& bytes)
+{
+    std::string out;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        unsigned long c = (unsigned char)bytes[i] | (unsigned char)bytes[i + 1] << 8;
+        if (c >= 0xD800 && c < 0xDC00 && i + 3 < bytes.size()) {
+            unsigned long low = (unsigned char)bytes[i + 2] | (unsigned char)bytes[i + 3] << 8;
+            if (low >= 0xDC00 && low < 0xE000) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            }
+        }
+        if (c < 0x80) {
+            out += (char)c;
+        } else if (c < 0x800) {
+            out += (char)(0xC0 | c >> 6);
+            out += (char)(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += (char)(0xE0 | c >> 12);
+            out += (char)(0x80 | ((c >> 6) & 0x3F));
+            out += (char)(0x80 | (c & 0x3F));
+        } else {
+            out += (char)(0xF0 | c >> 18);
+            out += (char)(0x80 | ((c >> 12) & 0x3F));
+            out += (char)(0x80 | ((c >> 6) & 0x3F));
+            out += (char)(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+void AppendUnit(std::string& out, unsigned long unit)
+{
+    out += (char)(unit & 0xFF);
+    out += (char)(unit >> 8);
+}
+
+std::string Utf16OfUtf8(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        unsigned char first = (unsigned char)text[i];
+        int extra = first >= 0xF0 ? 3 : first >= 0xE0 ? 2 : first >= 0xC0 ? 1 : 0;
+        unsigned long c = extra == 0 ? first : first & (0x3F >> extra);
+        for (int k = 1; k <= extra && i + k < text.size(); k++)
+            c = c << 6 | ((unsigned char)text[i + k] & 0x3F);
+        i += extra + 1;
+        if (c >= 0x10000) {
+            AppendUnit(out, 0xD800 + ((c - 0x10000) >> 10));
+            AppendUnit(out, 0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            AppendUnit(out, c);
+        }
+    }
+    return out;
+}
+
+// A name or a text of a Unicode file (UTF-8 here) as the tree keeps it;
+// what code page 1252 lacks is kept as read in original.
+std::string AnsiOfUtf8(const std::string& text, std::string& original)
+{
+    std::string wide = Utf16OfUtf8(text);
+    bool lost = false;
+    std::string ansi = AnsiOfUtf16(wide.data(), wide.size(), lost);
+    original = lost ? text : std::string();
+    return ansi;
+}
+
+// In the UTF-16 form the hex data of strings is UTF-16 too.
+bool IsStringType(DWORD type)
+{
+    return type == REG_SZ || type == REG_EXPAND_SZ || type == 7;
 }
 
 // A text that regedit shows as "..." : REG_SZ, one terminating zero at the
@@ -57,15 +136,33 @@ void AppendQuoted(std::string& out, const char* text, size_t length)
     out += '"';
 }
 
-void AppendValue(std::string& out, const RegValue& value)
+// A name or a text as the file shows it: code page 1252 in the REGEDIT4
+// form, UTF-8 (made UTF-16 at the end) in the Unicode one, as read where
+// it was read so.
+std::string Shown(bool unicode, const std::string& text, const std::string& original)
 {
-    if (value.name.empty())
+    if (!unicode)
+        return text;
+    return original.empty() ? KUtf8Of1252(text) : original;
+}
+
+void AppendValue(std::string& out, const RegValue& value, bool unicode)
+{
+    if (value.name.empty()) {
         out += '@';
-    else
-        AppendQuoted(out, value.name.data(), value.name.size());
+    } else {
+        std::string name = Shown(unicode, value.name, value.originalName);
+        AppendQuoted(out, name.data(), name.size());
+    }
     out += '=';
+    std::string bytes = value.data;
+    if (unicode && IsStringType(value.type))
+        bytes = value.originalData.empty() ? Utf16OfUtf8(KUtf8Of1252(value.data)) : value.originalData;
     if (IsPlainText(value)) {
-        AppendQuoted(out, value.data.data(), value.data.size() - 1);
+        std::string text = value.originalData.empty()
+                               ? Shown(unicode, value.data.substr(0, value.data.size() - 1), "")
+                               : Utf8OfUtf16(value.originalData.substr(0, value.originalData.size() - 2));
+        AppendQuoted(out, text.data(), text.size());
     } else if (value.type == REG_DWORD && value.data.size() == 4) {
         const unsigned char* b = (const unsigned char*)value.data.data();
         char number[16];
@@ -79,8 +176,8 @@ void AppendValue(std::string& out, const RegValue& value)
             snprintf(prefix, sizeof prefix, "hex(%x):", (unsigned)value.type);
             out += prefix;
         }
-        for (size_t i = 0; i < value.data.size(); i++) {
-            unsigned char c = (unsigned char)value.data[i];
+        for (size_t i = 0; i < bytes.size(); i++) {
+            unsigned char c = (unsigned char)bytes[i];
             if (i > 0)
                 out += ',';
             out += kHex[c >> 4];
@@ -90,16 +187,16 @@ void AppendValue(std::string& out, const RegValue& value)
     out += "\r\n";
 }
 
-void AppendKey(std::string& out, const RegKey* key, const std::string& path, bool isRoot)
+void AppendKey(std::string& out, const RegKey* key, const std::string& path, bool isRoot, bool unicode)
 {
     // Every key gets its section, so that keys without values survive too.
     if (!isRoot || !key->values.empty()) {
         out += "\r\n[" + path + "]\r\n";
         for (const RegValue& value : key->values)
-            AppendValue(out, value);
+            AppendValue(out, value, unicode);
     }
     for (const auto& child : key->children)
-        AppendKey(out, child.get(), path + "\\" + child->name, false);
+        AppendKey(out, child.get(), path + "\\" + Shown(unicode, child->name, child->originalName), false, unicode);
 }
 
 // ---- reading ---------------------------------------------------------------
@@ -131,7 +228,24 @@ RegKey* SectionKey(RegTree& tree, const std::string& path)
         return nullptr;
     if (classes)
         key = RegMakePath(key, "Software\\Classes");
-    return end == std::string::npos ? key : RegMakePath(key, path.substr(end + 1));
+    if (!tree.unicode)
+        return end == std::string::npos ? key : RegMakePath(key, path.substr(end + 1));
+    // Name by name, so that each new key keeps its name as read.
+    while (end != std::string::npos) {
+        size_t start = end + 1;
+        end = path.find('\\', start);
+        std::string original;
+        std::string name = AnsiOfUtf8(path.substr(start, end == std::string::npos ? end : end - start), original);
+        if (name.empty())
+            continue;
+        RegKey* child = RegFindChild(key, name);
+        if (child == nullptr) {
+            child = RegAddChild(key, name);
+            child->originalName = original;
+        }
+        key = child;
+    }
+    return key;
 }
 
 // Reads a quoted text starting at text[pos] == '"'; pos ends after the
@@ -188,17 +302,18 @@ bool ReadHexBytes(const std::string& text, size_t pos, std::string& out)
     return true;
 }
 
-// In the UTF-16 form the hex data of strings is UTF-16 too.
-bool IsStringType(DWORD type)
+// original: the data as read where code page 1252 could not hold it.
+bool ReadData(const std::string& text, size_t pos, bool wide, DWORD& type, std::string& data, std::string& original)
 {
-    return type == REG_SZ || type == REG_EXPAND_SZ || type == 7;
-}
-
-bool ReadData(const std::string& text, size_t pos, bool wide, DWORD& type, std::string& data)
-{
+    original.clear();
     if (pos < text.size() && text[pos] == '"') {
         if (!ReadQuoted(text, pos, data))
             return false;
+        if (wide) {
+            data = AnsiOfUtf8(data, original);
+            if (!original.empty())
+                original = Utf16OfUtf8(original) + std::string(2, '\0');
+        }
         data += '\0';
         type = REG_SZ;
         return true;
@@ -223,8 +338,13 @@ bool ReadData(const std::string& text, size_t pos, bool wide, DWORD& type, std::
         type = (DWORD)strtoul(rest.c_str() + 4, nullptr, 16);
         if (!ReadHexBytes(rest, close + 2, data))
             return false;
-        if (wide && IsStringType(type))
-            data = AnsiOfUtf16(data.data(), data.size());
+        if (wide && IsStringType(type)) {
+            bool lost = false;
+            std::string read = data;
+            data = AnsiOfUtf16(read.data(), read.size(), lost);
+            if (lost)
+                original = read;
+        }
         return true;
     }
     return false;
@@ -239,6 +359,9 @@ void ParseValueLine(const std::string& line, bool wide, RegKey* key)
     } else if (!ReadQuoted(line, pos, name)) {
         return;
     }
+    std::string originalName;
+    if (wide)
+        name = AnsiOfUtf8(name, originalName);
     while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t'))
         pos++;
     if (pos >= line.size() || line[pos] != '=')
@@ -247,9 +370,14 @@ void ParseValueLine(const std::string& line, bool wide, RegKey* key)
     while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t'))
         pos++;
     DWORD type = REG_NONE;
-    std::string data;
-    if (ReadData(line, pos, wide, type, data))
-        RegPutValue(key, name, type, data);
+    std::string data, originalData;
+    if (!ReadData(line, pos, wide, type, data, originalData))
+        return;
+    RegPutValue(key, name, type, data);
+    RegValue* value = RegFindValue(key, name);
+    if (value->originalName.empty())
+        value->originalName = originalName;
+    value->originalData = originalData;
 }
 
 std::string Trimmed(const std::string& text)
@@ -267,18 +395,21 @@ std::string Trimmed(const std::string& text)
 
 std::string RegFileText(const RegTree& tree)
 {
-    std::string out = "REGEDIT4\r\n";
-    AppendKey(out, tree.machine.get(), "HKEY_LOCAL_MACHINE", true);
-    AppendKey(out, tree.user.get(), "HKEY_CURRENT_USER", true);
-    AppendKey(out, tree.users.get(), "HKEY_USERS", true);
+    std::string out = tree.unicode ? "Windows Registry Editor Version 5.00\r\n" : "REGEDIT4\r\n";
+    AppendKey(out, tree.machine.get(), "HKEY_LOCAL_MACHINE", true, tree.unicode);
+    AppendKey(out, tree.user.get(), "HKEY_CURRENT_USER", true, tree.unicode);
+    AppendKey(out, tree.users.get(), "HKEY_USERS", true, tree.unicode);
     out += "\r\n";
-    return out;
+    return tree.unicode ? "\xFF\xFE" + Utf16OfUtf8(out) : out;
 }
 
 void RegParseText(const std::string& file, RegTree& tree)
 {
     bool wide = file.compare(0, 2, "\xFF\xFE") == 0;
-    std::string text = wide ? AnsiOfUtf16(file.data() + 2, file.size() - 2) : file;
+    tree.unicode = wide;
+    // The Unicode form is read as UTF-8, each name and text then made code
+    // page 1252 on its own, so that what that lacks is kept as read.
+    std::string text = wide ? Utf8OfUtf16(file.substr(2)) : file;
     RegKey* key = nullptr;
     size_t pos = 0;
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
@@ -311,19 +442,41 @@ void RegParseText(const std::string& file, RegTree& tree)
     }
 }
 
-bool RegLoadFile(const std::string& hostPath, RegTree& tree)
+// The tree is read whole or not at all: a file that is no file or cannot be
+// read or written would be replaced by a poorer one at the next save.
+RegFileState RegLoadFile(const std::string& hostPath, RegTree& tree, std::string& problem)
 {
-    FILE* file = fopen(hostPath.c_str(), "rb");
-    if (file == nullptr)
-        return false;
+    int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT)
+        return REG_FILE_MISSING;
+    struct stat info;
+    if (fd < 0 || fstat(fd, &info) != 0) {
+        problem = strerror(errno);
+        if (fd >= 0)
+            close(fd);
+        return REG_FILE_UNREADABLE;
+    }
+    if (!S_ISREG(info.st_mode) || (info.st_mode & 0222) == 0) {
+        problem = S_ISREG(info.st_mode) ? "it is read-only" : "it is not a file";
+        close(fd);
+        return REG_FILE_UNREADABLE;
+    }
     std::string text;
     char block[8192];
-    size_t got;
-    while ((got = fread(block, 1, sizeof block, file)) > 0)
-        text.append(block, got);
-    fclose(file);
+    ssize_t got;
+    while ((got = read(fd, block, sizeof block)) != 0) {
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            problem = strerror(errno);
+            close(fd);
+            return REG_FILE_UNREADABLE;
+        }
+        text.append(block, (size_t)got);
+    }
+    close(fd);
     RegParseText(text, tree);
-    return true;
+    return REG_FILE_LOADED;
 }
 
 // A process killed during a save leaves its temporary behind; the next save

@@ -1,7 +1,9 @@
 // The registry calls of the stand-in over the key tree of regtree.h, with
 // the faults and the call log that tests ask for.
 #include <map>
+#include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 #include "internal.h"
 #include "crt/newfault.h"
 #include "kernel32/codepage.h"
@@ -90,13 +92,38 @@ void EnsureLoaded()
     g_tree.machine = NewRoot("HKEY_LOCAL_MACHINE");
     g_tree.user = NewRoot("HKEY_CURRENT_USER");
     g_tree.users = NewRoot("HKEY_USERS");
+    g_tree.unicode = false;
     g_loaded = true;
     g_loadedDir = machine;
-    if (!machine.empty() && RegLoadFile(machine + "/registry.reg", g_tree))
+    if (machine.empty()) {
+        FillFresh();
         return;
-    FillFresh();
-    Save();
+    }
+    std::string file = machine + "/registry.reg";
+    std::string problem;
+    RegFileState state = RegLoadFile(file, g_tree, problem);
+    if (state == REG_FILE_UNREADABLE) {
+        // Going on would lose the user's values at the first save.
+        fprintf(stderr, "winapi: the registry %s cannot be read whole (%s); stopped, nothing changed\n",
+                file.c_str(), problem.c_str());
+        exit(3);
+    }
+    if (state == REG_FILE_MISSING) {
+        FillFresh();
+        Save();
+    }
 }
+
+}  // namespace
+
+// Windows has its registry loaded before any program starts: the machine's
+// is read before the program does anything.
+void WaRegistryStart()
+{
+    EnsureLoaded();
+}
+
+namespace {
 
 bool IsPredefined(HKEY key)
 {
@@ -298,6 +325,7 @@ void RegPutValue(RegKey* key, const std::string& name, DWORD type, const std::st
     if (value != nullptr) {
         value->type = type;
         value->data = data;
+        value->originalData.clear();
         return;
     }
     key->values.push_back(RegValue{name, type, data});

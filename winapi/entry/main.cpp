@@ -7,6 +7,7 @@
 int main(int argc, char** argv)
 {
     char* arguments = WaTakeCommandLine(argc, argv);
+    WaRegistryStart();
     WaProcessStart();
     int code = WinMain(GetModuleHandleA(NULL), NULL, arguments, SW_SHOWNORMAL);
     WaEndProcess(code);

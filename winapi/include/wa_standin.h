@@ -22,6 +22,12 @@ extern "C" {
 // names are UTF-8, Windows names code page 1252. WINAPI_WINDIR moves the
 // Windows directory (default C:\WINDOWS). WINAPI_VERSION ("win95", the
 // default, or "nt40") is the Windows version the machine behaves as.
+// As on Windows 95, MoveFileExA is not implemented there (it fails with
+// ERROR_CALL_NOT_IMPLEMENTED). CON, CONIN$ and CONOUT$ name the console in
+// every folder, which the stand-in's programs do not have; nothing is made,
+// written or renamed through a host link that leads out of its drive's folder.
+// WINAPI_KILL_AFTER_CHANGE=N kills the process right after its Nth
+// successful rename or deletion (for tests of what an interruption leaves).
 void WaSetMachineDir(const char* hostDir);
 const char* WaMachineDir(void);
 // A drive's capacity in bytes (0: no limit; WINAPI_DRIVE_SIZES="E=524288,..."

@@ -3,11 +3,24 @@
 #include "kernel.h"
 #include "crt/newfault.h"
 #include <errno.h>
+#include <signal.h>
+#include <stdlib.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #define FILE_ATTRIBUTE_ARCHIVE_BIT 0x00000020
+
+// WINAPI_KILL_AFTER_CHANGE=N: the process is killed, as by a power cut,
+// right after the Nth rename or deletion that succeeded, so that a test can
+// stop it in each window between two of them.
+static void CountChange()
+{
+    static int s_changes;
+    const char* after = getenv("WINAPI_KILL_AFTER_CHANGE");
+    if (after && ++s_changes == atoi(after))
+        raise(SIGKILL);
+}
 
 // Resolves a path that must exist; false with the platform's error if not.
 static bool ResolveExisting(LPCSTR windowsPath, KPath& path, struct stat& info)
@@ -48,6 +61,10 @@ extern "C" BOOL WINAPI CreateDirectoryA(LPCSTR windowsPath, LPSECURITY_ATTRIBUTE
     }
     if (KMissingError(path) != ERROR_FILE_NOT_FOUND) {
         SetLastError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    if (!KInsideDrive(path)) {
+        SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
     if (mkdir(path.host.c_str(), 0755) != 0) {
@@ -102,6 +119,7 @@ extern "C" BOOL WINAPI DeleteFileA(LPCSTR windowsPath)
         return FALSE;
     }
     KNameRemoved(path.host);
+    CountChange();
     return TRUE;
 }
 
@@ -172,6 +190,10 @@ static BOOL Rename(LPCSTR existingPath, LPCSTR newPath, bool replace)
         SetLastError(ERROR_PATH_NOT_FOUND);
         return FALSE;
     }
+    if (!KInsideDrive(to)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
     if (!S_ISDIR(info.st_mode) && KFileInUse(info.st_dev, info.st_ino)) {
         SetLastError(ERROR_SHARING_VIOLATION);
         return FALSE;
@@ -183,6 +205,7 @@ static BOOL Rename(LPCSTR existingPath, LPCSTR newPath, bool replace)
     KNameRemoved(from.host);
     if (!replacing)
         KNameAdded(to.host);
+    CountChange();
     return TRUE;
 }
 
@@ -240,13 +263,18 @@ static BOOL DelayUntilRestart(LPCSTR existingPath, LPCSTR newPath)
     return TRUE;
 }
 
-// As on Windows NT, where Windows 95 has only a stub that fails; the
-// copying form is not needed here.
+// Windows 95 does not implement it: it fails, whatever it is asked, with
+// ERROR_CALL_NOT_IMPLEMENTED. As on Windows NT otherwise; the copying form
+// is not needed here.
 extern "C" BOOL WINAPI MoveFileExA(LPCSTR existingPath, LPCSTR newPath, DWORD flags)
 {
+    if (KWindowsVersion() == K_WIN95) {
+        SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
+        return FALSE;
+    }
     if (flags & MOVEFILE_DELAY_UNTIL_REBOOT) {
-        if (KWindowsVersion() == K_WIN95 || (flags & ~(DWORD)(MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING))) {
-            SetLastError(KWindowsVersion() == K_WIN95 ? ERROR_CALL_NOT_IMPLEMENTED : ERROR_INVALID_PARAMETER);
+        if (flags & ~(DWORD)(MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
         }
         return DelayUntilRestart(existingPath, newPath);

@@ -216,8 +216,15 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share, LPS
         return Fail(error);
     if (KFaultOpen(path.key, error))
         return Fail(error);
+    // The stand-in's programs have no console, and so cannot open it.
+    if (KIsConsole(path))
+        return Fail(ERROR_INVALID_HANDLE);
     if (KIsDevice(path))
         return OpenDevice(access, share);
+    // A link (of the file or of a folder on its way) out of the machine
+    // is not followed by a creation or a write.
+    if ((CanWrite(access) || disposition != OPEN_EXISTING) && !KInsideDrive(path))
+        return Fail(ERROR_ACCESS_DENIED);
     if (path.missingFrom < 0 && !path.blocked)
         return OpenExisting(path, access, share, disposition);
     if (KMissingError(path) != ERROR_FILE_NOT_FOUND)

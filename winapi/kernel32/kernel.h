@@ -38,6 +38,11 @@ struct KPath {
 bool KResolve(const char* windowsPath, KPath& path, DWORD& error);
 // True when the path names a DOS device (NUL, COM1.TXT, ...) in a folder that exists.
 bool KIsDevice(const KPath& path);
+// True for the console's names (CON, CONIN$, CONOUT$), devices too.
+bool KIsConsole(const KPath& path);
+// True when what the path names (or the folder a new name would go in),
+// links followed, lies in the folder of its drive.
+bool KInsideDrive(const KPath& path);
 // Error for a path whose last component is missing: 2, or 3 when more is missing.
 DWORD KMissingError(const KPath& path);
 // Current directory, "X:\..." without a final "\" except at a root.

@@ -4,6 +4,8 @@
 // do. New names are created as written.
 #include "kernel.h"
 #include "crt/newfault.h"
+#include <limits.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -161,20 +163,62 @@ bool KResolve(const char* windowsPath, KPath& path, DWORD& error)
     return true;
 }
 
-// The DOS device names, with or without an extension, name a device in
-// every folder that exists.
-bool KIsDevice(const KPath& path)
+// The base of a path's last name (before its first dot, without final
+// blanks) in capitals, when it names something in a folder that exists;
+// empty otherwise.
+static std::string DeviceBase(const KPath& path)
 {
     if (path.parts.empty() || path.blocked || (path.missingFrom >= 0 && path.missingFrom + 1 < (int)path.parts.size()))
-        return false;
+        return "";
     const std::string& name = path.parts.back();
     std::string base = KUpperText(name.substr(0, name.find('.')));
     while (!base.empty() && base[base.size() - 1] == ' ')
         base.erase(base.size() - 1);
-    if (base == "CON" || base == "PRN" || base == "AUX" || base == "NUL")
+    return base;
+}
+
+// CON, CONIN$ and CONOUT$ name the console in every folder, as Wine has them.
+bool KIsConsole(const KPath& path)
+{
+    std::string base = DeviceBase(path);
+    return base == "CON" || base == "CONIN$" || base == "CONOUT$";
+}
+
+// The DOS device names, with or without an extension, name a device in
+// every folder that exists.
+bool KIsDevice(const KPath& path)
+{
+    std::string base = DeviceBase(path);
+    if (KIsConsole(path) || base == "PRN" || base == "AUX" || base == "NUL")
         return true;
     return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
            base[3] >= '1' && base[3] <= '9';
+}
+
+// The host path, links followed, of the deepest part of path that exists
+// (the path itself, or the folder a new name would be made in) lies in its
+// drive's folder: what is made or written never lands outside the machine.
+bool KInsideDrive(const KPath& path)
+{
+    char root[PATH_MAX];
+    char real[PATH_MAX];
+    if (!realpath(KDriveFolder(path.drive).c_str(), root))
+        return false;
+    // What is not there yet is not looked up again.
+    std::string host = path.host;
+    int missing = path.missingFrom < 0 ? 0 : (int)path.parts.size() - path.missingFrom;
+    for (;;) {
+        if (missing == 0 && realpath(host.c_str(), real))
+            break;
+        size_t slash = host.rfind('/');
+        if (slash == std::string::npos || slash == 0)
+            return false;
+        host.erase(slash);
+        if (missing > 0)
+            missing--;
+    }
+    size_t length = strlen(root);
+    return strncmp(real, root, length) == 0 && (real[length] == 0 || real[length] == '/');
 }
 
 DWORD KMissingError(const KPath& path)

@@ -54,6 +54,13 @@ KVersion KWindowsVersion()
     return version && strcmp(version, "nt40") == 0 ? K_NT40 : K_WIN95;
 }
 
+// Version 4.0 in the low word; Windows 95 sets the high bit (build 950),
+// NT 4.0 gives its build (1381) in the high word.
+extern "C" DWORD WINAPI GetVersion(void)
+{
+    return KWindowsVersion() == K_WIN95 ? 0xC3B60004u : 0x05650004u;
+}
+
 // WINAPI_WINDIR moves the Windows directory, e.g. to "C:\" for a system
 // installed in a drive's root.
 extern "C" UINT WINAPI GetWindowsDirectoryA(LPSTR buffer, UINT size)
@@ -116,12 +123,6 @@ extern "C" LPSTR WINAPI GetCommandLineA(void)
     if (g_commandLine.empty())
         g_commandLine = ModuleWindowsPath();
     return &g_commandLine[0];
-}
-
-// Windows 95 sets the top bit; NT 4.0 gives its build, 1381, in the high word.
-extern "C" DWORD WINAPI GetVersion(void)
-{
-    return KWindowsVersion() == K_WIN95 ? 0xC3B60004u : 0x05650004u;
 }
 
 // The program's instance: the load address the platform gives an .EXE.

@@ -50,11 +50,22 @@ TEST_F(Devices, MoveRenamesOntoAFreeNameOnly)
     EXPECT_EQ(GetFileAttributesA(aside.c_str()), INVALID_FILE_ATTRIBUTES);
 
     // The replacing rename (Windows NT): the new file takes the name in one
-    // step, and the name is there once.
+    // step, and the name is there once. Windows 95 does not implement it
+    // and leaves both files as they were.
     std::string other = MakeFile("other.txt", "other");
-    EXPECT_FALSE(MoveFileExA(other.c_str(), old.c_str(), 0));
-    EXPECT_EQ(GetLastError(), (DWORD)ERROR_ALREADY_EXISTS);
-    EXPECT_TRUE(MoveFileExA(other.c_str(), old.c_str(), MOVEFILE_REPLACE_EXISTING));
+    if (GetVersion() & 0x80000000u) {
+        EXPECT_FALSE(MoveFileExA(other.c_str(), old.c_str(), MOVEFILE_REPLACE_EXISTING));
+        EXPECT_EQ(GetLastError(), (DWORD)ERROR_CALL_NOT_IMPLEMENTED);
+        EXPECT_FALSE(MoveFileExA(other.c_str(), Path("free.txt").c_str(), 0));
+        EXPECT_EQ(GetLastError(), (DWORD)ERROR_CALL_NOT_IMPLEMENTED);
+        EXPECT_EQ(Contents(old), "new");
+        ASSERT_TRUE(DeleteFileA(old.c_str()));
+        ASSERT_TRUE(MoveFileA(other.c_str(), old.c_str()));
+    } else {
+        EXPECT_FALSE(MoveFileExA(other.c_str(), old.c_str(), 0));
+        EXPECT_EQ(GetLastError(), (DWORD)ERROR_ALREADY_EXISTS);
+        EXPECT_TRUE(MoveFileExA(other.c_str(), old.c_str(), MOVEFILE_REPLACE_EXISTING));
+    }
     EXPECT_EQ(Contents(old), "other");
     EXPECT_EQ(Contents(other), "<absent>");
     EXPECT_TRUE(DeleteFileA(old.c_str()));
@@ -154,6 +165,33 @@ TEST_F(Devices, FinalDotsAndBlanksOfTheParts)
     EXPECT_EQ(CreateFileA("   \\SUB\\B.BIN", GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_PATH_NOT_FOUND);
     EXPECT_FALSE(IsFolder(Path("SUB")));
+}
+
+}  // namespace
+
+namespace {
+
+// CONIN$ and CONOUT$ name the console, as CON does, in every folder and
+// with any extension: a program without a console cannot open them, one
+// with a console gets no disk file, and no file of that name is ever made.
+TEST_F(Devices, ConsoleNamesAreNeverFiles)
+{
+    const char* names[] = { "CONOUT$", "conin$", "C:\\watest_devices\\CONOUT$", "C:\\watest_devices\\Conin$",
+                            "C:\\watest_devices\\CONOUT$.TXT", "C:\\watest_devices\\CON" };
+    const DWORD dispositions[] = { OPEN_EXISTING, CREATE_ALWAYS, OPEN_ALWAYS, CREATE_NEW };
+    for (const char* name : names)
+        for (DWORD disposition : dispositions) {
+            HANDLE console = CreateFileA(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL,
+                                         disposition, 0, NULL);
+            if (console != INVALID_HANDLE_VALUE) {
+                EXPECT_EQ(GetFileType(console), (DWORD)FILE_TYPE_CHAR) << name << " " << disposition;
+                CloseHandle(console);
+            }
+            // Nothing was made on the disk: the folder is still empty.
+            EXPECT_TRUE(RemoveDirectoryA(kScratch)) << name << " " << disposition;
+            ASSERT_TRUE(CreateDirectoryA(kScratch, NULL));
+        }
+    EXPECT_EQ(GetFileAttributesA("C:\\watest_devices\\CONOUT$"), (DWORD)FILE_ATTRIBUTE_ARCHIVE);
 }
 
 }  // namespace

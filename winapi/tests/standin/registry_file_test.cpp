@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <fstream>
@@ -210,6 +211,123 @@ TEST_F(RegistryFileTest, BrokenLinesArePassedOver)
         EXPECT_TRUE(Value(HKEY_CURRENT_USER, "Software\\Good", "after", type, bytes)) << line;
         EXPECT_EQ(std::string("yes", 4), bytes) << line;
     }
+}
+
+// A registry file that cannot be read whole (no permission, read-only, a
+// folder in its place) stops the process
+// at its first registry call, with a line on standard error and a non-zero
+// exit, and is left exactly as it was; a Unicode export that fits is read.
+TEST_F(RegistryFileTest, AFileThatCannotBeReadWholeStopsTheProcess)
+{
+    auto Wide = [](const std::u16string& text) {
+        std::string bytes = "\xFF\xFE";
+        for (char16_t c : text) {
+            bytes += (char)(c & 0xff);
+            bytes += (char)(c >> 8);
+        }
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        std::string content;  // empty: a folder
+        mode_t mode;
+        bool stops;
+    } cases[] = {
+        {"no permission", "REGEDIT4\r\n", 0, true},
+        {"read-only", "REGEDIT4\r\n", 0444, true},
+        {"a folder", "", 0755, true},
+        {"Unicode that fits",
+         Wide(u"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Prova]\r\n"
+              u"\"n\"=\"citt\u00e0\"\r\n"),
+         0644, false},
+    };
+    for (const Case& c : cases) {
+        UseNewMachine();
+        if (c.content.empty())
+            ASSERT_EQ(0, mkdir(File().c_str(), c.mode));
+        else {
+            WriteFile(File(), c.content);
+            chmod(File().c_str(), c.mode);
+        }
+        std::string errors = File() + ".stderr";
+        fflush(stderr);
+        pid_t child = fork();
+        if (child == 0) {
+            freopen(errors.c_str(), "w", stderr);
+            DWORD type;
+            std::string bytes;
+            bool read = Value(HKEY_CURRENT_USER, "Software\\Prova", "n", type, bytes);
+            _exit(read && bytes == std::string("citt\xE0", 6) ? 0 : 1);
+        }
+        ASSERT_GT(child, 0);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status)) << c.name;
+        std::string said = ReadFile(errors);
+        if (c.stops) {
+            EXPECT_NE(0, WEXITSTATUS(status)) << c.name;
+            EXPECT_NE(std::string::npos, said.find(File())) << c.name << ": " << said;
+        } else {
+            EXPECT_EQ(0, WEXITSTATUS(status)) << c.name << ": " << said;
+        }
+        struct stat info;
+        ASSERT_EQ(0, stat(File().c_str(), &info)) << c.name;
+        EXPECT_EQ(c.mode, info.st_mode & 0777) << c.name;
+        if (!c.content.empty() && c.stops) {
+            chmod(File().c_str(), 0644);
+            EXPECT_TRUE(ReadFile(File()) == c.content) << c.name;
+        }
+        if (c.content.empty())
+            rmdir(File().c_str());
+        unlink(errors.c_str());
+    }
+}
+
+// regedit's Unicode form with what code page 1252 lacks (in a key's name, a
+// value's name and texts): the ANSI calls see "?" as Windows gives them,
+// and a save writes every name and text back as it was read.
+TEST_F(RegistryFileTest, AUnicodeFileIsWrittenBackAsItWasRead)
+{
+    auto Wide = [](const std::u16string& text) {
+        std::string bytes;
+        for (char16_t c : text) {
+            bytes += (char)(c & 0xff);
+            bytes += (char)(c >> 8);
+        }
+        return bytes;
+    };
+    const std::u16string keep[] = {
+        u"[HKEY_CURRENT_USER\\Control Panel\\International\\\U0001F30E\U0001F30F]",
+        u"\"\u4e2d\"=\"\u6587 citt\u00e0\"",
+        u"\"hex\"=hex(2):25,00,41,00,2d,4e,00,00",
+    };
+    std::u16string text = u"Windows Registry Editor Version 5.00\r\n\r\n";
+    text += keep[0] + u"\r\n" + keep[1] + u"\r\n" + keep[2] + u"\r\n";
+    WriteFile(File(), "\xFF\xFE" + Wide(text));
+    DWORD type;
+    std::string bytes;
+    ASSERT_TRUE(Value(HKEY_CURRENT_USER, "Control Panel\\International\\????", "?", type, bytes));
+    EXPECT_EQ(std::string("? citt\xE0", 8), bytes);
+    ASSERT_TRUE(Value(HKEY_CURRENT_USER, "Control Panel\\International\\????", "hex", type, bytes));
+    EXPECT_EQ(DWORD(REG_EXPAND_SZ), type);
+    EXPECT_EQ(std::string("%A?", 4), bytes);
+    // A change elsewhere saves the tree.
+    HKEY key;
+    DWORD disposition;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Nuovo", 0, NULL, 0, KEY_ALL_ACCESS, NULL,
+                                             &key, &disposition));
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, "n", 0, REG_SZ, (const BYTE*)"citt\xE0", 6));
+    RegCloseKey(key);
+    std::string saved = ReadFile(File());
+    ASSERT_EQ(0u, saved.find("\xFF\xFE")) << "saved in the form it was read";
+    for (const std::u16string& line : keep)
+        EXPECT_NE(std::string::npos, saved.find(Wide(line)));
+    EXPECT_NE(std::string::npos, saved.find(Wide(u"[HKEY_CURRENT_USER\\Software\\Nuovo]\r\n\"n\"=\"citt\u00e0\"")));
+    // Read back, it gives the same.
+    UseNewMachine();
+    WriteFile(File(), saved);
+    ASSERT_TRUE(Value(HKEY_CURRENT_USER, "Control Panel\\International\\????", "?", type, bytes));
+    EXPECT_EQ(std::string("? citt\xE0", 8), bytes);
 }
 
 }  // namespace

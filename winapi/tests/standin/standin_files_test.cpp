@@ -217,6 +217,54 @@ TEST_F(StandinFiles, ReadOnlyIsTheHostFileWithoutWriteBits)
     EXPECT_EQ(GetFileAttributesA("C:\\fixed.txt") & FILE_ATTRIBUTE_READONLY, 0u);
 }
 
+// A link on the machine that leads out of it (an "X~" beside a target, a
+// folder) is not followed by a creation, a write, a new folder or a rename:
+// nothing lands outside. A link that stays inside is an ordinary name.
+TEST_F(StandinFiles, NothingIsMadeThroughALinkOutOfTheMachine)
+{
+    std::string outside = machine + "-outside";
+    mkdir(outside.c_str(), 0755);
+    WriteHost(outside + "/victim.txt", "theirs");
+    ASSERT_EQ(symlink((outside + "/victim.txt").c_str(), (machine + "/C/F.TXT~").c_str()), 0);
+    ASSERT_EQ(symlink((outside + "/gone.txt").c_str(), (machine + "/C/DANGLING.TXT").c_str()), 0);
+    ASSERT_EQ(symlink(outside.c_str(), (machine + "/C/OUT").c_str()), 0);
+    WriteHost(machine + "/C/MINE.TXT", "mine");
+    ASSERT_EQ(symlink((machine + "/C/MINE.TXT").c_str(), (machine + "/C/INSIDE.TXT").c_str()), 0);
+
+    const char* files[] = {"C:\\F.TXT~", "C:\\DANGLING.TXT", "C:\\OUT\\NEW.TXT", "C:\\OUT\\victim.txt"};
+    const DWORD dispositions[] = {CREATE_ALWAYS, OPEN_ALWAYS, CREATE_NEW, OPEN_EXISTING, TRUNCATE_EXISTING};
+    for (const char* name : files)
+        for (DWORD disposition : dispositions) {
+            HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, NULL, disposition, 0, NULL);
+            EXPECT_EQ(file, INVALID_HANDLE_VALUE) << name << " " << disposition;
+            if (file != INVALID_HANDLE_VALUE) {
+                DWORD written;
+                WriteFile(file, "new", 3, &written, NULL);
+                CloseHandle(file);
+            }
+        }
+    EXPECT_FALSE(CreateDirectoryA("C:\\OUT\\DIR", NULL));
+    WriteHost(machine + "/C/MOVED.TXT", "moved");
+    EXPECT_FALSE(MoveFileA("C:\\MOVED.TXT", "C:\\OUT\\MOVED.TXT"));
+    EXPECT_EQ(HostText(outside + "/victim.txt"), "theirs");
+    EXPECT_FALSE(HostExists(outside + "/gone.txt"));
+    EXPECT_FALSE(HostExists(outside + "/NEW.TXT"));
+    EXPECT_FALSE(HostExists(outside + "/DIR"));
+    EXPECT_FALSE(HostExists(outside + "/MOVED.TXT"));
+    // Reading through a link out is no harm and is allowed.
+    HANDLE read = CreateFileA("C:\\F.TXT~", GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    EXPECT_NE(read, INVALID_HANDLE_VALUE);
+    CloseHandle(read);
+
+    HANDLE inside = CreateFileA("C:\\INSIDE.TXT", GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
+    ASSERT_NE(inside, INVALID_HANDLE_VALUE);
+    CloseHandle(inside);
+    EXPECT_EQ(HostText(machine + "/C/MINE.TXT"), "");
+
+    unlink((outside + "/victim.txt").c_str());
+    rmdir(outside.c_str());
+}
+
 TEST_F(StandinFiles, TimesLandInTheHostsTimestamps)
 {
     HANDLE file = CreateFileA("C:\\TIMED.TXT", GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL);
