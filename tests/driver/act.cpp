@@ -1,7 +1,10 @@
 // The user's hands: clicks, typing and keys, sent to the program's windows.
-// Clicks and keys are posted, never sent: a click may open a modal box in
-// the program, and a sent message would wait for that box to close.
+// Clicks are posted, never sent: a click may open a modal box in the
+// program, and a sent message would wait for that box to close. Keys are
+// real key events.
 #include "driver.h"
+#include "key_input.h"
+#include <stdio.h>
 
 namespace {
 
@@ -9,16 +12,6 @@ void SendQuietly(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     DWORD_PTR result = 0;
     SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, 2000, &result);
-}
-
-HWND FocusedControl(HWND dialog)
-{
-    GUITHREADINFO info = {};
-    info.cbSize = sizeof info;
-    DWORD thread = GetWindowThreadProcessId(dialog, NULL);
-    if (GetGUIThreadInfo(thread, &info) && info.hwndFocus != NULL && IsChild(dialog, info.hwndFocus))
-        return info.hwndFocus;
-    return dialog;
 }
 
 }  // namespace
@@ -44,12 +37,17 @@ void TypeText(HWND dialog, int id, const std::string& text1252)
     for (int i = 0; i < n; i++) SendQuietly(control, WM_CHAR, wide[i], 1);
 }
 
-void PressKey(HWND dialog, UINT virtualKey)
+// Real key events: they go through the system's input queue to the window
+// with the focus, so the program's own loop and IsDialogMessageA see them as
+// they see a person's. The window's top-level window is brought to the front
+// first, since the keyboard belongs to the foreground window.
+void PressKeys(HWND window, const std::vector<ScenarioKeyStroke>& strokes)
 {
-    HWND target = FocusedControl(dialog);
-    UINT scan = MapVirtualKeyA(virtualKey, 0);
-    PostMessageA(target, WM_KEYDOWN, virtualKey, 1 | (scan << 16));
-    PostMessageA(target, WM_KEYUP, virtualKey, 1 | (scan << 16) | 0xC0000000u);
+    HWND top = GetAncestor(window, GA_ROOT);
+    if (top != NULL && GetForegroundWindow() != top) SetForegroundWindow(top);
+    std::vector<INPUT> inputs = KeyInputs(strokes);
+    if (!inputs.empty() && SendInput((UINT) inputs.size(), inputs.data(), sizeof(INPUT)) != inputs.size())
+        fprintf(stderr, "driver: SendInput refused keys (error %lu)\n", GetLastError());
 }
 
 void CloseWindowBySystemMenu(HWND window)

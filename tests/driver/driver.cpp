@@ -27,11 +27,14 @@ struct Player {
     PROCESS_INFORMATION process;
     HWND mainWindow;
     HWND dialog;       // the modal dialog the script acts in
+    HWND box;          // the message box last met
     HWND copyDialog;
     std::set<HWND> reported;
     int idlePolls;
     int notices;       // heard from the hook in the program
+    int keysTaken;     // key messages the program took off its queue
     bool hooked;
+    bool keysHooked;   // the program tells of the key messages it takes
     // The program and the programs it started, whose windows are watched;
     // handles of the latter, so that the run ends when the last one does.
     std::set<DWORD> family;
@@ -52,6 +55,11 @@ const ScenarioAction* NextAction(Player& player)
     return player.next < player.actions.size() ? &player.actions[player.next] : NULL;
 }
 
+bool IsKeyAction(const ScenarioAction* action)
+{
+    return action != NULL && (action->kind == ActionKey || action->kind == ActionKeys);
+}
+
 bool IsDialogAction(const ScenarioAction* action)
 {
     if (action == NULL) return false;
@@ -59,8 +67,8 @@ bool IsDialogAction(const ScenarioAction* action)
     case ActionType:
     case ActionClear:
     case ActionPress:
-    case ActionKeyEnter:
-    case ActionKeyEsc:
+    case ActionKey:
+    case ActionKeys:
     case ActionClose:
         return true;
     default:
@@ -87,6 +95,20 @@ void Settle(Player& player)
     }
 }
 
+// Presses the keys and waits until the program has taken them all off its
+// queue, as far as the hook tells: a program that looks idle may not have
+// seen keys that are still on their way to it.
+void PressKeysAndWait(Player& player, HWND window, const std::vector<ScenarioKeyStroke>& strokes)
+{
+    int expected = player.keysTaken + (int) strokes.size();
+    PressKeys(window, strokes);
+    DWORD start = GetTickCount();
+    while (player.keysHooked && player.keysTaken < expected && GetTickCount() - start < 5000) {
+        if (WaitForSingleObject(player.process.hProcess, 0) == WAIT_OBJECT_0) break;
+        PumpMessages(5);
+    }
+}
+
 void ReportAndAnswerBox(Player& player, HWND box, bool copyShown)
 {
     unsigned style = BoxButtonsStyle(box) | BoxIconStyle(box, player.hooked);
@@ -101,9 +123,13 @@ void ReportAndAnswerBox(Player& player, HWND box, bool copyShown)
     Write(player, TranscriptBox(WindowText1252(box), style, BoxLabels(box), ownerMain, copyShown, WindowText1252(text)));
 
     // An answer whose button the box does not have is not meant for it.
+    // Keys are the box's own; if they leave it open, the next ones go to it.
     const ScenarioAction* action = NextAction(player);
     HWND button = action != NULL && action->kind == ActionBox ? GetDlgItem(box, action->id) : NULL;
-    if (button != NULL && IsWindowVisible(button)) {
+    player.box = box;
+    if (IsKeyAction(action)) {
+        PressKeysAndWait(player, box, TakeAction(player).strokes);
+    } else if (button != NULL && IsWindowVisible(button)) {
         TakeAction(player);
         ClickButton(button);
     } else {
@@ -179,11 +205,9 @@ void DoDialogAction(Player& player)
     case ActionPress:
         ClickButton(GetDlgItem(dialog, action.id));
         break;
-    case ActionKeyEnter:
-        PressKey(dialog, VK_RETURN);
-        break;
-    case ActionKeyEsc:
-        PressKey(dialog, VK_ESCAPE);
+    case ActionKey:
+    case ActionKeys:
+        PressKeysAndWait(player, dialog, action.strokes);
         break;
     case ActionClose:
         CloseWindowBySystemMenu(dialog);
@@ -199,14 +223,18 @@ void DoDialogAction(Player& player)
 bool TryCopyAction(Player& player)
 {
     const ScenarioAction* action = NextAction(player);
-    if (action == NULL || (action->kind != ActionCancelAt && action->kind != ActionCloseMainAt)) return false;
+    if (action == NULL ||
+        (action->kind != ActionCancelAt && action->kind != ActionCloseMainAt && action->kind != ActionKeyAt))
+        return false;
     // Reading the text lets the hook's reports in, and one of them may take
     // this very action meanwhile.
     size_t index = player.next;
     if (!CopyEntryShows(player, action->text) || player.next != index) return false;
     if (action->kind == ActionCloseMainAt && player.mainWindow == NULL) return false;
     TakeAction(player);
-    if (action->kind == ActionCancelAt)
+    if (action->kind == ActionKeyAt)
+        PressKeys(player.copyDialog, action->strokes);
+    else if (action->kind == ActionCancelAt)
         ClickButton(GetDlgItem(player.copyDialog, 261));
     else
         CloseWindowBySystemMenu(player.mainWindow);
@@ -218,6 +246,11 @@ void TryNextAction(Player& player, bool boxOpen, bool modalOpen)
 {
     const ScenarioAction* action = NextAction(player);
     if (action == NULL) return;
+    if (boxOpen && IsKeyAction(action) && player.box != NULL && IsWindow(player.box)) {
+        PressKeysAndWait(player, player.box, TakeAction(player).strokes);
+        Settle(player);
+        return;
+    }
     if (IsDialogAction(action)) {
         if (!boxOpen && player.dialog != NULL && IsWindow(player.dialog) && IsWindowVisible(player.dialog))
             DoDialogAction(player);
@@ -261,6 +294,10 @@ LRESULT CALLBACK SinkProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         NoteBoxIcon((HWND) wParam, (message - DRIVER_BOX_ICON) << 4);
         return 0;
     }
+    if (message == DRIVER_KEY_TAKEN && player != NULL && player->family.count((DWORD) lParam)) {
+        player->keysTaken++;
+        return 0;
+    }
     if ((message == DRIVER_WINDOW_SHOWN || message == DRIVER_TEXT_CHANGED) && player != NULL &&
         player->family.count((DWORD) lParam)) {
         HWND shown = (HWND) wParam;
@@ -285,7 +322,7 @@ LRESULT CALLBACK SinkProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 }
 
 // The hook goes into every program of the desktop; the sink hears it.
-HHOOK InstallHook()
+HHOOK InstallHook(HHOOK* keyHook)
 {
     WNDCLASSA sinkClass = {};
     sinkClass.lpfnWndProc = SinkProc;
@@ -307,6 +344,8 @@ HHOOK InstallHook()
     FARPROC procedure = library != NULL ? GetProcAddress(library, DRIVER_HOOK_PROC) : NULL;
     HHOOK hook = procedure != NULL ? SetWindowsHookExA(WH_CALLWNDPROCRET, (HOOKPROC) procedure, library, 0) : NULL;
     if (hook == NULL) fprintf(stderr, "driver: no hook (%s), short-lived windows may be missed\n", path);
+    FARPROC keyProcedure = library != NULL ? GetProcAddress(library, DRIVER_KEY_HOOK_PROC) : NULL;
+    *keyHook = keyProcedure != NULL ? SetWindowsHookExA(WH_GETMESSAGE, (HOOKPROC) keyProcedure, library, 0) : NULL;
     return hook;
 }
 
@@ -415,8 +454,10 @@ int Play(const char* program, const char* command, const std::vector<const char*
         return 2;
     }
     g_player = &player;
-    HHOOK hook = hooked ? InstallHook() : NULL;
+    HHOOK keyHook = NULL;
+    HHOOK hook = hooked ? InstallHook(&keyHook) : NULL;
     player.hooked = hook != NULL;
+    player.keysHooked = keyHook != NULL;
     std::vector<HANDLE> beside;
     for (const char* path : also) {
         HANDLE other = StartBeside(path);
@@ -457,6 +498,7 @@ int Play(const char* program, const char* command, const std::vector<const char*
         Poll(player);
         PumpMessages(kPollMs);
     }
+    if (keyHook != NULL) UnhookWindowsHookEx(keyHook);
     if (hook != NULL) {
         UnhookWindowsHookEx(hook);
         // Read when a transcript misses a short-lived window.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+struct ScenarioKeyStroke;
+
 enum WindowKind { KindOther, KindMain, KindBox, KindDirectory, KindCopy, KindRegistration };
 
 struct SeenWindow {
@@ -36,7 +38,7 @@ unsigned BoxIconStyle(HWND box, bool hooked);
 // act.cpp: what the user does.
 void ClickButton(HWND button);
 void TypeText(HWND dialog, int id, const std::string& text1252);
-void PressKey(HWND dialog, UINT virtualKey);
+void PressKeys(HWND window, const std::vector<ScenarioKeyStroke>& strokes);
 void CloseWindowBySystemMenu(HWND window);
 
 // strings_check.cpp: checks the string table of a module loaded as data.

@@ -8,8 +8,11 @@
 #define DRIVER_SINK_VARIABLE "INSTALL_DRIVER_SINK"
 #define DRIVER_HOOK_DLL "driverhook.dll"
 #define DRIVER_HOOK_PROC "DriverCallWndRetProc"
+#define DRIVER_KEY_HOOK_PROC "DriverGetMessageProc"
 #define DRIVER_WINDOW_SHOWN (WM_APP + 1)
 #define DRIVER_TEXT_CHANGED (WM_APP + 2)
+// The program took a key message off its queue (wParam: the key).
+#define DRIVER_KEY_TAKEN (WM_APP + 3)
 // A dialog window was shown with the standard icon of these MB_ICON* bits
 // (0 for none): the message is DRIVER_BOX_ICON + (bits >> 4).
 #define DRIVER_BOX_ICON (WM_APP + 16)

@@ -88,6 +88,61 @@ bool BoxButtonId(const std::string& name, int& id)
     return false;
 }
 
+// The keys a scenario names, by their virtual-key codes.
+struct NamedKey {
+    const char* name;
+    unsigned short key;
+};
+const NamedKey kKeys[] = {{"enter", 0x0D}, {"esc", 0x1B},  {"tab", 0x09},    {"space", 0x20},  {"backspace", 0x08},
+                          {"delete", 0x2E}, {"home", 0x24}, {"end", 0x23},    {"left", 0x25},   {"up", 0x26},
+                          {"right", 0x27},  {"down", 0x28}};
+const NamedKey kModifiers[] = {{"alt", 0x12}, {"shift", 0x10}, {"ctrl", 0x11}};
+
+unsigned short KeyCode(const std::string& name, const NamedKey* table, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        if (name == table[i].name) return table[i].key;
+    }
+    // A letter or a digit is its own key.
+    if (table == kKeys && name.size() == 1 && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9')))
+        return static_cast<unsigned short>(name[0] >= 'a' ? name[0] - 'a' + 'A' : name[0]);
+    return 0;
+}
+
+// "alt+shift+i": the modifiers go down in order, the key goes down and up,
+// the modifiers come up in reverse.
+bool KeyStrokes(const std::string& spec, std::vector<ScenarioKeyStroke>& strokes)
+{
+    std::vector<unsigned short> held;
+    size_t start = 0;
+    for (;;) {
+        size_t plus = spec.find('+', start);
+        std::string part = spec.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
+        if (plus == std::string::npos) {
+            unsigned short key = KeyCode(part, kKeys, sizeof kKeys / sizeof kKeys[0]);
+            if (key == 0) return false;
+            held.push_back(key);
+            break;
+        }
+        unsigned short modifier = KeyCode(part, kModifiers, sizeof kModifiers / sizeof kModifiers[0]);
+        if (modifier == 0) return false;
+        held.push_back(modifier);
+        start = plus + 1;
+    }
+    for (unsigned short key : held) strokes.push_back({key, 0, false});
+    for (size_t i = held.size(); i-- > 0;) strokes.push_back({held[i], 0, true});
+    return true;
+}
+
+// Each character of TEXT pressed and let go.
+void TypedStrokes(const std::string& text1252, std::vector<ScenarioKeyStroke>& strokes)
+{
+    for (char c : text1252) {
+        strokes.push_back({0, static_cast<unsigned char>(c), false});
+        strokes.push_back({0, static_cast<unsigned char>(c), true});
+    }
+}
+
 // Parses one action line; returns 0 when it is an action, 1 when it is
 // another directive, -1 when it is a malformed action.
 int ParseAction(const std::string& line, ScenarioAction& action)
@@ -97,6 +152,7 @@ int ParseAction(const std::string& line, ScenarioAction& action)
     action.line = line;
     action.id = 0;
     action.text.clear();
+    action.strokes.clear();
     if (word == "box") {
         action.kind = ActionBox;
         action.text = TakeWord(rest);
@@ -111,13 +167,20 @@ int ParseAction(const std::string& line, ScenarioAction& action)
         }
         return OnlyBlanks(rest) ? 0 : -1;
     }
-    if (word == "key") {
-        std::string key = TakeWord(rest);
-        if (!OnlyBlanks(rest)) return -1;
-        if (key == "enter") action.kind = ActionKeyEnter;
-        else if (key == "esc") action.kind = ActionKeyEsc;
-        else return -1;
-        return 0;
+    if (word == "key" || word == "key-at") {
+        action.kind = word == "key" ? ActionKey : ActionKeyAt;
+        if (!KeyStrokes(TakeWord(rest), action.strokes)) return -1;
+        if (action.kind == ActionKeyAt) {
+            action.text = Utf8To1252(ExpandKeys(rest));
+            return 0;
+        }
+        return OnlyBlanks(rest) ? 0 : -1;
+    }
+    if (word == "keys") {
+        action.kind = ActionKeys;
+        action.text = Utf8To1252(ExpandKeys(rest));
+        TypedStrokes(action.text, action.strokes);
+        return action.text.empty() ? -1 : 0;
     }
     if (word == "close" || word == "close-main") {
         action.kind = word == "close" ? ActionClose : ActionCloseMain;

@@ -11,12 +11,21 @@ enum ScenarioActionKind {
     ActionType,           // type ID TEXT   (text in code page 1252)
     ActionClear,          // clear ID
     ActionPress,          // press ID
-    ActionKeyEnter,       // key enter
-    ActionKeyEsc,         // key esc
+    ActionKey,            // key [alt+|shift+|ctrl+]NAME   (strokes)
+    ActionKeys,           // keys TEXT      (typed as characters, strokes)
+    ActionKeyAt,          // key-at NAME TEXT (strokes, text)
     ActionClose,          // close
     ActionCancelAt,       // cancel-at TEXT
     ActionCloseMain,      // close-main
     ActionCloseMainAt     // close-main-at TEXT
+};
+
+// One key going down or up, as the keyboard gives it: a virtual key, or
+// (key 0) a typed character of code page 1252.
+struct ScenarioKeyStroke {
+    unsigned short key;
+    unsigned char character;
+    bool up;
 };
 
 struct ScenarioAction {
@@ -24,6 +33,7 @@ struct ScenarioAction {
     int id;               // control id, or the button's IDOK/IDCANCEL/IDYES/IDNO for box
     std::string text;     // code page 1252, {TAB}/{CR} already replaced
     std::string line;     // the directive as written (UTF-8), for "> ..." lines
+    std::vector<ScenarioKeyStroke> strokes;  // key, keys, key-at
 };
 
 // Reads the action lines of a scenario file; other directives are skipped.

@@ -6,6 +6,7 @@
 #include "player.h"
 #include "player_internal.h"
 #include "actions.h"
+#include "key_input.h"
 
 #include <algorithm>
 #include <map>
@@ -95,15 +96,6 @@ BOOL AddControl(HWND window, void* controls)
     return FALSE;
 }
 
-bool IsSameOrDescendant(HWND window, HWND ancestor)
-{
-    WaWindowInfo info;
-    for (HWND w = window; WaGetWindowInfo(w, &info); w = info.parent) {
-        if (w == ancestor) return true;
-    }
-    return false;
-}
-
 // "Directory", "Copy", "Registration" as the transcript names them.
 std::string DialogName(HWND dialog)
 {
@@ -123,17 +115,23 @@ void PostClick(HWND button)
     PostMessageA(button, WM_LBUTTONUP, 0, 0);
 }
 
-void PostKey(HWND dialog, WPARAM key)
+// Keys as the keyboard gives them: into the input queue, for whatever has
+// the focus when the program takes them.
+void PressKeys(const std::vector<ScenarioKeyStroke>& strokes)
 {
-    HWND target = GetFocus();
-    if (target == NULL || !IsSameOrDescendant(target, dialog)) target = dialog;
-    PostMessageA(target, WM_KEYDOWN, key, 0);
+    std::vector<INPUT> inputs = KeyInputs(strokes);
+    if (!inputs.empty()) SendInput((UINT)inputs.size(), inputs.data(), (int)sizeof(INPUT));
+}
+
+bool IsKeyAction(ScenarioActionKind kind)
+{
+    return kind == ActionKey || kind == ActionKeys;
 }
 
 bool IsDialogAction(ScenarioActionKind kind)
 {
-    return kind == ActionType || kind == ActionClear || kind == ActionPress || kind == ActionKeyEnter ||
-           kind == ActionKeyEsc || kind == ActionClose;
+    return kind == ActionType || kind == ActionClear || kind == ActionPress || IsKeyAction(kind) ||
+           kind == ActionClose;
 }
 
 void PerformDialogAction(HWND dialog, const ScenarioAction& action)
@@ -149,11 +147,9 @@ void PerformDialogAction(HWND dialog, const ScenarioAction& action)
     case ActionPress:
         if (control != NULL) PostClick(control);
         break;
-    case ActionKeyEnter:
-        PostKey(dialog, VK_RETURN);
-        break;
-    case ActionKeyEsc:
-        PostKey(dialog, VK_ESCAPE);
+    case ActionKey:
+    case ActionKeys:
+        PressKeys(action.strokes);
         break;
     default:
         PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
@@ -185,6 +181,13 @@ int BoxAnswer(HWND owner, LPCSTR caption, LPCSTR text, UINT type)
     int ids[3];
     int count = WaBoxButtons(type, ids);
     const ScenarioAction* action = NextAction();
+    // Keys are the box's own: it looks at them and asks again.
+    if (action != NULL && IsKeyAction(action->kind)) {
+        ScenarioAction taken = *action;
+        TakeAction();
+        PressKeys(taken.strokes);
+        return 0;
+    }
     if (action != NULL && action->kind == ActionBox) {
         for (int i = 0; i < count; ++i) {
             if (ids[i] == action->id) {
@@ -259,8 +262,9 @@ BOOL ThreadIdle()
     return TRUE;
 }
 
-// The copy dialog's entry line changed: the moment for cancel-at and
-// close-main-at, whose clicks arrive through the queue like a person's.
+// The copy dialog's entry line changed: the moment for cancel-at, key-at
+// and close-main-at, whose clicks and keys arrive through the queue like a
+// person's.
 void TextChanged(HWND control)
 {
     Start();
@@ -269,11 +273,14 @@ void TextChanged(HWND control)
     if (!g_scripted || !WaGetWindowInfo(control, &info) || action == NULL || info.id != kEntryLineId ||
         !IsCopyDialog(info.parent))
         return;
-    if (action->kind != ActionCancelAt && action->kind != ActionCloseMainAt) return;
+    if (action->kind != ActionCancelAt && action->kind != ActionCloseMainAt && action->kind != ActionKeyAt) return;
     if (PlayerWindowText(control) != action->text) return;
+    ScenarioAction taken = *action;
     bool cancel = action->kind == ActionCancelAt;
     TakeAction();
-    if (cancel) {
+    if (taken.kind == ActionKeyAt) {
+        PressKeys(taken.strokes);
+    } else if (cancel) {
         HWND button = GetDlgItem(info.parent, kCancelId);
         if (button != NULL) PostClick(button);
     } else if (MainWindow() != NULL) {

@@ -20,7 +20,9 @@ typedef struct WaHooks {
     // A top-level window that is not a dialog is shown for the first time.
     void (*mainShown)(HWND window);
     // A message box appears; once the messages already waiting are handled
-    // it is answered with one of its buttons (IDOK...).
+    // it is answered with one of its buttons (IDOK...), or with 0 by a user
+    // who pressed keys instead (SendInput): the box takes them and, if they
+    // chose no button, asks again.
     void (*boxShown)(HWND owner, LPCSTR caption, LPCSTR text, UINT type);
     int (*boxAnswer)(HWND owner, LPCSTR caption, LPCSTR text, UINT type);
     // A dialog appears, and its modal loop runs dry: FALSE when the user

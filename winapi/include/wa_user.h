@@ -30,6 +30,24 @@ typedef struct tagMSG {
     POINT pt;
 } MSG, *LPMSG;
 
+typedef struct tagKEYBDINPUT {
+    WORD wVk;
+    WORD wScan;
+    DWORD dwFlags;
+    DWORD time;
+    ULONG_PTR dwExtraInfo;
+} KEYBDINPUT;
+
+// Only the keyboard is among the stand-in's input devices; the union keeps
+// the size of the mouse's record, the largest.
+typedef struct tagINPUT {
+    DWORD type;
+    union {
+        KEYBDINPUT ki;
+        BYTE mouseSized[24];
+    };
+} INPUT, *LPINPUT;
+
 typedef struct tagPAINTSTRUCT {
     HDC hdc;
     BOOL fErase;
@@ -82,6 +100,10 @@ typedef struct tagCREATESTRUCTA {
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
 #define WM_CHAR 0x0102
+#define WM_SYSKEYDOWN 0x0104
+#define WM_SYSKEYUP 0x0105
+#define WM_SYSCHAR 0x0106
+#define WM_NEXTDLGCTL 0x0028
 #define WM_INITDIALOG 0x0110
 #define WM_COMMAND 0x0111
 #define WM_SYSCOMMAND 0x0112
@@ -99,11 +121,45 @@ typedef struct tagCREATESTRUCTA {
 #define EM_SETLIMITTEXT EM_LIMITTEXT
 #define EM_SETSEL 0x00B1
 #define DM_GETDEFID (WM_USER + 0)
+#define DC_HASDEFID 0x534B
 #define STM_GETICON 0x0171
 
+// What a control wants of the keyboard (WM_GETDLGCODE)
+#define DLGC_WANTARROWS 0x0001
+#define DLGC_WANTTAB 0x0002
+#define DLGC_WANTALLKEYS 0x0004
+#define DLGC_WANTMESSAGE 0x0004
+#define DLGC_HASSETSEL 0x0008
+#define DLGC_DEFPUSHBUTTON 0x0010
+#define DLGC_UNDEFPUSHBUTTON 0x0020
+#define DLGC_WANTCHARS 0x0080
+#define DLGC_STATIC 0x0100
+#define DLGC_BUTTON 0x2000
+#define SS_NOPREFIX 0x0080L
+
+#define VK_BACK 0x08
 #define VK_TAB 0x09
 #define VK_RETURN 0x0D
+#define VK_SHIFT 0x10
+#define VK_CONTROL 0x11
+#define VK_MENU 0x12
+#define VK_CAPITAL 0x14
 #define VK_ESCAPE 0x1B
+#define VK_SPACE 0x20
+#define VK_END 0x23
+#define VK_HOME 0x24
+#define VK_LEFT 0x25
+#define VK_UP 0x26
+#define VK_RIGHT 0x27
+#define VK_DOWN 0x28
+#define VK_DELETE 0x2E
+#define VK_PACKET 0xE7
+
+// Key events as the keyboard gives them
+#define KEYEVENTF_EXTENDEDKEY 0x0001
+#define KEYEVENTF_KEYUP 0x0002
+#define KEYEVENTF_UNICODE 0x0004
+#define INPUT_KEYBOARD 1
 
 #define PM_NOREMOVE 0x0000
 #define PM_REMOVE 0x0001
@@ -169,6 +225,7 @@ typedef struct tagCREATESTRUCTA {
 #define MB_ICONINFORMATION MB_ICONASTERISK
 #define MB_TYPEMASK 0x0000000FL
 #define MB_ICONMASK 0x000000F0L
+#define MB_DEFMASK 0x00000F00L
 
 #define IDOK 1
 #define IDCANCEL 2
@@ -220,6 +277,14 @@ BOOL WINAPI ReleaseCapture(void);
 HWND WINAPI GetCapture(void);
 HWND WINAPI SetFocus(HWND window);
 HWND WINAPI GetFocus(void);
+BOOL WINAPI SetForegroundWindow(HWND window);
+HWND WINAPI GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous);
+HWND WINAPI GetNextDlgGroupItem(HWND dialog, HWND control, BOOL previous);
+
+void WINAPI keybd_event(BYTE key, BYTE scan, DWORD flags, ULONG_PTR extra);
+UINT WINAPI SendInput(UINT count, LPINPUT inputs, int size);
+SHORT WINAPI GetKeyState(int key);
+UINT WINAPI MapVirtualKeyA(UINT code, UINT type);
 
 BOOL WINAPI PostMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT WINAPI SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -67,6 +67,35 @@ void TypeCharacter(HWND edit, char c)
     NotifyChange(edit);
 }
 
+// The keys that move the caret or delete; each leaves no selection, as the
+// reference platform's edit boxes do (the arrows start from the caret).
+bool EditKey(HWND edit, WPARAM key)
+{
+    WaWindow* w = WaWindowFrom(edit);
+    ClampSelection(w);
+    int length = (int)w->text.size();
+    int caret = w->selEnd;
+    switch (key) {
+    case VK_LEFT: caret = caret > 0 ? caret - 1 : 0; break;
+    case VK_RIGHT: caret = caret < length ? caret + 1 : length; break;
+    case VK_HOME: caret = 0; break;
+    case VK_END: caret = length; break;
+    case VK_DELETE:
+        if (w->selStart == w->selEnd) {
+            if (w->selEnd == length) return true;
+            ++w->selEnd;
+        }
+        w->text.erase((size_t)w->selStart, (size_t)(w->selEnd - w->selStart));
+        w->selEnd = w->selStart;
+        InvalidateRect(edit, NULL, TRUE);
+        NotifyChange(edit);
+        return true;
+    default: return false;
+    }
+    w->selStart = w->selEnd = caret;
+    return true;
+}
+
 }  // namespace
 
 LRESULT CALLBACK WaStaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -77,6 +106,7 @@ LRESULT CALLBACK WaStaticProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         WaUserTextChanged(window);
         return result;
     }
+    if (message == WM_GETDLGCODE) return DLGC_STATIC;
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -95,6 +125,9 @@ LRESULT CALLBACK WaEditProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_CHAR:
         TypeCharacter(window, (char)wParam);
         return 0;
+    case WM_KEYDOWN:
+        if (!EditKey(window, wParam)) return DefWindowProcA(window, message, wParam, lParam);
+        return 0;
     case WM_SETFOCUS:
         NotifyParent(window, kEnSetFocus);
         return 0;
@@ -111,7 +144,7 @@ LRESULT CALLBACK WaEditProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         ClampSelection(w);
         return 0;
     case WM_GETDLGCODE:
-        return 0;
+        return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -131,6 +164,22 @@ LRESULT CALLBACK WaButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM l
         w->pressed = false;
         NotifyParent(window, BN_CLICKED);
         return 0;
+    // Space pushes the button down and clicks it when let go.
+    case WM_KEYDOWN:
+        if (wParam == VK_SPACE && w->enabled) w->pressed = true;
+        return 0;
+    case WM_KEYUP:
+        if (wParam != VK_SPACE || !w->pressed) return 0;
+        w->pressed = false;
+        NotifyParent(window, BN_CLICKED);
+        return 0;
+    case WM_KILLFOCUS:
+        w->pressed = false;
+        return 0;
+    case WM_GETDLGCODE:
+        if ((w->style & WA_BS_TYPEMASK) > WA_BS_DEFPUSHBUTTON) return DLGC_BUTTON;
+        return DLGC_BUTTON |
+               ((w->style & WA_BS_TYPEMASK) == WA_BS_DEFPUSHBUTTON ? DLGC_DEFPUSHBUTTON : DLGC_UNDEFPUSHBUTTON);
     case BM_CLICK:
         if (!w->enabled) return 0;
         SendMessageA(window, WM_LBUTTONDOWN, 0, 0);

@@ -1,5 +1,5 @@
 // Dialogs built from the compiled DIALOG templates: creation, the modal
-// loop, keyboard handling and the item helpers.
+// loop, the default button and the item helpers.
 #include "user_internal.h"
 
 #include <string.h>
@@ -115,41 +115,6 @@ const char* ClassForAtom(int atom)
     }
 }
 
-BOOL IsTabStop(HWND window, void*)
-{
-    WaWindow* w = WaWindowFrom(window);
-    return (w->style & WS_TABSTOP) && w->enabled;
-}
-
-HWND FirstTabStop(HWND dialog)
-{
-    return WaFindWindow(dialog, IsTabStop, NULL);
-}
-
-struct TabWalk {
-    HWND from;
-    bool passed;
-    HWND first;
-};
-
-BOOL IsStopAfter(HWND window, void* context)
-{
-    TabWalk* walk = (TabWalk*)context;
-    if (!IsTabStop(window, NULL)) return FALSE;
-    if (walk->first == NULL) walk->first = window;
-    if (walk->passed) return TRUE;
-    if (window == walk->from) walk->passed = true;
-    return FALSE;
-}
-
-// The next enabled tab stop after the focus, wrapping round.
-HWND NextTabStop(HWND dialog, HWND from)
-{
-    TabWalk walk = {from, false, NULL};
-    HWND next = WaFindWindow(dialog, IsStopAfter, &walk);
-    return next != NULL ? next : walk.first;
-}
-
 bool IsPushButton(WaWindow* w)
 {
     return w != NULL && w->kind == WaKindButton && (w->style & WA_BS_TYPEMASK) <= WA_BS_DEFPUSHBUTTON;
@@ -165,16 +130,21 @@ BOOL MarkDefault(HWND window, void* focused)
     return FALSE;
 }
 
-// The dialog manager moves the focus: a push button that gets it becomes the
-// default one; any other control gives the default back to the template's.
-void FocusControl(HWND control)
+// The dialog manager moves the focus: a push button that gets it looks like
+// the default one; any other control gives the look back to the dialog's
+// default button. An edit box comes with its whole text selected.
+}  // namespace
+
+void WaDialogFocus(HWND control)
 {
     WaWindow* target = WaWindowFrom(control);
     if (target == NULL) return;
     if (WaWindowFrom(target->parent) != NULL) WaFindWindow(target->parent, MarkDefault, target);
     SetFocus(control);
-    if (target->kind == WaKindEdit) SendMessageA(control, EM_SETSEL, 0, -1);
+    if (SendMessageA(control, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageA(control, EM_SETSEL, 0, -1);
 }
+
+namespace {
 
 HWND CreateFromTemplate(const char* templateName, HWND owner, DLGPROC procedure, LPARAM param)
 {
@@ -268,9 +238,9 @@ HWND CreateFromTemplate(const char* templateName, HWND owner, DLGPROC procedure,
             d->defaultId = id;
     }
 
-    HWND first = FirstTabStop(dialog);
+    HWND first = GetNextDlgTabItem(dialog, NULL, FALSE);
     if (SendMessageA(dialog, WM_INITDIALOG, (WPARAM)first, param) && first != NULL && WaWindowFrom(dialog) != NULL)
-        FocusControl(first);
+        WaDialogFocus(first);
     if (WaWindowFrom(dialog) == NULL) return NULL;
     if (style & WS_VISIBLE) ShowWindow(dialog, SW_SHOW);
     return dialog;
@@ -283,26 +253,7 @@ bool DialogEnded(void* context)
     return w == NULL || w->ended;
 }
 
-void PressButton(HWND dialog, int id)
-{
-    HWND button = GetDlgItem(dialog, id);
-    WaWindow* w = WaWindowFrom(button);
-    if (w != NULL && !w->enabled) return;
-    SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), (LPARAM)button);
-}
-
 }  // namespace
-
-static BOOL IsDefaultButton(HWND window, void*)
-{
-    WaWindow* w = WaWindowFrom(window);
-    return IsPushButton(w) && (w->style & WA_BS_TYPEMASK) == WA_BS_DEFPUSHBUTTON;
-}
-
-HWND WaDefaultButton(HWND dialog)
-{
-    return WaFindWindow(dialog, IsDefaultButton, NULL);
-}
 
 LRESULT CALLBACK WaDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -328,9 +279,13 @@ LRESULT CALLBACK WaDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM l
             w->font = NULL;
         }
         break;
-    case DM_GETDEFID: {
-        HWND button = WaDefaultButton(window);
-        return button != NULL ? MAKELONG(GetDlgCtrlID(button), WA_DC_HASDEFID) : 0;
+    case DM_GETDEFID:
+        // The template's default, whichever button looks like it now.
+        return w != NULL && w->defaultId != 0 ? MAKELONG(w->defaultId, DC_HASDEFID) : 0;
+    case WM_NEXTDLGCTL: {
+        HWND next = lParam ? (HWND)wParam : GetNextDlgTabItem(window, GetFocus(), wParam != 0);
+        if (next != NULL && WaIsSameOrDescendant(next, window)) WaDialogFocus(next);
+        return 0;
     }
     case WM_COMMAND:
         return 0;
@@ -390,36 +345,6 @@ extern "C" BOOL WINAPI EndDialog(HWND dialog, INT_PTR result)
     return TRUE;
 }
 
-extern "C" BOOL WINAPI IsDialogMessageA(HWND dialog, LPMSG message)
-{
-    if (message == NULL || WaWindowFrom(dialog) == NULL || message->hwnd == NULL ||
-        !WaIsSameOrDescendant(message->hwnd, dialog))
-        return FALSE;
-    if (message->message == WM_KEYDOWN) {
-        switch (message->wParam) {
-        case VK_RETURN: {
-            HWND button = WaDefaultButton(dialog);
-            PressButton(dialog, button != NULL ? GetDlgCtrlID(button) : IDOK);
-            return TRUE;
-        }
-        case VK_ESCAPE:
-            PressButton(dialog, IDCANCEL);
-            return TRUE;
-        case VK_TAB: {
-            HWND next = NextTabStop(dialog, GetFocus());
-            if (next != NULL) FocusControl(next);
-            return TRUE;
-        }
-        }
-    }
-    if (message->message == WM_CHAR &&
-        (message->wParam == VK_RETURN || message->wParam == VK_ESCAPE || message->wParam == VK_TAB))
-        return TRUE;
-    TranslateMessage(message);
-    DispatchMessageA(message);
-    return TRUE;
-}
-
 static BOOL HasId(HWND window, void* id)
 {
     return WaWindowFrom(window)->id == *(int*)id;
@@ -433,7 +358,10 @@ extern "C" HWND WINAPI GetDlgItem(HWND dialog, int id)
 extern "C" int WINAPI GetDlgCtrlID(HWND window)
 {
     WaWindow* w = WaWindowFrom(window);
-    return w != NULL && w->parent != NULL ? w->id : 0;
+    if (w == NULL || w->parent == NULL) return 0;
+    // A template holds each id in 16 bits: its -1 comes back as 65535.
+    WaWindow* parent = WaWindowFrom(w->parent);
+    return parent != NULL && parent->kind == WaKindDialog ? (int)(WORD)w->id : w->id;
 }
 
 extern "C" BOOL WINAPI SetDlgItemTextA(HWND dialog, int id, LPCSTR text)

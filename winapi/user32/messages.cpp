@@ -59,6 +59,12 @@ bool WaTakeMessage(MSG* message, HWND filter, UINT first, UINT last, bool remove
         if (remove) g_posted.erase(it);
         return true;
     }
+    // Input comes after what was posted, so that the characters of a key
+    // come before the next key.
+    if (WaTakeInput(message, filter, first, last, remove, false)) {
+        message->time = ++g_clock;
+        return true;
+    }
     // The quit request comes through any window filter and message range.
     if (g_quitPending) {
         if (remove) g_quitPending = false;
@@ -150,12 +156,6 @@ extern "C" BOOL WINAPI GetMessageA(LPMSG message, HWND window, UINT first, UINT 
 extern "C" BOOL WINAPI PeekMessageA(LPMSG message, HWND window, UINT first, UINT last, UINT remove)
 {
     return WaTakeMessage(message, window, first, last, (remove & PM_REMOVE) != 0) ? TRUE : FALSE;
-}
-
-extern "C" BOOL WINAPI TranslateMessage(const MSG* message)
-{
-    // Typed characters reach the stand-in as WM_CHAR already.
-    return message != NULL && message->message == WM_KEYDOWN;
 }
 
 extern "C" LRESULT WINAPI DispatchMessageA(const MSG* message)

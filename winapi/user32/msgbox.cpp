@@ -18,10 +18,23 @@ extern "C" int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT 
     WaWindow* ownerWindow = WaWindowFrom(owner);
     bool ownerWasEnabled = ownerWindow != NULL && ownerWindow->enabled;
     if (ownerWasEnabled) WaSetEnabled(owner, false);
+    WaBoxKeyboard(true);
     WaUserBoxShown(owner, caption, text, type);
     // Whatever is already waiting is handled before the user can answer.
     WaModalLoop(NULL, NeverEnds, NULL, true);
-    int answer = WaUserAnswerBox(owner, caption, text, type);
+    // Keys pressed before the box came are its own; then the user clicks a
+    // button or presses keys (an answer of 0).
+    int ids[3];
+    int focus = (int)((type & MB_DEFMASK) >> 8);
+    if (focus >= WaBoxButtons(type, ids)) focus = 0;
+    int answer = WaBoxTakeKeys(type, &focus);
+    while (answer == 0) {
+        answer = WaUserAnswerBox(owner, caption, text, type);
+        if (answer != 0) break;
+        if (!WaInputWaiting()) WaUserStuck();
+        answer = WaBoxTakeKeys(type, &focus);
+    }
+    WaBoxKeyboard(false);
     if (ownerWasEnabled && WaWindowFrom(owner) != NULL) WaSetEnabled(owner, true);
     return answer;
 }

@@ -11,7 +11,6 @@
 #define WA_SS_ICON 0x0003L
 #define WA_BS_DEFPUSHBUTTON 0x0001L
 #define WA_BS_TYPEMASK 0x000FL
-#define WA_DC_HASDEFID 0x534B
 
 enum WaControlKind { WaKindPlain, WaKindDialog, WaKindStatic, WaKindEdit, WaKindButton };
 
@@ -74,6 +73,15 @@ void WaDropMessagesFor(HWND window);
 // null, isBox) until nothing is waiting and the user must answer.
 void WaModalLoop(HWND dialog, bool (*ended)(void* context), void* context, bool isBox);
 
+// input.cpp
+// Takes the next key event as a key message for the focus (forBox: for the
+// open message box, which has no window); false when there is none or it
+// does not pass the filter.
+bool WaTakeInput(MSG* message, HWND filter, UINT first, UINT last, bool remove, bool forBox);
+// While a message box is open the keyboard is its own.
+void WaBoxKeyboard(bool open);
+bool WaInputWaiting();
+
 // controls.cpp
 LRESULT CALLBACK WaStaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK WaEditProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -81,7 +89,19 @@ LRESULT CALLBACK WaButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 
 // dialog.cpp
 LRESULT CALLBACK WaDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-HWND WaDefaultButton(HWND dialog);
+// The dialog manager moves the focus to a control of a dialog.
+void WaDialogFocus(HWND control);
+
+// dialog_keys.cpp
+// Letters of code page 1252 in upper case, as mnemonics compare them.
+unsigned char WaUpper1252(unsigned char c);
+// The letter after a single "&" in a label, in upper case; 0 for none.
+unsigned char WaMnemonicOf(const char* label);
+
+// msgbox_keys.cpp
+// Takes the keys waiting for the open box of this type, whose focused
+// button is *focus (an index); returns the button they chose, 0 for none.
+int WaBoxTakeKeys(UINT type, int* focus);
 
 // hooks.cpp: the user plugged in through wa_hooks.h
 void WaUserMainShown(HWND window);

@@ -7,6 +7,8 @@
 // box among them) it also tells which standard icon it holds, as the style
 // the box was made with asked for: the pixels on the screen cannot say when
 // the box is wider than the screen or another window covers its icon.
+// It also tells of every key message the program takes off its queue, so
+// that the driver knows when the keys it pressed have been handled.
 #include <windows.h>
 #include <stdlib.h>
 #include "../hook_messages.h"
@@ -58,6 +60,17 @@ unsigned IconStyleOf(HWND window)
     return 0;
 }
 
+// The driver's sink, when this is the program the driver started.
+HWND Sink()
+{
+    char text[32];
+    DWORD length = GetEnvironmentVariableA(DRIVER_SINK_VARIABLE, text, sizeof text);
+    HWND sink = length > 0 && length < sizeof text ? (HWND) (ULONG_PTR) strtoul(text, NULL, 16) : NULL;
+    DWORD sinkProcess = 0;
+    if (sink != NULL) GetWindowThreadProcessId(sink, &sinkProcess);
+    return sinkProcess != 0 && sinkProcess != GetCurrentProcessId() ? sink : NULL;
+}
+
 bool IsDialogWindow(HWND window)
 {
     char className[32] = "";
@@ -78,23 +91,29 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK DriverCallWndRetProc(int code,
         else if (message->message == WM_SETTEXT && GetDlgCtrlID(message->hwnd) == 256 &&
                  (GetWindowLongA(message->hwnd, GWL_STYLE) & WS_CHILD) != 0)
             notice = DRIVER_TEXT_CHANGED;
-        if (notice != 0) {
-            char text[32];
-            DWORD length = GetEnvironmentVariableA(DRIVER_SINK_VARIABLE, text, sizeof text);
-            HWND sink = length > 0 && length < sizeof text ? (HWND) (ULONG_PTR) strtoul(text, NULL, 16) : NULL;
-            DWORD sinkProcess = 0;
-            if (sink != NULL) GetWindowThreadProcessId(sink, &sinkProcess);
-            if (sinkProcess != 0 && sinkProcess != GetCurrentProcessId()) {
-                DWORD_PTR ignored;
-                // The icon first: the driver answers a box as soon as it hears of it.
-                if (notice == DRIVER_WINDOW_SHOWN && IsDialogWindow(message->hwnd))
-                    SendMessageTimeoutA(sink, DRIVER_BOX_ICON + (IconStyleOf(message->hwnd) >> 4),
-                                        (WPARAM) message->hwnd, (LPARAM) GetCurrentProcessId(), SMTO_NORMAL, 10000,
-                                        &ignored);
-                SendMessageTimeoutA(sink, notice, (WPARAM) message->hwnd, (LPARAM) GetCurrentProcessId(),
-                                    SMTO_NORMAL, 10000, &ignored);
-            }
+        HWND sink = notice != 0 ? Sink() : NULL;
+        if (sink != NULL) {
+            DWORD_PTR ignored;
+            // The icon first: the driver answers a box as soon as it hears of it.
+            if (notice == DRIVER_WINDOW_SHOWN && IsDialogWindow(message->hwnd))
+                SendMessageTimeoutA(sink, DRIVER_BOX_ICON + (IconStyleOf(message->hwnd) >> 4), (WPARAM) message->hwnd,
+                                    (LPARAM) GetCurrentProcessId(), SMTO_NORMAL, 10000, &ignored);
+            SendMessageTimeoutA(sink, notice, (WPARAM) message->hwnd, (LPARAM) GetCurrentProcessId(), SMTO_NORMAL,
+                                10000, &ignored);
         }
+    }
+    return CallNextHookEx(NULL, code, wParam, lParam);
+}
+
+extern "C" __declspec(dllexport) LRESULT CALLBACK DriverGetMessageProc(int code, WPARAM wParam, LPARAM lParam)
+{
+    const MSG* message = (const MSG*) lParam;
+    bool key = message->message == WM_KEYDOWN || message->message == WM_KEYUP || message->message == WM_SYSKEYDOWN ||
+               message->message == WM_SYSKEYUP;
+    if (code == HC_ACTION && wParam == PM_REMOVE && key) {
+        HWND sink = Sink();
+        // Posted: the program goes on at once.
+        if (sink != NULL) PostMessageA(sink, DRIVER_KEY_TAKEN, message->wParam, (LPARAM) GetCurrentProcessId());
     }
     return CallNextHookEx(NULL, code, wParam, lParam);
 }

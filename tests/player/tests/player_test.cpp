@@ -112,6 +112,26 @@ TEST_F(ScriptedUserTest, BoxLinesSayTheItalianLabels)
     }
 }
 
+// Keys answer a box as they come: Tab moves along its buttons and Enter
+// presses the one reached; a box the keys leave open goes on to the next
+// action; with no action left it is unscripted.
+TEST_F(ScriptedUserTest, KeysAnswerBoxesOrLeaveThemToTheNextAction)
+{
+    Play("key tab\nkey enter\nkey right\nbox Yes\nkey esc\nkey alt+n\nkey tab\n");
+    ShowMain();
+    EXPECT_EQ(MessageBoxA(mainWindow, "Uno", "Prova", MB_YESNO), IDNO);
+    EXPECT_EQ(MessageBoxA(mainWindow, "Due", "Prova", MB_YESNO), IDYES);
+    // Esc does nothing without a Cancel button; the mnemonic answers.
+    EXPECT_EQ(MessageBoxA(mainWindow, "Tre", "Prova", MB_YESNO), IDNO);
+    EXPECT_EQ(MessageBoxA(mainWindow, "Quattro", "Prova", MB_OKCANCEL), IDOK);
+    EXPECT_EQ(Transcript(),
+              "main \"Installazione\"\n"
+              "box \"Prova\" none Yes+No labels=&S\xc3\xac|&No owner=main \"Uno\"\n> key tab\n> key enter\n"
+              "box \"Prova\" none Yes+No labels=&S\xc3\xac|&No owner=main \"Due\"\n> key right\n> box Yes\n"
+              "box \"Prova\" none Yes+No labels=&S\xc3\xac|&No owner=main \"Tre\"\n> key esc\n> key alt+n\n"
+              "box \"Prova\" none OK+Cancel labels=OK|Annulla owner=main \"Quattro\"\n> key tab\n! unscripted\n");
+}
+
 struct DirectoryResult {
     char text[260];
 };
@@ -265,13 +285,45 @@ TEST(ScenarioActions, ReadsActionsSkipsOtherLinesAndRefusesMalformedOnes)
     EXPECT_EQ(actions[1].text, "UNO.TXT : Uno");
     EXPECT_EQ(actions[2].kind, ActionBox);
     EXPECT_EQ(actions[2].id, IDYES);
-    EXPECT_EQ(actions[3].kind, ActionKeyEsc);
+    EXPECT_EQ(actions[3].kind, ActionKey);
 
-    for (const char* bad : {"box Maybe\n", "press\n", "key space\n", "type x y\n", "close now\n"}) {
+    for (const char* bad : {"box Maybe\n", "press\n", "key spacebar\n", "key alt+\n", "key meta+i\n", "key i x\n",
+                            "keys\n", "key-at\n", "type x y\n", "close now\n"}) {
         std::ofstream(path) << bad;
         EXPECT_FALSE(LoadScenarioActions(path, actions, error)) << bad;
     }
     unlink(path);
+}
+
+// Keys become strokes as fingers make them: modifiers down first and up
+// last; typed text one character down and up after the other.
+TEST(ScenarioActions, KeysBecomeStrokes)
+{
+    char path[] = "/tmp/standin-keys-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    std::ofstream(path) << "key alt+shift+i\nkeys  a\xc3\xa0\nkey-at space UNO.TXT : Uno\n";
+    std::vector<ScenarioAction> actions;
+    std::string error;
+    ASSERT_TRUE(LoadScenarioActions(path, actions, error)) << error;
+    unlink(path);
+    ASSERT_EQ(actions.size(), 3u);
+    typedef std::vector<std::pair<int, bool>> Strokes;
+    auto strokes = [](const ScenarioAction& action) {
+        Strokes list;
+        for (const ScenarioKeyStroke& s : action.strokes) list.push_back({s.key != 0 ? s.key : -s.character, s.up});
+        return list;
+    };
+    EXPECT_EQ(strokes(actions[0]),
+              Strokes({{0x12, false}, {0x10, false}, {'I', false}, {'I', true}, {0x10, true}, {0x12, true}}));
+    EXPECT_EQ(actions[1].kind, ActionKeys);
+    EXPECT_EQ(actions[1].text, " a\xe0");
+    EXPECT_EQ(strokes(actions[1]), Strokes({{-' ', false}, {-' ', true}, {-'a', false}, {-'a', true}, {-0xe0, false},
+                                            {-0xe0, true}}));
+    EXPECT_EQ(actions[2].kind, ActionKeyAt);
+    EXPECT_EQ(actions[2].text, "UNO.TXT : Uno");
+    EXPECT_EQ(strokes(actions[2]), Strokes({{0x20, false}, {0x20, true}}));
 }
 
 // Without a scenario the person at the terminal answers: the answers come
