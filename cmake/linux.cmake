@@ -25,7 +25,7 @@ set(RES_CPP ${CMAKE_BINARY_DIR}/setup_res.cpp)
 add_custom_command(OUTPUT ${RES_FILE}
     COMMAND ${WINDRES} -I${CMAKE_SOURCE_DIR}/src/resources
             -O res ${RC_FILE} ${RES_FILE}
-    DEPENDS ${RC_FILE} ${CMAKE_SOURCE_DIR}/src/resources/resource.h ${CMAKE_SOURCE_DIR}/src/resources/install.ico
+    DEPENDS ${RC_FILE} ${CMAKE_SOURCE_DIR}/src/resources/script_strings.rc ${CMAKE_SOURCE_DIR}/src/resources/resource.h ${CMAKE_SOURCE_DIR}/src/resources/install.ico
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/src/resources)
 add_custom_command(OUTPUT ${RES_CPP}
     COMMAND ${CMAKE_COMMAND} -DINPUT=${RES_FILE} -DOUTPUT=${RES_CPP} -DSYMBOL=g_resourceData
