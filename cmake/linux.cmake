@@ -25,7 +25,7 @@ set(RES_CPP ${CMAKE_BINARY_DIR}/setup_res.cpp)
 add_custom_command(OUTPUT ${RES_FILE}
     COMMAND ${WINDRES} -I${CMAKE_SOURCE_DIR}/src/resources
             -O res ${RC_FILE} ${RES_FILE}
-    DEPENDS ${RC_FILE} ${CMAKE_SOURCE_DIR}/src/resources/resource.h ${CMAKE_SOURCE_DIR}/src/resources/install.ico
+    DEPENDS ${RC_FILE} ${CMAKE_SOURCE_DIR}/src/resources/script_strings.rc ${CMAKE_SOURCE_DIR}/src/resources/resource.h ${CMAKE_SOURCE_DIR}/src/resources/install.ico
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/src/resources)
 add_custom_command(OUTPUT ${RES_CPP}
     COMMAND ${CMAKE_COMMAND} -DINPUT=${RES_FILE} -DOUTPUT=${RES_CPP} -DSYMBOL=g_resourceData
@@ -85,7 +85,8 @@ include(GoogleTest)
 file(GLOB UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
 if(UNIT_TESTS)
     add_executable(unit_tests ${UNIT_TESTS})
-    target_include_directories(unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/winapi/tests/standin)
+    target_include_directories(unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/winapi/tests/standin
+                               ${CMAKE_SOURCE_DIR}/winapi/tests/kernel32)
     target_link_libraries(unit_tests PRIVATE installer_core player GTest::gtest GTest::gtest_main)
     gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit TIMEOUT 60)
 endif()

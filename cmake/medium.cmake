@@ -1,12 +1,24 @@
 # The sample medium, assembled into <build>/medium. The Windows build makes
 # the editor and the uninstaller; the Linux build takes them from the
 # Windows build named by INSTALL_WINDOWS_BUILD, so both media hold the same bytes.
+# The uninstaller is built on both: the Linux one, linked with the player,
+# is what a scenario runs where the uninstall entry names Purgex.exe.
 set(MEDIUM_DIR ${CMAKE_BINARY_DIR}/medium)
 set(BACKGROUND_BMP ${CMAKE_BINARY_DIR}/SFONDO.BMP)
 # The picture is made by the harness, which also makes its other forms for the tests.
 add_custom_command(OUTPUT ${BACKGROUND_BMP}
     COMMAND ${HARNESS_PYTHON} -m harness.background ${BACKGROUND_BMP}
     DEPENDS ${CMAKE_SOURCE_DIR}/tools/harness/background.py)
+
+# Purgex reads the installed script with the installer's own code.
+file(GLOB PURGEX_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/medium/purgex/*.cpp)
+foreach(name script/script script/text ui/message platform/regpath platform/diskfile
+             installer/state installer/entries installer/startup)
+    list(APPEND PURGEX_SOURCES ${CMAKE_SOURCE_DIR}/src/${name}.cpp)
+endforeach()
+set(PURGEX_RC ${CMAKE_SOURCE_DIR}/medium/purgex/purgex.rc)
+set(PURGEX_RC_DEPENDS ${PURGEX_RC} ${CMAKE_SOURCE_DIR}/medium/purgex/purgex_res.h
+    ${CMAKE_SOURCE_DIR}/src/resources/script_strings.rc ${CMAKE_SOURCE_DIR}/src/resources/resource.h)
 
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
     foreach(kind editor notes)
@@ -21,7 +33,10 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
         OBJECT_DEPENDS "${CMAKE_BINARY_DIR}/icons/editor.ico;${CMAKE_BINARY_DIR}/icons/notes.ico")
     add_executable(scrivex WIN32 ${CMAKE_SOURCE_DIR}/medium/scrivex/scrivex.cpp ${CMAKE_BINARY_DIR}/icons/scrivex.rc)
     set_target_properties(scrivex PROPERTIES OUTPUT_NAME Scrivex)
-    add_executable(purgex WIN32 ${CMAKE_SOURCE_DIR}/medium/purgex/purgex.cpp)
+    add_executable(purgex WIN32 ${PURGEX_SOURCES} ${PURGEX_RC})
+    target_include_directories(purgex PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/resources
+                               ${CMAKE_SOURCE_DIR}/medium/purgex)
+    set_source_files_properties(${PURGEX_RC} PROPERTIES OBJECT_DEPENDS "${PURGEX_RC_DEPENDS}")
     set_target_properties(purgex PROPERTIES OUTPUT_NAME Purgex)
     foreach(t scrivex purgex)
         target_link_libraries(${t} PRIVATE ${STATIC_FLAGS})
@@ -33,6 +48,29 @@ else()
     set(INSTALL_WINDOWS_BUILD "" CACHE PATH "Windows build directory whose editor and uninstaller go on the medium")
     set(MEDIUM_PROGRAMS ${INSTALL_WINDOWS_BUILD}/Scrivex.exe;${INSTALL_WINDOWS_BUILD}/Purgex.exe)
     set(MEDIUM_DEPENDS setup)
+
+    set(PURGEX_RES ${CMAKE_BINARY_DIR}/purgex.res)
+    set(PURGEX_RES_CPP ${CMAKE_BINARY_DIR}/purgex_res.cpp)
+    add_custom_command(OUTPUT ${PURGEX_RES}
+        COMMAND ${WINDRES} -I${CMAKE_SOURCE_DIR}/src/resources -I${CMAKE_SOURCE_DIR}/medium/purgex
+                -O res ${PURGEX_RC} ${PURGEX_RES}
+        DEPENDS ${PURGEX_RC_DEPENDS})
+    add_custom_command(OUTPUT ${PURGEX_RES_CPP}
+        COMMAND ${CMAKE_COMMAND} -DINPUT=${PURGEX_RES} -DOUTPUT=${PURGEX_RES_CPP} -DSYMBOL=g_resourceData
+                -P ${CMAKE_SOURCE_DIR}/cmake/embed.cmake
+        DEPENDS ${PURGEX_RES} ${CMAKE_SOURCE_DIR}/cmake/embed.cmake)
+    # Its own resources, linked before the stand-in's library of the
+    # installer's, which is then not needed.
+    add_executable(purgex ${CMAKE_SOURCE_DIR}/winapi/entry/main.cpp ${PURGEX_SOURCES} ${PURGEX_RES_CPP})
+    target_include_directories(purgex PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/resources
+                               ${CMAKE_SOURCE_DIR}/medium/purgex ${CMAKE_SOURCE_DIR}/winapi)
+    target_link_libraries(purgex PRIVATE player)
+    set_target_properties(purgex PROPERTIES OUTPUT_NAME Purgex.exe SUFFIX "")
+    # Its path rules are tested beside the program's own units.
+    if(TARGET unit_tests)
+        target_sources(unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/medium/purgex/paths.cpp)
+        target_include_directories(unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/medium/purgex)
+    endif()
 endif()
 
 add_custom_target(medium ALL

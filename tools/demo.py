@@ -1,15 +1,9 @@
 #!/usr/bin/env python3
-"""The program on the sample medium, as a user meets it.
-
-  demo.py            under Wine in build/demo/prefix, the medium as drive D:;
-                     with a display the person at it answers the program,
-                     without one the demo scenario is played under Xvfb and
-                     each stage is saved as a picture in build/demo/screenshots
-  demo.py --linux    the Linux build in build/demo/machine, answered in the
-                     terminal
-  demo.py --update-docs   also copies the small pictures into docs/screenshots
-
-Afterwards it prints what was installed: files, registry values, shortcuts.
+"""The program on the sample medium, as a user meets it: the work of
+tools/demo.sh, which installs the packages, builds, runs this and tells the
+options (tools/demo.sh --help). Under Wine the machine is build/demo/prefix
+with the medium as drive D:, on Linux build/demo/machine; afterwards it
+prints what was installed: files, registry values, shortcuts.
 """
 
 import difflib

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
-"""Checks the #include "..." lines as the sources write them: no file under
-winapi/ includes one under tests/, no files include each other in a circle,
-and neither do the folders of winapi/ and tests/.
+"""Checks the #include "..." lines as the sources write them: nothing under
+winapi/ includes a file of tests/ or of the program (src/), no files include
+each other in a circle, and no folders do but the known circles below.
 
-  tools/includes.py        prints the problems; exit 1 when there are any
+  tools/includes.py [TOP]   prints the problems; exit 1 when there are any
 
 A name is looked up beside the including file first, then in the folders
-that the build puts on the include path."""
+that the build puts on the include path. The search for circles and the
+known ones are here once; tools/calls.py takes them for the calls."""
 
 import os
 import re
@@ -15,74 +16,157 @@ import sys
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 TREES = ["src", "winapi", "tests", "medium"]
 SEARCH = ["winapi/include", "winapi", "winapi/tests/user32", "src", "src/resources", "tests/player",
-          "winapi/tests/standin", "tests/unit", "tests/driver"]
+          "winapi/tests/standin", "winapi/tests/kernel32", "tests/unit", "tests/driver"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
+# The circles between folders that the system has, each once, starting at
+# its first member by name. Any other is a problem, and so is one of these
+# that is gone (take it off the list).
+KNOWN_CIRCLES = [
+    # The program is free functions over one state record: the dialogs and
+    # the window read g_state and the steps run the dialogs; loading the
+    # script reports in message boxes and opens its file by the path walk's
+    # disk-file opening, which cuts paths with the text operations.
+    "src/installer -> src/platform -> src/script -> src/ui",
+    "src/installer -> src/script -> src/ui",
+    "src/installer -> src/ui",
+    "src/platform -> src/script",
+    "src/platform -> src/script -> src/ui",
+    "src/script -> src/ui",
+    # The stand-in's one fault interface (kernel32) resets the faults of the
+    # registry and of COM, which use kernel32 as every library does (the
+    # machine folder, files, the code page).
+    "winapi/advapi32 -> winapi/kernel32",
+    "winapi/kernel32 -> winapi/ole32",
+    # A window's device context: user32 draws with gdi32, and gdi32 asks
+    # user32 for the window's size and place and for the screen's.
+    "winapi/gdi32 -> winapi/user32",
+]
 
-def sources():
+# What the stand-in may include of the program: the conformance tests open
+# the program's dialog templates by the ids of its resource header.
+ALLOWED_INTO_PROGRAM = [("winapi/tests/user32/", "src/resources/resource.h")]
+
+
+def sources(top):
     for tree in TREES:
-        for folder, _, names in os.walk(os.path.join(TOP, tree)):
+        for folder, _, names in os.walk(os.path.join(top, tree)):
             for name in names:
                 if name.endswith((".cpp", ".h")):
-                    yield os.path.relpath(os.path.join(folder, name), TOP)
+                    yield os.path.relpath(os.path.join(folder, name), top)
 
 
-def resolve(including, name):
+def resolve(top, including, name):
     for folder in [os.path.dirname(including)] + SEARCH:
         path = os.path.normpath(os.path.join(folder, name))
-        if os.path.isfile(os.path.join(TOP, path)):
+        if os.path.isfile(os.path.join(top, path)):
             return path
     return None
 
 
-def cycles(edges):
-    """Each circle once, as the list of its members, by depth-first search."""
-    found, state, stack = [], {}, []
+def strongly_connected(edges):
+    """The groups of nodes that reach each other (Tarjan)."""
+    index, low, stack, on_stack, groups = {}, {}, [], set(), []
 
     def visit(node):
-        state[node] = 1
+        index[node] = low[node] = len(index)
         stack.append(node)
+        on_stack.add(node)
         for nxt in sorted(edges.get(node, ())):
-            if state.get(nxt) == 1:
-                found.append(stack[stack.index(nxt):] + [nxt])
-            elif nxt not in state:
+            if nxt not in index:
                 visit(nxt)
-        stack.pop()
-        state[node] = 2
+                low[node] = min(low[node], low[nxt])
+            elif nxt in on_stack:
+                low[node] = min(low[node], index[nxt])
+        if low[node] == index[node]:
+            group = []
+            while True:
+                member = stack.pop()
+                on_stack.discard(member)
+                group.append(member)
+                if member == node:
+                    break
+            groups.append(set(group))
 
-    for node in sorted(edges):
-        if node not in state:
+    for node in sorted(set(edges) | {b for targets in edges.values() for b in targets}):
+        if node not in index:
             visit(node)
+    return groups
+
+
+def cycles(edges):
+    """Every circle once, as "a -> b -> c" (c leads back to a), from its
+    first member by name; searched only within the groups that have any."""
+    found = []
+    for group in strongly_connected(edges):
+        if len(group) == 1 and next(iter(group)) not in edges.get(next(iter(group)), ()):
+            continue
+        members = sorted(group)
+        for i, start in enumerate(members):
+            allowed = set(members[i:])
+
+            def walk(node, path):
+                for nxt in sorted(edges.get(node, ())):
+                    if nxt == start:
+                        found.append(" -> ".join(path))
+                    elif nxt in allowed and nxt not in path:
+                        walk(nxt, path + [nxt])
+
+            walk(start, [start])
     return found
 
 
-def main():
+def unknown_circles(found, what):
+    return ["%s in a circle: %s" % (what, circle) for circle in found if circle not in KNOWN_CIRCLES]
+
+
+def gone_circles(found):
+    return ["known circle no longer there (take it off KNOWN_CIRCLES in tools/includes.py): " + circle
+            for circle in KNOWN_CIRCLES if circle not in found]
+
+
+def layer_problem(source, target):
+    """Why SOURCE, a file or folder of the stand-in, may not reach TARGET."""
+    if not source.startswith("winapi/"):
+        return None
+    if target.startswith("tests/"):
+        return "the tests"
+    if target.startswith("src/") and not any(source.startswith(a) and target.startswith(b)
+                                             for a, b in ALLOWED_INTO_PROGRAM):
+        return "the program"
+    return None
+
+
+def main(argv):
+    top = argv[1] if len(argv) > 1 else TOP
     files, folders, problems = {}, {}, []
-    for path in sources():
-        with open(os.path.join(TOP, path), encoding="utf-8", errors="replace") as handle:
+    paths = list(sources(top))
+    for path in paths:
+        with open(os.path.join(top, path), encoding="utf-8", errors="replace") as handle:
             for number, line in enumerate(handle, 1):
                 match = INCLUDE.match(line)
                 if not match:
                     continue
-                target = resolve(path, match.group(1))
+                target = resolve(top, path, match.group(1))
                 if target is None:
                     continue  # a platform header of the Windows build
                 files.setdefault(path, set()).add(target)
                 a, b = os.path.dirname(path), os.path.dirname(target)
-                if a != b and not a.startswith("src") and not b.startswith("src"):
+                if a != b:
                     folders.setdefault(a, set()).add(b)
-                if path.startswith("winapi/") and target.startswith("tests/"):
-                    problems.append("%s:%d includes %s" % (path, number, target))
-    for circle in cycles(files):
-        problems.append("files in a circle: " + " -> ".join(circle))
-    for circle in cycles(folders):
-        problems.append("folders in a circle: " + " -> ".join(circle))
+                wrong = layer_problem(path, target)
+                if wrong:
+                    problems.append("%s:%d includes %s of %s" % (path, number, target, wrong))
+    problems += ["files in a circle: " + circle for circle in cycles(files)]
+    # The include circles are some of the call circles: whether a known one
+    # is gone is for tools/calls.py to say.
+    problems += unknown_circles(cycles(folders), "folders")
     for problem in problems:
         print(problem)
     print("%d files, %d include lines of the project's own files, %d problems"
-          % (len(list(sources())), sum(len(t) for t in files.values()), len(problems)))
+          % (len(paths), sum(len(t) for t in files.values()), len(problems)))
     return 1 if problems else 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(sys.argv))

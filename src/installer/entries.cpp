@@ -1,6 +1,10 @@
-// Taking a [File] entry apart: the "%" mark, the target and the source.
+// Taking script entries apart: a [File] entry's "%" mark, target and
+// source; the extension list of [Registrazione], which the uninstaller
+// reads too.
 #include "installer/state.h"
 #include "installer/entries.h"
+#include "installer/steps.h"
+#include "script/script.h"
 #include "script/text.h"
 #include "platform/diskfile.h"
 
@@ -38,6 +42,32 @@ int TakeEntryValue()
     return inWindows;
 }
 
+// The script's Suffissi line, the last one if there are several.
+void TakeSuffixesFromScript()
+{
+    int keySize = lstrlenA(g_state.suffixesKey);
+    for (;;) {
+        const char* line = g_state.scriptText + g_state.scanOffset;
+        g_state.entryLength = NextEntry(line, g_state.keyLength, g_state.valuePtr, g_state.valueLength);
+        if (g_state.entryLength == 0)
+            return;
+        if (CompareBounded(line, g_state.suffixesKey, keySize) == 0)
+            CopyBounded(g_state.suffixes, sizeof g_state.suffixes, g_state.valuePtr, g_state.valueLength);
+        g_state.scanOffset += g_state.entryLength;
+    }
+}
+
+// The next word of an extension list (words are separated by blanks or
+// tabs): its start in word and its length, 0 at the end of the list.
+int NextSuffix(const char*& cursor, const char*& word)
+{
+    while (*cursor == ' ' || *cursor == '\t')
+        cursor++;
+    word = cursor;
+    while (*cursor != 0 && *cursor != ' ' && *cursor != '\t')
+        cursor++;
+    return (int)(cursor - word);
+}
 
 // Opens the entry's source beside the setup program into sourceFile: NULL
 // when it is open, otherwise the name its box shows (the source as the

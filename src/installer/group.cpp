@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <limits.h>
 #include <stdlib.h>
+#include "installer/names.h"
 #include "installer/state.h"
 #include "installer/steps.h"
 #include "platform/regpath.h"
@@ -11,8 +12,6 @@
 #include "script/script.h"
 #include "script/text.h"
 #include "ui/message.h"
-
-static const char kShellFoldersKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
 // Decimal text to int as atoi reads it, but an out-of-range number saturates
 // instead of being undefined.

@@ -1,6 +1,8 @@
 // The registration step: the editor's application path and uninstall entry,
 // then either the "txtfile" type with its extensions or, when the user does
 // not want the editor as default, the quoting of the existing commands.
+#include "installer/entries.h"
+#include "installer/names.h"
 #include "installer/state.h"
 #include "installer/steps.h"
 #include "platform/regpath.h"
@@ -12,16 +14,9 @@
 
 #define COMMAND_SIZE 260
 
-static const char kAppPathKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Scrivex.exe";
-static const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Scrivex";
-static const char kOpenCommandKey[] = "txtfile\\shell\\open\\command";
-static const char kPrintCommandKey[] = "txtfile\\shell\\print\\command";
-static const char kProgramFile[] = "\\Scrivex.exe";
-static const char kUninstaller[] = "\\Purgex.exe /";
 // The program path is quoted too: the default directory has a blank in it.
 static const char kOpenArguments[] = "\" \"%1\"";
 static const char kPrintArguments[] = "\" /p \"%1\"";
-static const char kFileType[] = "txtfile";
 
 // Failed writes are neither shown nor counted.
 static void WriteTyped(HKEY root, const char* path, const char* valueName, DWORD type, const char* text)
@@ -69,35 +64,14 @@ void WriteEditorCommands()
     WriteCommand(kPrintCommandKey, kPrintArguments);
 }
 
-// The script's Suffissi line, the last one if there are several.
-void TakeSuffixesFromScript()
-{
-    int keySize = lstrlenA(g_state.suffixesKey);
-    for (;;) {
-        const char* line = g_state.scriptText + g_state.scanOffset;
-        g_state.entryLength = NextEntry(line, g_state.keyLength, g_state.valuePtr, g_state.valueLength);
-        if (g_state.entryLength == 0)
-            return;
-        if (CompareBounded(line, g_state.suffixesKey, keySize) == 0)
-            CopyBounded(g_state.suffixes, sizeof g_state.suffixes, g_state.valuePtr, g_state.valueLength);
-        g_state.scanOffset += g_state.entryLength;
-    }
-}
-
 // One key ".word" per word of the list, words separated by blanks or tabs.
 void AssociateExtensions()
 {
     const char* cursor = g_state.suffixes;
+    const char* word;
     g_state.ioBuffer[0] = '.';
-    for (;;) {
-        while (*cursor == ' ' || *cursor == '\t')
-            cursor++;
-        if (*cursor == 0)
-            return;
-        const char* word = cursor;
-        while (*cursor != 0 && *cursor != ' ' && *cursor != '\t')
-            cursor++;
-        CopyBounded(g_state.ioBuffer + 1, sizeof g_state.ioBuffer - 1, word, (int)(cursor - word));
+    for (int length; (length = NextSuffix(cursor, word)) > 0;) {
+        CopyBounded(g_state.ioBuffer + 1, sizeof g_state.ioBuffer - 1, word, length);
         WriteText(HKEY_CLASSES_ROOT, g_state.ioBuffer, "", kFileType);
     }
 }

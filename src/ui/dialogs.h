@@ -1,4 +1,4 @@
-// The three dialogs, their placement and the progress bars.
+// The three dialogs and their placement.
 #ifndef UI_DIALOGS_H
 #define UI_DIALOGS_H
 
@@ -10,6 +10,5 @@ void NormaliseInstallDir(const char* typed, const char* currentDirectory, char c
 INT_PTR CALLBACK DirectoryDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK CopyDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK RegistrationDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-void DrawProgressBar(HWND dialog, WORD controlId, WORD percent);
 
 #endif

@@ -1,6 +1,5 @@
 // One progress bar, painted straight onto its bordered static control.
 #include "installer/state.h"
-#include "ui/dialogs.h"
 #include "ui/progress_bar.h"
 
 void DrawBarGrowth(HWND control, LONG shown, WORD percent)
@@ -34,14 +33,4 @@ void DrawBarGrowth(HWND control, LONG shown, WORD percent)
         PatBlt(dc, done + 4, 0, width - done - 4, height, WHITENESS);
     SelectObject(dc, previous);
     ReleaseDC(control, dc);
-}
-
-void DrawBarControl(HWND control, WORD percent)
-{
-    DrawBarGrowth(control, -1, percent);
-}
-
-void DrawProgressBar(HWND dialog, WORD controlId, WORD percent)
-{
-    DrawBarControl(GetDlgItem(dialog, controlId), percent);
 }

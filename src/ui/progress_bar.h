@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-void DrawBarControl(HWND control, WORD percent);
 // The bar at percent, on a control that shows the bar at `shown` percent as
 // this code drew it (-1: unknown, drawn whole).
 void DrawBarGrowth(HWND control, LONG shown, WORD percent);

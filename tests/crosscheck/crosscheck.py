@@ -8,7 +8,7 @@
   crosscheck.py links-to-wine SCENARIO...
       every shortcut file the stand-in writes in these scenarios, loaded by
       the shell link object under Wine: its fields equal the scenario dump's
-      (tools/lnkdump.py, which reads them with lnkinfo);
+      (harness/lnkdump.py, which reads them with lnkinfo);
   crosscheck.py from-wine SCENARIO
       SETUP.EXE under Wine, then regedit /E of the roots the scenario dumps
       read by the stand-in, and Wine's shortcut files read by the shell link

@@ -1,11 +1,15 @@
-// driver.exe [--timeout SECONDS] [--program PATH] SCENARIO TRANSCRIPT
-//   starts the program (D:\SETUP.EXE), plays the scenario's user and writes
-//   the transcript of what the program showed.
+// driver.exe [--timeout SECONDS] [--program PATH | --command LINE] [--also PATH]... SCENARIO TRANSCRIPT
+//   starts the program (D:\SETUP.EXE), or the command line (a program that
+//   starts the one to watch, such as Wine's list of installed programs),
+//   plays the scenario's user and writes the transcript of what the program
+//   and the programs it started showed. The programs of --also run beside
+//   it, unwatched, and are ended with it.
 // driver.exe --strings PATH
 //   checks the string table of the program file PATH.
 #include "driver.h"
 #include "actions.h"
 #include "hook_messages.h"
+#include <tlhelp32.h>
 #include <stdio.h>
 #include <string.h>
 #include <stdlib.h>
@@ -31,6 +35,10 @@ struct Player {
     int keysTaken;     // key messages the program took off its queue
     bool hooked;
     bool keysHooked;   // the program tells of the key messages it takes
+    // The program and the programs it started, whose windows are watched;
+    // handles of the latter, so that the run ends when the last one does.
+    std::set<DWORD> family;
+    std::vector<HANDLE> children;
 };
 
 Player* g_player;  // for the sink window, which hears the hook in the program
@@ -282,16 +290,16 @@ LRESULT CALLBACK SinkProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 {
     Player* player = g_player;
     if (message >= DRIVER_BOX_ICON && message <= DRIVER_BOX_ICON_LAST && player != NULL &&
-        (DWORD) lParam == player->process.dwProcessId) {
+        player->family.count((DWORD) lParam)) {
         NoteBoxIcon((HWND) wParam, (message - DRIVER_BOX_ICON) << 4);
         return 0;
     }
-    if (message == DRIVER_KEY_TAKEN && player != NULL && (DWORD) lParam == player->process.dwProcessId) {
+    if (message == DRIVER_KEY_TAKEN && player != NULL && player->family.count((DWORD) lParam)) {
         player->keysTaken++;
         return 0;
     }
     if ((message == DRIVER_WINDOW_SHOWN || message == DRIVER_TEXT_CHANGED) && player != NULL &&
-        (DWORD) lParam == player->process.dwProcessId) {
+        player->family.count((DWORD) lParam)) {
         HWND shown = (HWND) wParam;
         player->notices++;
         if (message == DRIVER_TEXT_CHANGED) {
@@ -341,9 +349,43 @@ HHOOK InstallHook(HHOOK* keyHook)
     return hook;
 }
 
+// Adds the processes that a member of the family started.
+void FindChildren(Player& player)
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return;
+    PROCESSENTRY32 entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+        if (player.family.count(entry.th32ProcessID) || !player.family.count(entry.th32ParentProcessID)) continue;
+        HANDLE child = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_INFORMATION | PROCESS_TERMINATE, FALSE, entry.th32ProcessID);
+        if (child == NULL) continue;
+        player.family.insert(entry.th32ProcessID);
+        player.children.push_back(child);
+    }
+    CloseHandle(snapshot);
+}
+
+bool ChildrenRunning(Player& player)
+{
+    for (HANDLE child : player.children)
+        if (WaitForSingleObject(child, 0) != WAIT_OBJECT_0) return true;
+    return false;
+}
+
+std::vector<SeenWindow> VisibleWindowsOfFamily(Player& player)
+{
+    std::vector<SeenWindow> windows;
+    for (DWORD id : player.family) {
+        std::vector<SeenWindow> more = VisibleWindowsOf(id);
+        windows.insert(windows.end(), more.begin(), more.end());
+    }
+    return windows;
+}
+
 void Poll(Player& player)
 {
-    std::vector<SeenWindow> windows = VisibleWindowsOf(player.process.dwProcessId);
+    std::vector<SeenWindow> windows = VisibleWindowsOfFamily(player);
     bool copyShown = false;
     for (const SeenWindow& seen : windows) {
         if (seen.kind == KindMain && player.mainWindow == NULL) {
@@ -365,7 +407,7 @@ void Poll(Player& player)
         }
     }
     // Only what was met can have changed the windows since they were listed.
-    if (met) windows = VisibleWindowsOf(player.process.dwProcessId);
+    if (met) windows = VisibleWindowsOfFamily(player);
     bool boxOpen = false, modalOpen = false;
     for (const SeenWindow& seen : windows) {
         if (seen.kind == KindBox) boxOpen = true;
@@ -380,7 +422,25 @@ std::string DirectoryOf(const std::string& path)
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
 }
 
-int Play(const char* program, const char* scenarioPath, const char* transcriptPath, DWORD timeoutMs, bool hooked)
+// Starts a program that runs beside the one under test, in C:\ as the
+// command is; NULL when it cannot.
+HANDLE StartBeside(const char* path)
+{
+    std::string commandLine = std::string("\"") + path + "\"";
+    STARTUPINFOA startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process;
+    if (!CreateProcessA(path, &commandLine[0], NULL, NULL, FALSE, 0, NULL, "C:\\", &startup, &process)) {
+        fprintf(stderr, "driver: cannot start %s (error %lu)\n", path, GetLastError());
+        return NULL;
+    }
+    WaitForInputIdle(process.hProcess, 5000);
+    CloseHandle(process.hThread);
+    return process.hProcess;
+}
+
+int Play(const char* program, const char* command, const std::vector<const char*>& also, const char* scenarioPath,
+         const char* transcriptPath, DWORD timeoutMs, bool hooked)
 {
     Player player = {};
     std::string error;
@@ -398,27 +458,37 @@ int Play(const char* program, const char* scenarioPath, const char* transcriptPa
     HHOOK hook = hooked ? InstallHook(&keyHook) : NULL;
     player.hooked = hook != NULL;
     player.keysHooked = keyHook != NULL;
-    std::string commandLine = std::string("\"") + program + "\"";
-    std::string directory = DirectoryOf(program);
+    std::vector<HANDLE> beside;
+    for (const char* path : also) {
+        HANDLE other = StartBeside(path);
+        if (other != NULL) beside.push_back(other);
+    }
+    std::string commandLine = command != NULL ? command : std::string("\"") + program + "\"";
+    std::string directory = command != NULL ? std::string("C:\\") : DirectoryOf(program);
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
-    if (!CreateProcessA(program, &commandLine[0], NULL, NULL, FALSE, 0, NULL, directory.c_str(), &startup,
-                        &player.process)) {
-        fprintf(stderr, "driver: cannot start %s (error %lu)\n", program, GetLastError());
+    if (!CreateProcessA(command != NULL ? NULL : program, &commandLine[0], NULL, NULL, FALSE, 0, NULL,
+                        directory.c_str(), &startup, &player.process)) {
+        fprintf(stderr, "driver: cannot start %s (error %lu)\n", command != NULL ? command : program, GetLastError());
+        for (HANDLE other : beside) TerminateProcess(other, 0);
         fclose(player.transcript);
         return 2;
     }
 
+    player.family.insert(player.process.dwProcessId);
+
     DWORD start = GetTickCount();
     int result = 0;
-    for (;;) {
-        if (WaitForSingleObject(player.process.hProcess, 0) == WAIT_OBJECT_0) {
+    for (int polls = 0;; polls++) {
+        if (command != NULL && polls % 10 == 0) FindChildren(player);
+        if (WaitForSingleObject(player.process.hProcess, 0) == WAIT_OBJECT_0 && !ChildrenRunning(player)) {
             DWORD code = 0;
             GetExitCodeProcess(player.process.hProcess, &code);
             Write(player, TranscriptExit((int) code));
             break;
         }
         if (GetTickCount() - start > timeoutMs) {
+            for (HANDLE child : player.children) TerminateProcess(child, 1);
             TerminateProcess(player.process.hProcess, 1);
             WaitForSingleObject(player.process.hProcess, 5000);
             Write(player, "! timeout");
@@ -435,6 +505,12 @@ int Play(const char* program, const char* scenarioPath, const char* transcriptPa
         fprintf(stderr, "driver: %d notices from the hook in the program\n", player.notices);
     }
     g_player = NULL;
+    for (HANDLE child : player.children) CloseHandle(child);
+    for (HANDLE other : beside) {
+        TerminateProcess(other, 0);
+        WaitForSingleObject(other, 5000);
+        CloseHandle(other);
+    }
     CloseHandle(player.process.hThread);
     CloseHandle(player.process.hProcess);
     fclose(player.transcript);
@@ -460,7 +536,8 @@ namespace {
 int Usage()
 {
     fprintf(stderr,
-            "usage: driver.exe [--timeout SECONDS] [--program PATH] [--no-hook] SCENARIO TRANSCRIPT\n"
+            "usage: driver.exe [--timeout SECONDS] [--program PATH | --command LINE] [--also PATH]... [--no-hook]\n"
+            "                  SCENARIO TRANSCRIPT\n"
             "       driver.exe --strings PATH\n");
     return 2;
 }
@@ -472,6 +549,8 @@ int main(int argc, char** argv)
     if (argc == 3 && strcmp(argv[1], "--strings") == 0) return CheckStringTable(argv[2]);
 
     const char* program = "D:\\SETUP.EXE";
+    const char* command = NULL;
+    std::vector<const char*> also;
     DWORD timeoutMs = 60000;
     // Without the hook the program runs untouched (the benchmark), but a
     // window that lives only milliseconds may be missed.
@@ -485,9 +564,13 @@ int main(int argc, char** argv)
             timeoutMs = (DWORD) atoi(argv[i + 1]) * 1000;
         else if (strcmp(argv[i], "--program") == 0)
             program = argv[i + 1];
+        else if (strcmp(argv[i], "--command") == 0)
+            command = argv[i + 1];
+        else if (strcmp(argv[i], "--also") == 0)
+            also.push_back(argv[i + 1]);
         else
             return Usage();
     }
     if (argc - i != 2) return Usage();
-    return Play(program, argv[i], argv[i + 1], timeoutMs, hooked);
+    return Play(program, command, also, argv[i], argv[i + 1], timeoutMs, hooked);
 }

@@ -194,9 +194,13 @@ int ParseAction(const std::string& line, ScenarioAction& action)
     return 1;
 }
 
+// A line break in a text is written {LF}, so that an event stays one line.
 std::string Quoted(const std::string& text1252)
 {
-    return "\"" + KUtf8Of1252(text1252) + "\"";
+    std::string text = KUtf8Of1252(text1252);
+    for (size_t at = text.find('\n'); at != std::string::npos; at = text.find('\n', at))
+        text.replace(at, 1, "{LF}");
+    return "\"" + text + "\"";
 }
 
 std::string RectText(int left, int top, int right, int bottom)

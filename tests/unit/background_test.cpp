@@ -6,12 +6,11 @@
 #include "bmp_fixture.h"
 #include "installer/state.h"
 #include "installer/steps.h"
-#include "scripted_user.h"
-#include "machine_fixture.h"
 #include "program_state.h"
 #include "script/text.h"
 #include "ui/background.h"
 #include "ui/tiling.h"
+#include "user_fixture.h"
 #include "wa_standin.h"
 
 namespace {
@@ -24,11 +23,11 @@ uint32_t Rgb(COLORREF color)
     return ((uint32_t)GetRValue(color) << 16) | ((uint32_t)GetGValue(color) << 8) | GetBValue(color);
 }
 
-class BackgroundTest : public ::testing::Test {
+class BackgroundTest : public UserTest {
 protected:
+    BackgroundTest() : UserTest("background-machine") {}
+
     HWND window = NULL;
-    TestMachine machine{"background-machine"};
-    ScriptedUser user{machine.path()};
 
     void SetUp() override
     {
@@ -74,15 +73,6 @@ protected:
                                  NULL, g_state.instance, NULL);
         ASSERT_NE(window, (HWND)NULL);
         UpdateWindow(window);
-    }
-
-    std::vector<std::string> Boxes() const
-    {
-        std::vector<std::string> boxes;
-        for (const std::string& line : user.Lines())
-            if (line.compare(0, 4, "box ") == 0)
-                boxes.push_back(line);
-        return boxes;
     }
 
     // Every client pixel must be what expected() says.
@@ -182,27 +172,35 @@ TEST_F(BackgroundTest, WithoutPictureTheClassBackgroundShows)
     ExpectPixels(50, 40, [](int, int) { return WorkspaceColor; });
 }
 
-TEST_F(BackgroundTest, UnreadablePictureLeavesTheClassBackground)
+// A picture that cannot be read or opened is named with its full path, and
+// the class background shows.
+TEST_F(BackgroundTest, UnreadableOrMissingPictureLeavesTheClassBackground)
 {
-    BmpFile file = MakeBmp(24, 10, 10);
-    file.bytes.resize(file.bytes.size() - 1);
-    ASSERT_TRUE(WriteWindowsFile((ProgramDirectory() + "CUT.BMP").c_str(), file.bytes));
-    strcpy(g_state.bitmapFile, "CUT.BMP");
-    ShowWindowOf(50, 40);
-    EXPECT_EQ(g_state.backgroundBitmap, (HBITMAP)NULL);
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"box \"Install\" error OK labels=OK owner=main \"Non può leggere \"" +
-                                                ProgramDirectory() + "CUT.BMP\" !\""});
-    ExpectPixels(50, 40, [](int, int) { return WorkspaceColor; });
-}
-
-TEST_F(BackgroundTest, MissingPictureIsNamedWithItsFullPath)
-{
-    strcpy(g_state.bitmapFile, "MANCA.BMP");
-    ShowWindowOf(50, 40);
-    EXPECT_EQ(g_state.backgroundBitmap, (HBITMAP)NULL);
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"box \"Install\" error OK labels=OK owner=main \"Non può aprire \"" +
-                                                ProgramDirectory() + "MANCA.BMP\" !\""});
-    ExpectPixels(50, 40, [](int, int) { return WorkspaceColor; });
+    BmpFile cut = MakeBmp(24, 10, 10);
+    cut.bytes.resize(cut.bytes.size() - 1);
+    struct Case {
+        const char* name;
+        const BmpFile* file;  // NULL: no such file
+        const char* message;
+    } cases[] = {
+        {"CUT.BMP", &cut, "Non può leggere"},
+        {"MANCA.BMP", NULL, "Non può aprire"},
+    };
+    for (const Case& c : cases) {
+        user.Play("");
+        if (c.file != NULL) {
+            ASSERT_TRUE(WriteWindowsFile((ProgramDirectory() + c.name).c_str(), c.file->bytes));
+        }
+        strcpy(g_state.bitmapFile, c.name);
+        ShowWindowOf(50, 40);
+        EXPECT_EQ(g_state.backgroundBitmap, (HBITMAP)NULL) << c.name;
+        EXPECT_EQ(Boxes(), std::vector<std::string>{"box \"Install\" error OK labels=OK owner=main \"" +
+                                                    std::string(c.message) + " \"" + ProgramDirectory() + c.name +
+                                                    "\" !\""});
+        ExpectPixels(50, 40, [](int, int) { return WorkspaceColor; });
+        DestroyWindow(window);
+        window = NULL;
+    }
 }
 
 TEST_F(BackgroundTest, LongPictureNameIsCutAt127Characters)

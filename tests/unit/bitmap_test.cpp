@@ -3,9 +3,8 @@
 #include <stdlib.h>
 #include <functional>
 #include "bmp_fixture.h"
-#include "scripted_user.h"
-#include "machine_fixture.h"
 #include "ui/background.h"
+#include "user_fixture.h"
 #include "wa_standin.h"
 
 namespace {
@@ -15,11 +14,11 @@ const char* const ReadFailure = "box \"Install\" error OK labels=OK owner=none \
 const char* const BitmapFailure =
     "box \"Install\" information OK labels=OK owner=none \"C:\\SFONDO.BMP: creazione di bitmap impossibile !\"";
 
-class BitmapFileTest : public ::testing::Test {
+class BitmapFileTest : public UserTest {
 protected:
+    BitmapFileTest() : UserTest("bitmap-machine") {}
+
     HDC screen = NULL;
-    TestMachine machine{"bitmap-machine"};
-    ScriptedUser user{machine.path()};
 
     void SetUp() override
     {
@@ -41,16 +40,6 @@ protected:
     {
         EXPECT_TRUE(WriteWindowsFile(PicturePath, bytes));
         return LoadPath(PicturePath, width, height);
-    }
-
-    // The message boxes the user saw during the last load.
-    std::vector<std::string> Boxes() const
-    {
-        std::vector<std::string> boxes;
-        for (const std::string& line : user.Lines())
-            if (line.compare(0, 4, "box ") == 0)
-                boxes.push_back(line);
-        return boxes;
     }
 };
 
@@ -171,16 +160,21 @@ TEST_F(BitmapFileTest, PicturesWithoutExtent)
     }
 }
 
-TEST_F(BitmapFileTest, EmptyPathGivesNoBitmapAndNoMessage)
+// No picture named is no picture and no message; a missing one is
+// reported with its path.
+TEST_F(BitmapFileTest, EmptyPathOrMissingFileGivesNoBitmap)
 {
-    EXPECT_EQ(LoadPath(""), (HBITMAP)NULL);
-    EXPECT_EQ(Boxes(), std::vector<std::string>());
-}
-
-TEST_F(BitmapFileTest, MissingFileIsReportedWithItsPath)
-{
-    EXPECT_EQ(LoadPath("C:\\NONE.BMP"), (HBITMAP)NULL);
-    EXPECT_EQ(Boxes(), std::vector<std::string>{"box \"Install\" error OK labels=OK owner=none \"Non può aprire \"C:\\NONE.BMP\" !\""});
+    struct Case {
+        const char* path;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"", {}},
+        {"C:\\NONE.BMP", {"box \"Install\" error OK labels=OK owner=none \"Non può aprire \"C:\\NONE.BMP\" !\""}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(LoadPath(c.path), (HBITMAP)NULL) << c.path;
+        EXPECT_EQ(Boxes(), c.boxes) << c.path;
+    }
 }
 
 // The file header, the information block and the pixels come in three

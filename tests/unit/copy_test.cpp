@@ -9,6 +9,7 @@
 #include "installer/startup.h"
 #include "script/script.h"
 #include "resource.h"
+#include "file_bytes.h"
 #include "machine_fixture.h"
 #include "program_state.h"
 #include "scripted_user.h"
@@ -54,20 +55,6 @@ static void WriteBytes(const char* path, const std::string& bytes)
     if (!bytes.empty())
         WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, NULL);
     CloseHandle(file);
-}
-
-static std::string ReadBytes(const char* path)
-{
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-    if (file == INVALID_HANDLE_VALUE)
-        return "<absent>";
-    std::string bytes;
-    char buffer[4096];
-    DWORD count = 0;
-    while (ReadFile(file, buffer, sizeof buffer, &count, NULL) && count > 0)
-        bytes.append(buffer, count);
-    CloseHandle(file);
-    return bytes;
 }
 
 static std::string Pattern(int size)
@@ -142,7 +129,7 @@ TEST_F(CopyEngine, OneChunkStepPerChunkAndAShortReadToFinish)
         std::vector<int> expected(1, IDC_COPY_FILE);
         expected.insert(expected.end(), c.progressCommands, IDC_COPY_FILE_PCT);
         EXPECT_EQ(expected, s_dialogCommands) << c.size;
-        EXPECT_TRUE(ReadBytes("C:\\TARGET\\SOURCE.BIN") == bytes) << c.size;
+        EXPECT_TRUE(FileBytes("C:\\TARGET\\SOURCE.BIN") == bytes) << c.size;
         EXPECT_EQ(c.size, g_state.totalDone);
         EXPECT_EQ(0, g_state.errorCount);
     }
@@ -155,7 +142,7 @@ TEST_F(CopyEngine, ALongerOldTargetEndsWithExactlyTheSourceBytes)
     WriteBytes("C:\\TARGET\\OLD.TXT", std::string(30000, 'o'));
     WriteBytes("C:\\MEDIUM\\OLD.TXT", Pattern(10000));
     CopyOneFile("OLD.TXT");
-    EXPECT_TRUE(ReadBytes("C:\\TARGET\\OLD.TXT") == Pattern(10000));
+    EXPECT_TRUE(FileBytes("C:\\TARGET\\OLD.TXT") == Pattern(10000));
 }
 
 TEST_F(CopyEngine, TheTargetCarriesTheSourceTimes)
@@ -276,7 +263,7 @@ TEST_F(CopyEngine, NamesBesideTheTargetAreNeverTouched)
             std::string label = std::string(version) + " " + (c.target ? c.target : "-") + " " +
                                 (c.temporary ? c.temporary : "-") + " " + (c.aside ? c.aside : "-");
             std::string before = c.target ? (std::string(c.target) == "new" ? fresh : c.target) : "<absent>";
-            EXPECT_TRUE(ReadBytes(names[0]) == (c.copyFails ? before : fresh)) << label;
+            EXPECT_TRUE(FileBytes(names[0]) == (c.copyFails ? before : fresh)) << label;
             for (int i = 1; i < 3; i++) {
                 std::string what = held[i] ? held[i] : "";
                 DWORD attributes = GetFileAttributesA(names[i]);
@@ -286,7 +273,7 @@ TEST_F(CopyEngine, NamesBesideTheTargetAreNeverTouched)
                     EXPECT_TRUE(attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
                         << label << " " << names[i];
                 else {
-                    EXPECT_TRUE(ReadBytes(names[i]) == (what == "new" ? fresh : what)) << label << " " << names[i];
+                    EXPECT_TRUE(FileBytes(names[i]) == (what == "new" ? fresh : what)) << label << " " << names[i];
                     EXPECT_EQ(what == "readonly", (attributes & FILE_ATTRIBUTE_READONLY) != 0) << label;
                 }
             }
@@ -317,8 +304,8 @@ TEST_F(CopyEngine, AnEarlierEntryNamedLikeATemporaryStays)
     WriteBytes("C:\\MEDIUM\\A.TXT", "first");
     WriteBytes("C:\\MEDIUM\\B.TXT", "second");
     CopyOneFile("P.TXT~;A.TXT\r\nG=P.TXT;B.TXT");
-    EXPECT_EQ("first", ReadBytes("C:\\TARGET\\P.TXT~"));
-    EXPECT_EQ("second", ReadBytes("C:\\TARGET\\P.TXT"));
+    EXPECT_EQ("first", FileBytes("C:\\TARGET\\P.TXT~"));
+    EXPECT_EQ("second", FileBytes("C:\\TARGET\\P.TXT"));
     EXPECT_EQ(0, g_state.errorCount);
 }
 
@@ -342,16 +329,13 @@ TEST_F(CopyEngine, ASourceGoneSinceStartUpGetsOneBox)
         ScriptedUser user(machine.path());
         user.Play(std::string("box OK\nbox ") + answer);
         CopyOneFile("C.TXT\r\nA=A.TXT\r\nB=B.TXT", StartUpThenMediumGone);
-        std::vector<std::string> boxes;
-        for (const std::string& line : user.Lines())
-            if (line.compare(0, 4, "box ") == 0)
-                boxes.push_back(line);
+        std::vector<std::string> boxes = user.Boxes();
         ASSERT_EQ(2u, boxes.size()) << answer;
         EXPECT_NE(std::string::npos, boxes[0].find("C:\\MEDIUM\\C.TXT")) << boxes[0];
         EXPECT_EQ(0u, boxes[1].find("box \"Install\" error OK+Cancel")) << boxes[1];
         EXPECT_NE(std::string::npos, boxes[1].find("C:\\MEDIUM\\A.TXT")) << boxes[1];
         bool cancelled = std::string(answer) == "Cancel";
-        EXPECT_EQ(cancelled ? "<absent>" : "b", ReadBytes("C:\\TARGET\\B.TXT")) << answer;
+        EXPECT_EQ(cancelled ? "<absent>" : "b", FileBytes("C:\\TARGET\\B.TXT")) << answer;
         EXPECT_EQ(3, g_state.errorCount) << answer;   // C.TXT at start-up and in the copy, A.TXT
         DeleteFileA("C:\\TARGET\\B.TXT");
     }
@@ -372,7 +356,7 @@ TEST_F(CopyEngine, ASourcePathThatWouldBeCutIsNeverOpened)
         g_state.dirEnd = 250;
         SumSourceSizes();
     });
-    EXPECT_EQ("<absent>", ReadBytes("C:\\TARGET\\LEGGIMI.TXT"));
+    EXPECT_EQ("<absent>", FileBytes("C:\\TARGET\\LEGGIMI.TXT"));
     std::vector<std::string> lines = user.Lines();
     ASSERT_FALSE(lines.empty());
     EXPECT_TRUE(user.Saw("box \"Install\" information OK labels=OK owner=none \"Non pu\xC3\xB2 aprire \"LEGGIMI.TXT\" !\""))

@@ -10,9 +10,37 @@
 #include "installer/state.h"
 #include "machine_fixture.h"
 #include "program_state.h"
+#include "scripted_user.h"
 #include "test_window.h"
 #include "ui/dialogs.h"
 #include "wa_standin.h"
+
+// The dialog procedure under watch, the button and edit box it watches, and
+// what the box held when the button was pressed.
+struct BoxWatch {
+    DLGPROC procedure;
+    int button;
+    int edit;
+    std::string text;
+};
+
+inline BoxWatch& Watched()
+{
+    static BoxWatch watch;
+    return watch;
+}
+
+// Reads the box before the watched procedure takes the button's command.
+inline INT_PTR CALLBACK WatchingDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    BoxWatch& watch = Watched();
+    if (message == WM_COMMAND && LOWORD(wParam) == watch.button) {
+        char text[400];
+        GetDlgItemTextA(dialog, watch.edit, text, sizeof text);
+        watch.text = text;
+    }
+    return watch.procedure(dialog, message, wParam, lParam);
+}
 
 class DialogTest : public ::testing::Test {
 protected:
@@ -51,6 +79,23 @@ protected:
         MSG message;
         while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) {
         }
+    }
+
+    // The user plays the actions in the modal dialog of that template.
+    INT_PTR RunDialog(ScriptedUser& user, const char* templateName, DLGPROC procedure, const std::string& actions)
+    {
+        user.Play(actions);
+        return DialogBoxParamA(g_state.instance, templateName, mainWindow, procedure, 0);
+    }
+
+    // Runs the dialog TEMPLATE with PROCEDURE; boxText gets what the edit
+    // box EDIT held when BUTTON was pressed, before the dialog took it.
+    INT_PTR RunWatchingBox(const char* templateName, DLGPROC procedure, int button, int edit, std::string& boxText)
+    {
+        Watched() = {procedure, button, edit, ""};
+        INT_PTR result = DialogBoxParamA(g_state.instance, templateName, mainWindow, WatchingDlgProc, 0);
+        boxText = Watched().text;
+        return result;
     }
 
     static std::string ItemText(HWND dialog, int id)

@@ -80,8 +80,7 @@ class DirectoryDialogTest : public DialogTest {
 protected:
     INT_PTR Run(ScriptedUser& user, const std::string& actions)
     {
-        user.Play(actions);
-        return DialogBoxParamA(g_state.instance, "Directory", mainWindow, DirectoryDlgProc, 0);
+        return RunDialog(user, "Directory", DirectoryDlgProc, actions);
     }
 
     static void RemoveProgramFilesDir()
@@ -102,11 +101,7 @@ TEST_F(DirectoryDialogTest, ProposesTheSystemsProgramDirectory)
     EXPECT_STREQ("C:\\Programmi\\Scrivex", g_state.installDir);
     EXPECT_EQ("\"Installa Scrivex nella directory:\"", user.Control(IDC_DIR_PROMPT));
     EXPECT_EQ("\"C:\\Programmi\\Scrivex\"", user.Control(IDC_DIR_EDIT));
-    bool captioned = false;
-    for (const std::string& line : user.Lines())
-        if (line.compare(0, 44, "dialog Directory \"Installazione di Scrivex\" ") == 0)
-            captioned = true;
-    EXPECT_TRUE(captioned);
+    EXPECT_TRUE(user.SawLineStarting("dialog Directory \"Installazione di Scrivex\" "));
 }
 
 TEST_F(DirectoryDialogTest, WithoutTheRegistryValueTheScriptsDefaultStays)
@@ -221,26 +216,14 @@ TEST_F(DirectoryDialogTest, ACurrentDirectoryTooLongToDeliverCountsAsItsDrivesRo
     EXPECT_STREQ("C:\\Scrivex", g_state.installDir);
 }
 
-// What the edit box holds when "&Installa" is pressed.
-static std::string s_boxText;
-
-static INT_PTR CALLBACK WatchingDirectoryDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_COMMAND && LOWORD(wParam) == IDC_DIR_INSTALL) {
-        char text[400];
-        GetDlgItemTextA(dialog, IDC_DIR_EDIT, text, sizeof text);
-        s_boxText = text;
-    }
-    return DirectoryDlgProc(dialog, message, wParam, lParam);
-}
-
 TEST_F(DirectoryDialogTest, TheBoxTakes259CharactersAndTheDirectoryItsFirst127)
 {
     std::string typed = "E:\\" + std::string(297, 'x');
     ScriptedUser user(machineDir);
     user.Play("type 257 " + typed + "\npress 259");
-    EXPECT_EQ(IDC_DIR_INSTALL,
-              DialogBoxParamA(g_state.instance, "Directory", mainWindow, WatchingDirectoryDlgProc, 0));
-    EXPECT_EQ(typed.substr(0, 259), s_boxText);
+    // What the edit box holds when "&Installa" is pressed.
+    std::string boxText;
+    EXPECT_EQ(IDC_DIR_INSTALL, RunWatchingBox("Directory", DirectoryDlgProc, IDC_DIR_INSTALL, IDC_DIR_EDIT, boxText));
+    EXPECT_EQ(typed.substr(0, 259), boxText);
     EXPECT_EQ(typed.substr(0, 127), std::string(g_state.installDir));
 }

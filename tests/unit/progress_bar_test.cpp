@@ -1,9 +1,10 @@
 // The progress bar as it appears on the Copy dialog's bar control.
 #include "bar_pixels.h"
 #include "dialog_fixture.h"
-#include "ui/dialogs.h"
+#include "ui/progress_bar.h"
 #include "resource.h"
 
+// Each bar drawn whole (-1: as the Copy dialog draws a bar it cannot trust).
 class ProgressBarTest : public CopyDialogOpenTest {
 };
 
@@ -22,7 +23,7 @@ TEST_F(ProgressBarTest, PiecesOnAHundredPixelBar)
         {0, BarOf(0, 1, 3, 96)},  // a full bar is wiped again
     };
     for (const Case& c : cases) {
-        DrawProgressBar(dialog, IDC_COPY_FILE_BAR, c.percent);
+        DrawBarGrowth(GetDlgItem(dialog, IDC_COPY_FILE_BAR), -1, c.percent);
         EXPECT_EQ(c.columns, BarColumns(dialog, IDC_COPY_FILE_BAR)) << c.percent << " %";
     }
 }
@@ -38,7 +39,7 @@ TEST_F(ProgressBarTest, ScalesToTheControlsOwnWidth)
     };
     for (const Case& c : cases) {
         SetBarWidth(dialog, IDC_COPY_TOTAL_BAR, c.width);
-        DrawProgressBar(dialog, IDC_COPY_TOTAL_BAR, c.percent);
+        DrawBarGrowth(GetDlgItem(dialog, IDC_COPY_TOTAL_BAR), -1, c.percent);
         std::string expected = BarOf(c.blue, 1, 3, c.width - c.blue - 4).substr(0, c.width);
         EXPECT_EQ(expected, BarColumns(dialog, IDC_COPY_TOTAL_BAR)) << c.width << " px at " << c.percent << " %";
     }
@@ -50,7 +51,7 @@ TEST_F(ProgressBarTest, TheTemplatesBarIsPaintedEdgeToEdge)
     RECT client;
     GetClientRect(GetDlgItem(dialog, IDC_COPY_FILE_BAR), &client);
     ASSERT_GT(client.right, 100);
-    DrawProgressBar(dialog, IDC_COPY_FILE_BAR, 25);
+    DrawBarGrowth(GetDlgItem(dialog, IDC_COPY_FILE_BAR), -1, 25);
     int blue = 25 * client.right / 100;
     EXPECT_EQ(BarOf(blue, 1, 3, client.right - blue - 4), BarColumns(dialog, IDC_COPY_FILE_BAR));
     // the other bar is left alone

@@ -263,11 +263,7 @@ TEST_F(RegisterTest, FailedWritesAreNeitherShownNorCounted)
     EXPECT_EQ(Sz("txtfile"), Value(HKEY_CLASSES_ROOT, ".log", ""));
     EXPECT_EQ(0, g_state.errorCount);
     // The question, the dialog and the final report are all the user sees.
-    int boxes = 0;
-    for (const std::string& line : user_->Lines())
-        if (line.compare(0, 4, "box ") == 0)
-            boxes++;
-    EXPECT_EQ(2, boxes);
+    EXPECT_EQ(2u, user_->Boxes().size());
     EXPECT_TRUE(user_->Saw(kQuestionBox));
     EXPECT_EQ(openAtStart_, WaRegistryOpenHandles());
 }

@@ -8,8 +8,7 @@ class RegistrationDialogTest : public DialogTest {
 protected:
     INT_PTR Run(ScriptedUser& user, const std::string& actions)
     {
-        user.Play(actions);
-        return DialogBoxParamA(g_state.instance, "Registration", mainWindow, RegistrationDlgProc, 0);
+        return RunDialog(user, "Registration", RegistrationDlgProc, actions);
     }
 };
 
@@ -20,11 +19,7 @@ TEST_F(RegistrationDialogTest, ShowsTheListUnderTheInstallersTitle)
     EXPECT_EQ(IDYES, Run(user, "key enter"));
     EXPECT_EQ("\"txt ini\tlog\"", user.Control(IDC_REG_TYPES));
     EXPECT_STREQ("txt ini\tlog", g_state.suffixes);
-    bool captioned = false;
-    for (const std::string& line : user.Lines())
-        if (line.compare(0, 47, "dialog Registration \"Installazione di Scrivex\" ") == 0)
-            captioned = true;
-    EXPECT_TRUE(captioned);
+    EXPECT_TRUE(user.SawLineStarting("dialog Registration \"Installazione di Scrivex\" "));
 }
 
 TEST_F(RegistrationDialogTest, OnlyYesTakesTheEditedList)
@@ -47,20 +42,6 @@ TEST_F(RegistrationDialogTest, OnlyYesTakesTheEditedList)
     }
 }
 
-// What the edit box holds when "&Si" is pressed, read before the dialog
-// takes it.
-static std::string s_boxText;
-
-static INT_PTR CALLBACK WatchingRegistrationDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_COMMAND && LOWORD(wParam) == IDYES) {
-        char text[400];
-        GetDlgItemTextA(dialog, IDC_REG_TYPES, text, sizeof text);
-        s_boxText = text;
-    }
-    return RegistrationDlgProc(dialog, message, wParam, lParam);
-}
-
 TEST_F(RegistrationDialogTest, TheBoxTakesAtMost127CharactersAndAllOfThemArrive)
 {
     std::string typed;
@@ -68,7 +49,9 @@ TEST_F(RegistrationDialogTest, TheBoxTakesAtMost127CharactersAndAllOfThemArrive)
         typed += "e" + std::to_string(i % 10) + " ";  // 150 characters
     ScriptedUser user(machineDir);
     user.Play("type 257 " + typed + "\npress 6");
-    EXPECT_EQ(IDYES, DialogBoxParamA(g_state.instance, "Registration", mainWindow, WatchingRegistrationDlgProc, 0));
-    EXPECT_EQ(typed.substr(0, 127), s_boxText);
+    // What the edit box holds when "&Si" is pressed.
+    std::string boxText;
+    EXPECT_EQ(IDYES, RunWatchingBox("Registration", RegistrationDlgProc, IDYES, IDC_REG_TYPES, boxText));
+    EXPECT_EQ(typed.substr(0, 127), boxText);
     EXPECT_EQ(typed.substr(0, 127), std::string(g_state.suffixes));
 }

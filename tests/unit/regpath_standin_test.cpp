@@ -8,8 +8,6 @@
 #include <string.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 #include "platform/regpath.h"
@@ -46,14 +44,6 @@ bool KeyExists(HKEY root, const char* path)
         return false;
     RegCloseKey(key);
     return true;
-}
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 class RegPathStandInTest : public ::testing::Test {
@@ -233,7 +223,7 @@ TEST_F(RegPathStandInTest, RegistryFileSurvivesAKillDuringWrites)
         waitpid(child, &status, 0);
 
         // Always a whole tree: each write went in complete or not at all.
-        std::string text = ReadFile(file);
+        std::string text = HostFileText(file);
         ASSERT_EQ(0u, text.compare(0, 10, "REGEDIT4\r\n")) << round;
         ASSERT_GE(text.size(), 4u);
         EXPECT_EQ("\r\n\r\n", text.substr(text.size() - 4)) << round;

@@ -56,10 +56,28 @@ public:
         return found;
     }
 
+    // The message boxes' lines among them.
+    std::vector<std::string> Boxes() const
+    {
+        std::vector<std::string> boxes;
+        for (const std::string& line : Lines())
+            if (line.compare(0, 4, "box ") == 0)
+                boxes.push_back(line);
+        return boxes;
+    }
+
     bool Saw(const std::string& line) const
     {
         for (const std::string& l : Lines())
             if (l == line)
+                return true;
+        return false;
+    }
+
+    bool SawLineStarting(const std::string& start) const
+    {
+        for (const std::string& l : Lines())
+            if (l.compare(0, start.size(), start) == 0)
                 return true;
         return false;
     }

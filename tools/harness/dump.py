@@ -6,15 +6,18 @@ import subprocess
 import sys
 import zlib
 
-from harness import HERE, regfiles
+from harness import HERE, regfiles, uninstall
 
 
 class Machine:
     """What a platform gives the dump: drive folders and a registry reader."""
 
-    def __init__(self, drives, read_value):
+    def __init__(self, drives, read_value, before=None, state=None):
         self.drives = drives  # letter (upper case) -> host folder
         self.read_value = read_value  # (root, key, name) -> text or None
+        # The machine's files and values before the run and now (uninstall.py).
+        self.before = before
+        self.state = state
         self.listings = {}  # host folder -> {name folded: names}; the machine is done changing
 
     def names(self, folder):
@@ -188,6 +191,10 @@ def dump_lines(scenario, machine):
             lines += dump_reg(machine, args)
         elif directive == "dump-lnk":
             lines += dump_lnk(machine, args)
+        elif directive == "dump-changes" and machine.before is not None:
+            lines += uninstall.changes(machine.before, machine.state())
+        elif directive == "dump-pending" and machine.state is not None:
+            lines += uninstall.pending(machine, args, machine.state())
         else:
             lines.append("! unknown dump directive %s" % directive)
     return lines

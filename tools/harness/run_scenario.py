@@ -19,7 +19,7 @@ import stat
 import subprocess
 import sys
 
-from harness import dump, fresh_machine, regfiles, scenario_file, wine_machine
+from harness import dump, fresh_machine, regfiles, scenario_file, uninstall, wine_machine
 
 RUN_SECONDS = 60
 
@@ -108,12 +108,22 @@ def run_linux(scenario, args, work):
     medium = os.path.join(machine, "D") if scenario.medium_folder else os.path.join(work, "medium")
     program = os.path.join(args.build_linux, "SETUP.EXE")
     lay_out_medium(scenario, medium, [args.build_linux, args.build_windows], program)
-    return play_linux(scenario, medium, machine, os.path.abspath(args.scenario), os.path.join(work, "transcript.txt"))
+    # The stand-in knows Windows 95 and NT 4.0; XP is Wine's alone. As Wine
+    # set to NT 4.0 does, it keeps the scenario's machine and its C:\WINDOWS.
+    env = None
+    if args.windows_version:
+        env = dict(os.environ, WINAPI_VERSION=args.windows_version, WINAPI_WINDIR="C:\\WINDOWS")
+    return play_linux(scenario, medium, machine, os.path.abspath(args.scenario), os.path.join(work, "transcript.txt"),
+                      env=env, purgex=os.path.join(args.build_linux, "Purgex.exe"))
 
 
-def play_linux(scenario, medium, machine, scenario_path, transcript, env=None, program="SETUP.EXE"):
+def play_linux(scenario, medium, machine, scenario_path, transcript, env=None, program="SETUP.EXE", purgex=None):
     """The medium's SETUP.EXE on a new machine folder, the user's actions
-    taken from scenario_path; the transcript and the dump."""
+    taken from scenario_path; the transcript and the dump. With an uninstall
+    step, the uninstall entry then runs as the Linux build `purgex`."""
+    if scenario.uninstall:
+        scenario_path, uninstall_part = uninstall.split_scenario(scenario_path, os.path.dirname(transcript),
+                                                                 scenario.running)
     os.makedirs(machine, exist_ok=True)
     drives = {"C": os.path.join(machine, "C"), "D": medium}
     for letter, size in scenario.drives:
@@ -121,12 +131,13 @@ def play_linux(scenario, medium, machine, scenario_path, transcript, env=None, p
         os.makedirs(drives[letter])
     other_machine = scenario.machine != fresh_machine.DEFAULT.name
     if (scenario.machine_dirs or scenario.machine_files or scenario.machine_regs or scenario.machine_reg_deletes or
-            scenario.medium_folder or scenario.drives or other_machine):
+            scenario.medium_folder or scenario.drives or other_machine or scenario.uninstall):
         # No longer an empty machine: lay out the fresh system's folders too.
         lay_out_fresh_folders(os.path.join(machine, "C"), "WINDOWS", scenario.machine)
         lay_out_drive_c(scenario, os.path.join(machine, "C"), "WINDOWS")
-    if scenario.machine_regs or scenario.machine_reg_deletes or other_machine:
+    if scenario.machine_regs or scenario.machine_reg_deletes or other_machine or scenario.uninstall:
         regfiles.write_regedit4(os.path.join(machine, "registry.reg"), regfiles.starting_values(scenario))
+    before = uninstall.linux_state(machine)
 
     env = dict(env or os.environ, WINAPI_MACHINE=machine, WINAPI_SCENARIO=scenario_path,
                WINAPI_TRANSCRIPT=transcript)
@@ -155,7 +166,11 @@ def play_linux(scenario, medium, machine, scenario_path, transcript, env=None, p
                                                   fresh_machine.MACHINES[scenario.machine])
         return regfiles.find_value(sections, regfiles.regedit4_key(root, key), name)
 
-    machine_view = dump.Machine(drives, read_value)
+    machine_view = dump.Machine(drives, read_value, before, lambda: uninstall.linux_state(machine))
+    if scenario.uninstall and code is not None:
+        lines += uninstall.run_linux(scenario, machine_view, purgex, uninstall_part, env,
+                                     os.path.join(os.path.dirname(transcript), "uninstall-transcript.txt"),
+                                     RUN_SECONDS)
     return lines + dump.dump_lines(scenario, machine_view)
 
 
@@ -170,6 +185,10 @@ def run_wine(scenario, args, work):
     lay_out_fresh_folders(drive_c, "windows", scenario.machine)
     lay_out_drive_c(scenario, drive_c, "windows")
     regfiles.lay_out_wine_registry(prefix, scenario)
+    before = uninstall.wine_state(prefix)
+    scenario_path = os.path.abspath(args.scenario)
+    if scenario.uninstall:
+        scenario_path, uninstall_part = uninstall.split_scenario(scenario_path, work)
     drives = {"C": drive_c, "D": medium}
     mounted = []
     try:
@@ -188,14 +207,23 @@ def run_wine(scenario, args, work):
 
         transcript = os.path.join(work, "transcript.txt")
         program = "D:\\" + (scenario.medium_folder + "\\" if scenario.medium_folder else "") + "SETUP.EXE"
-        lines = wine_machine.run_driver(prefix, os.path.join(build, "driver.exe"), os.path.abspath(args.scenario),
+        lines = wine_machine.run_driver(prefix, os.path.join(build, "driver.exe"), scenario_path,
                                         transcript, RUN_SECONDS, program=program)
 
         def read_value(root, key, name):
             file_name, full = regfiles.wine_location(root, key)
             return regfiles.find_value(regfiles.read_wine(prefix, file_name), full, name)
 
-        machine_view = dump.Machine(drives, read_value)
+        if scenario.uninstall and lines and lines[-1].startswith("exit "):
+            uninstall.change_machine(scenario, dump.Machine(drives, read_value))
+            # As a user does it: from the list of installed programs.
+            lines.append("uninstall %s: %s" % (scenario.uninstall, uninstall.uninstall_string(read_value,
+                                                                                            scenario.uninstall)))
+            lines += wine_machine.run_driver(prefix, os.path.join(build, "driver.exe"), uninstall_part,
+                                             os.path.join(work, "uninstall-transcript.txt"), RUN_SECONDS,
+                                             command="uninstaller --remove " + scenario.uninstall,
+                                             also=scenario.running)
+        machine_view = dump.Machine(drives, read_value, before, lambda: uninstall.wine_state(prefix))
         lines += dump.dump_lines(scenario, machine_view)
     finally:
         for folder in mounted:
@@ -240,6 +268,11 @@ def main():
     if got is None:
         return 2
     expected_path = os.path.splitext(args.scenario)[0] + ".expected"
+    # What differs on NT by design (the self-removal's list, NT's own text
+    # file commands) is in NAME.nt.expected, for the runs on NT versions.
+    nt_expected = os.path.splitext(args.scenario)[0] + ".nt.expected"
+    if args.windows_version in ("nt40", "winxp") and os.path.exists(nt_expected):
+        expected_path = nt_expected
     expected = None
     if os.path.exists(expected_path):
         with open(expected_path, encoding="utf-8") as handle:
@@ -254,6 +287,8 @@ def main():
         if got is None:
             return 2
     if args.update:
+        if args.windows_version in ("nt40", "winxp") and expected != got:
+            expected_path = nt_expected  # NT's own outcome, beside the one of Windows 95
         with open(expected_path, "w", encoding="utf-8") as handle:
             handle.write(got)
         print("wrote %s" % expected_path)

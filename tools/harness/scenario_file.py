@@ -49,6 +49,9 @@ class Scenario:
         self.machine_regs = []  # (root, key, name, text)
         self.machine_reg_deletes = []  # (root, key, name)
         self.dumps = []  # (directive, args...)
+        self.uninstall = None  # uninstall NAME: the entry run after the setup run
+        self.between = []  # ("delete", path) or ("append", path, text): done before the uninstall run
+        self.running = []  # machine-run: programs running while the uninstaller runs
 
     def script_text(self):
         """The SETUP.INF the scenario writes, or None."""
@@ -156,6 +159,24 @@ def parse(path):
                                                              directive == "machine-reg-expand"))
         elif directive == "machine-reg-delete":
             scenario.machine_reg_deletes.append(split_reg_path(rest_after(line, 1), number))
+        elif directive == "uninstall":
+            if len(args) != 1 or scenario.uninstall is not None:
+                raise ScenarioError("line %d: one uninstall NAME" % number)
+            scenario.uninstall = args[0]
+        elif directive == "machine-run":
+            if scenario.uninstall is None:
+                raise ScenarioError("line %d: machine-run comes after uninstall" % number)
+            scenario.running.append(rest_after(line, 1))
+        elif directive in ("machine-delete", "machine-append"):
+            if scenario.uninstall is None:
+                raise ScenarioError("line %d: %s comes after uninstall" % (number, directive))
+            if directive == "machine-delete":
+                scenario.between.append(("delete", rest_after(line, 1)))
+            else:
+                path, bar, text = rest_after(line, 1).partition("|")
+                if not bar:
+                    raise ScenarioError("line %d: machine-append C:\\PATH|TEXT" % number)
+                scenario.between.append(("append", path, expand_keys(text)))
         elif directive.startswith("dump-"):
             scenario.dumps.append((directive, rest_after(line, 1)))
         # fault lines and the user's actions are read by the program side.

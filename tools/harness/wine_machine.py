@@ -99,9 +99,15 @@ def run_in_prefix(prefix, program_args, seconds, keep_display=False):
         return None
 
 
-def run_driver(prefix, driver, scenario, transcript, seconds, keep_display=False, program=None):
-    """The driver's transcript lines; the driver keeps its own time limit."""
+def run_driver(prefix, driver, scenario, transcript, seconds, keep_display=False, program=None, command=None,
+               also=()):
+    """The driver's transcript lines; the driver keeps its own time limit.
+    With command, the driver starts that command line instead of a program;
+    the programs `also` run beside it, started first."""
     extra = ["--program", program] if program else []
+    extra += ["--command", command] if command else []
+    for other in also:
+        extra += ["--also", other]
     code = run_in_prefix(prefix, [driver, "--timeout", str(seconds)] + extra + [windows_path(scenario),
                                   windows_path(transcript)], seconds + 60, keep_display)
     lines = []

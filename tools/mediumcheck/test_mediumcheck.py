@@ -494,9 +494,11 @@ class SampleMedium(unittest.TestCase):
         self.assertEqual(code, 0, out + err)
         self.assertEqual(lines[-1], "Result: clean")
         self.assertIn("  none", lines)
-        self.assertIn('  size line: "Questa installazione richiede 210 Kb."  (%d bytes)' % sum(
-            os.path.getsize(os.path.join(sample_medium(), n))
-            for n in ("Scrivex.exe", "LEGGIMI.TXT", "LETTERA.TXT", "Purgex.exe")), lines)
+        # The programs' sizes follow the compiler: the line is checked against the files.
+        total = sum(os.path.getsize(os.path.join(sample_medium(), n))
+                    for n in ("Scrivex.exe", "LEGGIMI.TXT", "LETTERA.TXT", "Purgex.exe", "SETUP.INF"))
+        self.assertIn('  size line: "Questa installazione richiede %d Kb."  (%d bytes)' % ((total + 1023) // 1024, total),
+                      lines)
         self.assertIn("  SFONDO.BMP: readable, 64 x 64, 24 bits per pixel", lines)
 
     def test_dry_run_installs_what_the_demo_installs(self):

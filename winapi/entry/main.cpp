@@ -6,11 +6,10 @@
 
 int main(int argc, char** argv)
 {
-    (void)argc;
-    (void)argv;
+    char* arguments = WaTakeCommandLine(argc, argv);
     WaRegistryStart();
     WaProcessStart();
-    int code = WinMain(GetModuleHandleA(NULL), NULL, (LPSTR) "", SW_SHOWNORMAL);
+    int code = WinMain(GetModuleHandleA(NULL), NULL, arguments, SW_SHOWNORMAL);
     WaEndProcess(code);
     return code;
 }

@@ -214,14 +214,70 @@ extern "C" BOOL WINAPI MoveFileA(LPCSTR existingPath, LPCSTR newPath)
     return Rename(existingPath, newPath, false);
 }
 
+// NT keeps the moves for its next start in the registry, each as the pair
+// "\??\" + the path and the new name ("" to delete), in the order asked.
+static BOOL DelayUntilRestart(LPCSTR existingPath, LPCSTR newPath)
+{
+    static const char kSessionManager[] = "SYSTEM\\CurrentControlSet\\Control\\Session Manager";
+    static const char kPending[] = "PendingFileRenameOperations";
+    KPath from;
+    DWORD error;
+    if (!existingPath || !KResolve(existingPath, from, error)) {
+        SetLastError(existingPath ? error : ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    HKEY key;
+    LONG result = RegCreateKeyExA(HKEY_LOCAL_MACHINE, kSessionManager, 0, NULL, 0, KEY_ALL_ACCESS, NULL, &key, NULL);
+    if (result != ERROR_SUCCESS) {
+        SetLastError((DWORD)result);
+        return FALSE;
+    }
+    std::string list;
+    DWORD type = 0, size = 0;
+    if (RegQueryValueExA(key, kPending, NULL, &type, NULL, &size) == ERROR_SUCCESS && type == 7 && size > 0) {
+        list.resize(size);
+        RegQueryValueExA(key, kPending, NULL, &type, (LPBYTE)&list[0], &size);
+        list.resize(size);
+        while (!list.empty() && list.back() == 0)
+            list.pop_back();
+        if (!list.empty())
+            list += '\0';
+    }
+    list += std::string("\\??\\") + from.windows + '\0';
+    if (newPath) {
+        KPath to;
+        if (!KResolve(newPath, to, error)) {
+            RegCloseKey(key);
+            SetLastError(error);
+            return FALSE;
+        }
+        list += std::string("!\\??\\") + to.windows;
+    }
+    list += std::string(1, '\0') + '\0';
+    result = RegSetValueExA(key, kPending, 0, 7, (const BYTE*)list.data(), (DWORD)list.size());
+    RegCloseKey(key);
+    if (result != ERROR_SUCCESS) {
+        SetLastError((DWORD)result);
+        return FALSE;
+    }
+    return TRUE;
+}
+
 // Windows 95 does not implement it: it fails, whatever it is asked, with
-// ERROR_CALL_NOT_IMPLEMENTED. As on Windows NT otherwise; the delayed and
-// copying forms are not needed here.
+// ERROR_CALL_NOT_IMPLEMENTED. As on Windows NT otherwise; the copying form
+// is not needed here.
 extern "C" BOOL WINAPI MoveFileExA(LPCSTR existingPath, LPCSTR newPath, DWORD flags)
 {
     if (KWindowsVersion() == K_WIN95) {
         SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
         return FALSE;
+    }
+    if (flags & MOVEFILE_DELAY_UNTIL_REBOOT) {
+        if (flags & ~(DWORD)(MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        return DelayUntilRestart(existingPath, newPath);
     }
     if (flags & ~(DWORD)MOVEFILE_REPLACE_EXISTING) {
         SetLastError(ERROR_INVALID_PARAMETER);

@@ -102,6 +102,29 @@ extern "C" DWORD WINAPI GetModuleFileNameA(HMODULE module, LPSTR buffer, DWORD s
     return size;
 }
 
+static std::string g_commandLine;
+static size_t g_argumentsAt;
+
+char* WaTakeCommandLine(int argc, char** argv)
+{
+    g_commandLine = ModuleWindowsPath();
+    g_argumentsAt = g_commandLine.size();
+    for (int i = 1; i < argc; i++) {
+        g_commandLine += ' ';
+        if (i == 1)
+            g_argumentsAt = g_commandLine.size();
+        g_commandLine += argv[i];
+    }
+    return &g_commandLine[g_argumentsAt];
+}
+
+extern "C" LPSTR WINAPI GetCommandLineA(void)
+{
+    if (g_commandLine.empty())
+        g_commandLine = ModuleWindowsPath();
+    return &g_commandLine[0];
+}
+
 // The program's instance: the load address the platform gives an .EXE.
 extern "C" HMODULE WINAPI GetModuleHandleA(LPCSTR name)
 {

@@ -7,7 +7,6 @@
 #include <string.h>
 #include <unistd.h>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include "actions.h"
 #include "resource.h"
@@ -56,10 +55,7 @@ protected:
 
     std::string Transcript()
     {
-        std::ifstream file(dir + "/transcript.txt");
-        std::stringstream text;
-        text << file.rdbuf();
-        return text.str();
+        return HostFileText(dir + "/transcript.txt");
     }
 
     void ShowMain()
@@ -327,8 +323,9 @@ TEST(ScenarioActions, KeysBecomeStrokes)
 }
 
 // Without a scenario the person at the terminal answers: the answers come
-// from standard input. Each case runs in a child process of its own, whose
-// exit code carries what the program got.
+// from standard input. Each case runs in a child process of its own, which
+// writes what the program got on its standard error: the test matches it,
+// and shows it when it differs.
 class TerminalUserTest : public ScriptedUserTest {
 protected:
     void Answer(const std::string& input)
@@ -346,36 +343,35 @@ TEST_F(TerminalUserTest, BoxButtonByNumberAndFirstButtonAtEndOfInput)
             Answer("7\n2\n");  // 7 is no button of the box: asked again
             int first = MessageBoxA(NULL, "Desidera ?", "Prova", MB_YESNO);
             int second = MessageBoxA(NULL, "Fine", "Prova", MB_OKCANCEL);
-            exit(first == IDNO && second == IDOK ? 0 : 1);
+            fprintf(stderr, "got %d then %d\n", first, second);
+            exit(0);
         },
-        ::testing::ExitedWithCode(0), "");
+        ::testing::ExitedWithCode(0), "got " + std::to_string(IDNO) + " then " + std::to_string(IDOK) + "\n");
 }
 
-TEST_F(TerminalUserTest, DialogTakesATextAndAButton)
+// A text for an edit box and a button, or an empty line for the close box.
+TEST_F(TerminalUserTest, DialogTakesATextAndAButtonOrClosesOnAnEmptyLine)
 {
-    EXPECT_EXIT(
-        {
-            Answer("257 D:\\Scrivex\n259\n");
-            ShowMain();
-            DirectoryResult result = {};
-            INT_PTR ended = DialogBoxParamA(NULL, "Directory", mainWindow, DirectoryProc, (LPARAM)&result);
-            exit(ended == IDC_DIR_INSTALL && strcmp(result.text, "D:\\Scrivex") == 0 ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
-}
-
-TEST_F(TerminalUserTest, EmptyLineClosesTheDialog)
-{
-    EXPECT_EXIT(
-        {
-            Answer("\n");
-            ShowMain();
-            DirectoryResult result = {};
-            exit(DialogBoxParamA(NULL, "Directory", mainWindow, DirectoryProc, (LPARAM)&result) == IDC_DIR_CANCEL
-                     ? 0
-                     : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    struct Case {
+        const char* answers;
+        std::string reported;
+    } cases[] = {
+        {"257 D:\\Scrivex\n259\n", "ended " + std::to_string(IDC_DIR_INSTALL) + " with \"D:\\\\Scrivex\"\n"},
+        {"\n", "ended " + std::to_string(IDC_DIR_CANCEL) + " with"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EXIT(
+            {
+                Answer(c.answers);
+                ShowMain();
+                DirectoryResult result = {};
+                INT_PTR ended = DialogBoxParamA(NULL, "Directory", mainWindow, DirectoryProc, (LPARAM)&result);
+                fprintf(stderr, "ended %d with \"%s\"\n", (int)ended, result.text);
+                exit(0);
+            },
+            ::testing::ExitedWithCode(0), c.reported)
+            << c.answers;
+    }
 }
 
 }  // namespace

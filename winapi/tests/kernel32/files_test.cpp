@@ -266,7 +266,7 @@ TEST_F(Files, SharingBetweenHandles)
 
 // Wine keeps the read-only attribute as missing write permission, so it
 // refuses writers only without root's override of file permissions (as
-// tools/wine-run.sh runs it).
+// tools/harness/wine-run.sh runs it).
 TEST_F(Files, ReadOnlyFilesRefuseWritersAndDeletion)
 {
     std::string path = MakeFile("locked.txt", "keep");

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
+#include "file_bytes.h"
 
 class ScratchFolder : public ::testing::Test {
 protected:
@@ -49,19 +50,7 @@ protected:
         return path;
     }
 
-    static std::string Contents(const std::string& path)
-    {
-        HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-        if (file == INVALID_HANDLE_VALUE)
-            return "<absent>";
-        std::string result;
-        char buffer[100];
-        DWORD got = 0;
-        while (ReadFile(file, buffer, sizeof buffer, &got, NULL) && got > 0)
-            result.append(buffer, got);
-        CloseHandle(file);
-        return result;
-    }
+    static std::string Contents(const std::string& path) { return FileBytes(path); }
 
     char savedDirectory[MAX_PATH];
     std::vector<std::string> made;

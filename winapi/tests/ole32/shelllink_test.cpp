@@ -5,21 +5,11 @@
 #include <shlobj.h>
 #include <gtest/gtest.h>
 #include <string>
+#include "../kernel32/file_bytes.h"
 
 namespace {
 
 const char kFolder[] = "C:\\LinkTest";
-
-std::string ReadBytes(const char* path) {
-    std::string bytes;
-    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file == INVALID_HANDLE_VALUE) return bytes;
-    char chunk[1024];
-    DWORD got = 0;
-    while (ReadFile(file, chunk, sizeof chunk, &got, NULL) && got > 0) bytes.append(chunk, got);
-    CloseHandle(file);
-    return bytes;
-}
 
 DWORD At(const std::string& bytes, size_t offset, int width) {
     DWORD value = 0;
@@ -133,7 +123,7 @@ TEST_P(ShellLinkFields, SavedFileCarriesWhatWasSet) {
     ASSERT_EQ(S_OK, link->SetShowCmd(SW_SHOWNORMAL));
     ASSERT_EQ(S_OK, SaveAs(linkPath.c_str()));
 
-    std::string bytes = ReadBytes(linkPath.c_str());
+    std::string bytes = FileBytes(linkPath);
     ASSERT_GE(bytes.size(), 0x4Cu);
     EXPECT_EQ(0x4Cu, At(bytes, 0, 4));
     const unsigned char clsid[16] = {0x01, 0x14, 0x02, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0, 0, 0, 0, 0x46};
@@ -162,7 +152,7 @@ TEST_F(ShellLinkTest, NameWithoutExtensionIsKept) {
     ASSERT_EQ(S_OK, SaveAs("C:\\LinkTest\\Leggimi"));
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA("C:\\LinkTest\\Leggimi"));
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA("C:\\LinkTest\\Leggimi.lnk"));
-    EXPECT_EQ("C:\\LinkTest\\LEGGIMI.TXT", Parse(ReadBytes("C:\\LinkTest\\Leggimi")).localPath);
+    EXPECT_EQ("C:\\LinkTest\\LEGGIMI.TXT", Parse(FileBytes("C:\\LinkTest\\Leggimi")).localPath);
     DeleteFileA("C:\\LinkTest\\Leggimi");
 }
 
@@ -179,7 +169,7 @@ TEST_F(ShellLinkTest, PathLosesTrailingBlanksAndDotsOfItsLastName) {
     for (const auto& c : cases) {
         ASSERT_TRUE(SUCCEEDED(link->SetPath(c.set)));
         ASSERT_EQ(S_OK, SaveAs("C:\\LinkTest\\Blanks.lnk"));
-        EXPECT_EQ(c.saved, Parse(ReadBytes("C:\\LinkTest\\Blanks.lnk")).localPath) << c.set;
+        EXPECT_EQ(c.saved, Parse(FileBytes("C:\\LinkTest\\Blanks.lnk")).localPath) << c.set;
     }
     DeleteFileA("C:\\LinkTest\\Blanks.lnk");
 }

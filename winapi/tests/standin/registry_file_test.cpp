@@ -9,27 +9,12 @@
 #include <unistd.h>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <windows.h>
 #include "machine_fixture.h"
 #include "wa_standin.h"
 
 namespace {
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const std::string& path, const std::string& text)
-{
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-}
 
 // Type and bytes of a value, or false when it cannot be read.
 bool Value(HKEY root, const char* path, const char* name, DWORD& type, std::string& bytes)
@@ -110,7 +95,7 @@ TEST_F(RegistryFileTest, FreshMachineOfEachVersionIsWrittenAtFirstUse)
             EXPECT_EQ(fact.type, type) << version << " " << fact.path << "|" << fact.name;
             EXPECT_EQ(std::string(fact.text, strlen(fact.text) + 1), bytes) << version << " " << fact.name;
         }
-        std::string file = ReadFile(File());
+        std::string file = HostFileText(File());
         EXPECT_NE(std::string::npos, file.find("\"ProgramFilesDir\"=\"C:\\\\Programmi\"\r\n")) << file;
     }
     unsetenv("WINAPI_VERSION");
@@ -133,7 +118,7 @@ TEST_F(RegistryFileTest, ValuesInTheFileAndBackAgain)
     ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, NULL, 0, REG_SZ, (const BYTE*)"\xe8 qui", 6));
     RegCloseKey(key);
 
-    std::string text = ReadFile(File());
+    std::string text = HostFileText(File());
     EXPECT_NE(std::string::npos, text.find("\r\n[HKEY_CURRENT_USER\\Software\\MiXed]\r\n"
                                            "\"quote \\\"q\\\"\"=\"say \\\"hi\\\" \\\\ bye\"\r\n"
                                            "\"raw\"=hex(1):61,62,63\r\n"
@@ -147,7 +132,7 @@ TEST_F(RegistryFileTest, ValuesInTheFileAndBackAgain)
     // The same file on another machine gives the same values and, written
     // again, the same text.
     UseNewMachine();
-    WriteFile(File(), text);
+    WriteHostFile(File(), text);
     DWORD type;
     std::string bytes;
     ASSERT_TRUE(Value(HKEY_CURRENT_USER, "SOFTWARE\\mixed", "QUOTE \"Q\"", type, bytes));
@@ -163,12 +148,12 @@ TEST_F(RegistryFileTest, ValuesInTheFileAndBackAgain)
     EXPECT_EQ(DWORD(REG_OPENED_EXISTING_KEY), disposition);
     ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, "raw", 0, REG_SZ, (const BYTE*)"abc", 3));
     RegCloseKey(key);
-    EXPECT_EQ(text, ReadFile(File()));
+    EXPECT_EQ(text, HostFileText(File()));
 }
 
 TEST_F(RegistryFileTest, FileEditedByHand)
 {
-    WriteFile(File(), "REGEDIT4\n"
+    WriteHostFile(File(), "REGEDIT4\n"
                       "; set up by hand\n"
                       "\n"
                       "[HKEY_CLASSES_ROOT\\.txt]\n"
@@ -204,7 +189,7 @@ TEST_F(RegistryFileTest, BrokenLinesArePassedOver)
     };
     for (const char* line : broken) {
         UseNewMachine();
-        WriteFile(File(), std::string("REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Good]\r\n") + line +
+        WriteHostFile(File(), std::string("REGEDIT4\r\n[HKEY_CURRENT_USER\\Software\\Good]\r\n") + line +
                               "\r\n[HKEY_CURRENT_USER\\Software\\Good]\r\n\"after\"=\"yes\"\r\n");
         DWORD type;
         std::string bytes;
@@ -246,7 +231,7 @@ TEST_F(RegistryFileTest, AFileThatCannotBeReadWholeStopsTheProcess)
         if (c.content.empty())
             ASSERT_EQ(0, mkdir(File().c_str(), c.mode));
         else {
-            WriteFile(File(), c.content);
+            WriteHostFile(File(), c.content);
             chmod(File().c_str(), c.mode);
         }
         std::string errors = File() + ".stderr";
@@ -263,7 +248,7 @@ TEST_F(RegistryFileTest, AFileThatCannotBeReadWholeStopsTheProcess)
         int status = 0;
         waitpid(child, &status, 0);
         ASSERT_TRUE(WIFEXITED(status)) << c.name;
-        std::string said = ReadFile(errors);
+        std::string said = HostFileText(errors);
         if (c.stops) {
             EXPECT_NE(0, WEXITSTATUS(status)) << c.name;
             EXPECT_NE(std::string::npos, said.find(File())) << c.name << ": " << said;
@@ -275,7 +260,7 @@ TEST_F(RegistryFileTest, AFileThatCannotBeReadWholeStopsTheProcess)
         EXPECT_EQ(c.mode, info.st_mode & 0777) << c.name;
         if (!c.content.empty() && c.stops) {
             chmod(File().c_str(), 0644);
-            EXPECT_TRUE(ReadFile(File()) == c.content) << c.name;
+            EXPECT_TRUE(HostFileText(File()) == c.content) << c.name;
         }
         if (c.content.empty())
             rmdir(File().c_str());
@@ -303,7 +288,7 @@ TEST_F(RegistryFileTest, AUnicodeFileIsWrittenBackAsItWasRead)
     };
     std::u16string text = u"Windows Registry Editor Version 5.00\r\n\r\n";
     text += keep[0] + u"\r\n" + keep[1] + u"\r\n" + keep[2] + u"\r\n";
-    WriteFile(File(), "\xFF\xFE" + Wide(text));
+    WriteHostFile(File(), "\xFF\xFE" + Wide(text));
     DWORD type;
     std::string bytes;
     ASSERT_TRUE(Value(HKEY_CURRENT_USER, "Control Panel\\International\\????", "?", type, bytes));
@@ -318,14 +303,14 @@ TEST_F(RegistryFileTest, AUnicodeFileIsWrittenBackAsItWasRead)
                                              &key, &disposition));
     ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(key, "n", 0, REG_SZ, (const BYTE*)"citt\xE0", 6));
     RegCloseKey(key);
-    std::string saved = ReadFile(File());
+    std::string saved = HostFileText(File());
     ASSERT_EQ(0u, saved.find("\xFF\xFE")) << "saved in the form it was read";
     for (const std::u16string& line : keep)
         EXPECT_NE(std::string::npos, saved.find(Wide(line)));
     EXPECT_NE(std::string::npos, saved.find(Wide(u"[HKEY_CURRENT_USER\\Software\\Nuovo]\r\n\"n\"=\"citt\u00e0\"")));
     // Read back, it gives the same.
     UseNewMachine();
-    WriteFile(File(), saved);
+    WriteHostFile(File(), saved);
     ASSERT_TRUE(Value(HKEY_CURRENT_USER, "Control Panel\\International\\????", "?", type, bytes));
     EXPECT_EQ(std::string("? citt\xE0", 8), bytes);
 }

@@ -36,19 +36,6 @@ bool HostIsDirectory(const std::string& path)
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-std::string HostText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteHost(const std::string& path, const std::string& content)
-{
-    std::ofstream(path, std::ios::binary) << content;
-}
-
 std::string HostPath(const char* windowsPath)
 {
     char host[4096];
@@ -141,7 +128,7 @@ TEST_F(StandinFiles, AMachineInUseIsLeftAsItIs)
     std::string used = machine + "/used";
     mkdir(used.c_str(), 0755);
     mkdir((used + "/C").c_str(), 0755);
-    WriteHost(used + "/C/AUTOEXEC.BAT", "rem");
+    WriteHostFile(used + "/C/AUTOEXEC.BAT", "rem");
     WaSetMachineDir(used.c_str());
     EXPECT_FALSE(HostExists(used + "/C/WINDOWS"));
     EXPECT_EQ(GetFileAttributesA("C:\\WINDOWS"), INVALID_FILE_ATTRIBUTES);
@@ -187,7 +174,7 @@ TEST_F(StandinFiles, WindowsDirectoryCanBeMovedToADriveRoot)
 TEST_F(StandinFiles, ExistingNamesAreFoundWithoutRegardToCaseAndNewOnesKeptAsWritten)
 {
     mkdir((machine + "/C/Programmi").c_str(), 0755);
-    WriteHost(machine + "/C/Programmi/Scrivex.exe", "editor");
+    WriteHostFile(machine + "/C/Programmi/Scrivex.exe", "editor");
     EXPECT_EQ(HostPath("c:\\PROGRAMMI\\SCRIVEX.EXE"), machine + "/C/Programmi/Scrivex.exe");
     EXPECT_EQ(HostPath("C:/programmi/NUOVO/Leggimi.txt"), machine + "/C/Programmi/NUOVO/Leggimi.txt");
 
@@ -196,7 +183,7 @@ TEST_F(StandinFiles, ExistingNamesAreFoundWithoutRegardToCaseAndNewOnesKeptAsWri
     DWORD written = 0;
     WriteFile(file, "ciao", 4, &written, NULL);
     CloseHandle(file);
-    EXPECT_EQ(HostText(machine + "/C/Programmi/Leggimi.TXT"), "ciao");
+    EXPECT_EQ(HostFileText(machine + "/C/Programmi/Leggimi.TXT"), "ciao");
 
     // Windows names are code page 1252; host names are UTF-8.
     file = CreateFileA("C:\\Perch\xE9.txt", GENERIC_WRITE, 0, NULL, CREATE_NEW, 0, NULL);
@@ -208,7 +195,7 @@ TEST_F(StandinFiles, ExistingNamesAreFoundWithoutRegardToCaseAndNewOnesKeptAsWri
 
 TEST_F(StandinFiles, ReadOnlyIsTheHostFileWithoutWriteBits)
 {
-    WriteHost(machine + "/C/FIXED.TXT", "x");
+    WriteHostFile(machine + "/C/FIXED.TXT", "x");
     ASSERT_TRUE(SetFileAttributesA("C:\\fixed.txt", FILE_ATTRIBUTE_READONLY));
     struct stat info;
     ASSERT_EQ(stat((machine + "/C/FIXED.TXT").c_str(), &info), 0);
@@ -224,11 +211,11 @@ TEST_F(StandinFiles, NothingIsMadeThroughALinkOutOfTheMachine)
 {
     std::string outside = machine + "-outside";
     mkdir(outside.c_str(), 0755);
-    WriteHost(outside + "/victim.txt", "theirs");
+    WriteHostFile(outside + "/victim.txt", "theirs");
     ASSERT_EQ(symlink((outside + "/victim.txt").c_str(), (machine + "/C/F.TXT~").c_str()), 0);
     ASSERT_EQ(symlink((outside + "/gone.txt").c_str(), (machine + "/C/DANGLING.TXT").c_str()), 0);
     ASSERT_EQ(symlink(outside.c_str(), (machine + "/C/OUT").c_str()), 0);
-    WriteHost(machine + "/C/MINE.TXT", "mine");
+    WriteHostFile(machine + "/C/MINE.TXT", "mine");
     ASSERT_EQ(symlink((machine + "/C/MINE.TXT").c_str(), (machine + "/C/INSIDE.TXT").c_str()), 0);
 
     const char* files[] = {"C:\\F.TXT~", "C:\\DANGLING.TXT", "C:\\OUT\\NEW.TXT", "C:\\OUT\\victim.txt"};
@@ -244,9 +231,9 @@ TEST_F(StandinFiles, NothingIsMadeThroughALinkOutOfTheMachine)
             }
         }
     EXPECT_FALSE(CreateDirectoryA("C:\\OUT\\DIR", NULL));
-    WriteHost(machine + "/C/MOVED.TXT", "moved");
+    WriteHostFile(machine + "/C/MOVED.TXT", "moved");
     EXPECT_FALSE(MoveFileA("C:\\MOVED.TXT", "C:\\OUT\\MOVED.TXT"));
-    EXPECT_EQ(HostText(outside + "/victim.txt"), "theirs");
+    EXPECT_EQ(HostFileText(outside + "/victim.txt"), "theirs");
     EXPECT_FALSE(HostExists(outside + "/gone.txt"));
     EXPECT_FALSE(HostExists(outside + "/NEW.TXT"));
     EXPECT_FALSE(HostExists(outside + "/DIR"));
@@ -259,7 +246,7 @@ TEST_F(StandinFiles, NothingIsMadeThroughALinkOutOfTheMachine)
     HANDLE inside = CreateFileA("C:\\INSIDE.TXT", GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
     ASSERT_NE(inside, INVALID_HANDLE_VALUE);
     CloseHandle(inside);
-    EXPECT_EQ(HostText(machine + "/C/MINE.TXT"), "");
+    EXPECT_EQ(HostFileText(machine + "/C/MINE.TXT"), "");
 
     unlink((outside + "/victim.txt").c_str());
     rmdir(outside.c_str());
@@ -284,7 +271,7 @@ TEST_F(StandinFiles, TimesLandInTheHostsTimestamps)
 
 TEST_F(StandinFiles, ReadFaultHitsTheChosenCallOfEveryHandleOnThatPath)
 {
-    WriteHost(machine + "/C/SOURCE.BIN", "aaaabbbbcc");
+    WriteHostFile(machine + "/C/SOURCE.BIN", "aaaabbbbcc");
     WaFaultReadAt("c:/source.bin", 2, ERROR_CRC);
     std::vector<DWORD> errors;
     // The failed call moves nothing: the next one reads what it would have.
@@ -312,7 +299,7 @@ TEST_F(StandinFiles, WriteFaultLeavesNothingOnDisk)
     EXPECT_EQ(written, 0u);
     EXPECT_TRUE(WriteFile(file, "9", 1, &written, NULL));
     CloseHandle(file);
-    EXPECT_EQ(HostText(machine + "/C/target.bin"), "12349");
+    EXPECT_EQ(HostFileText(machine + "/C/target.bin"), "12349");
 }
 
 TEST_F(StandinFiles, CreateDirectoryFaultFailsThatDirectoryOnly)
@@ -428,7 +415,7 @@ std::vector<std::string> RunChild(const char* test, const std::string& machine, 
     if (spawned == 0)
         waitpid(pid, &status, 0);
     std::vector<std::string> lines;
-    std::istringstream text(HostText(report));
+    std::istringstream text(HostFileText(report));
     for (std::string line; std::getline(text, line);)
         lines.push_back(line);
     bool ended = killed ? WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM
@@ -503,7 +490,7 @@ TEST_F(StandinFiles, AFullDriveTakesWhatFitsThenRefuses)
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_DISK_FULL);
     EXPECT_EQ(written, 0u);
     CloseHandle(file);
-    EXPECT_EQ(HostText(machine + "/C/BIG.BIN").size(), 12288u);
+    EXPECT_EQ(HostFileText(machine + "/C/BIG.BIN").size(), 12288u);
 
     HANDLE other = CreateFileA("C:\\SMALL.TXT", GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, 0, NULL);
     EXPECT_FALSE(WriteFile(other, "a", 1, &written, NULL));

@@ -1,0 +1,292 @@
+"""The `uninstall NAME` step of a scenario and the dumps that judge it.
+
+The scenario's lines after `uninstall NAME` are the user's actions (and the
+stand-in's faults) of the uninstall run; those before it, of the setup run.
+After the setup run the harness starts the command that the machine's list
+of installed programs holds for NAME (HKLM ...\\Uninstall\\NAME,
+UninstallString): under Wine through Wine's own list (`uninstaller
+--remove NAME`), on the stand-in as written, with the Linux build of the
+program it names running in the place of the installed file.
+
+`dump-changes` lists what differs from the machine as it was laid out
+before the setup run (the fresh machine and the scenario's machine lines):
+files and folders of C:, and the registry values under WATCHED_KEYS.
+`dump-pending C:\\PATH` tells whether the file is to be deleted at the next
+start of Windows, in either form: the [rename] list of WININIT.INI
+(Windows 95) or PendingFileRenameOperations (NT)."""
+
+import os
+import shutil
+import subprocess
+import zlib
+
+from harness import regfiles
+
+UNINSTALL_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
+SESSION_MANAGER = ("HKLM", "SYSTEM\\CurrentControlSet\\Control\\Session Manager")
+PENDING = "PendingFileRenameOperations"
+# The registry an installation of the sample may touch, by key prefix.
+WATCHED_KEYS = ("HKCR\\txtfile", "HKCR\\.", "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths",
+                "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
+                "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion|",
+                # Wine writes the Desktop and Start Menu folders anew when it starts.
+                "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders|Programs")
+# Wine's own folders, which no run writes and which are large: not compared.
+WINE_SKIPPED = ("windows\\system32", "windows\\winsxs", "windows\\fonts", "windows\\temp", "users",
+                "programdata", "windows\\syswow64", "windows\\logs", "windows\\inf")
+# The lists of the next start, which dump-pending reads.
+PENDING_FILES = ("WINDOWS\\WININIT.INI",)
+
+DUMPS = ("dump-changes", "dump-pending")
+
+
+# The stand-in runs no Windows program beside the one under test: a
+# program of machine-run is there as what it does to its file, which no
+# other program can then open for writing.
+RUNNING_FAULT = "fault open %s 1000 32"
+
+
+def split_scenario(path, work, running=()):
+    """The scenario's file for the setup run and the one for the uninstall
+    run; with `running`, the stand-in's stand-ins for those programs."""
+    with open(path, "rb") as handle:
+        lines = handle.read().decode("utf-8").split("\n")
+    at = next(i for i, line in enumerate(lines) if line.split()[:1] == ["uninstall"])
+    lines += [RUNNING_FAULT % program for program in running]
+    parts = []
+    for name, chosen in (("setup.scn", lines[:at]), ("uninstall.scn", lines[at + 1:])):
+        part = os.path.join(work, name)
+        with open(part, "wb") as handle:
+            handle.write("\n".join(chosen).encode("utf-8"))
+        parts.append(part)
+    return parts
+
+
+def command_parts(command, exists):
+    """Program and arguments of a command line as CreateProcess takes an
+    unquoted one: the shortest run of words that names an existing file."""
+    if command.startswith('"'):
+        program, _, rest = command[1:].partition('"')
+        return program, rest.lstrip(" \t")
+    words = command.split(" ")
+    for count in range(1, len(words) + 1):
+        program = " ".join(words[:count])
+        if exists(program):
+            return program, " ".join(words[count:]).lstrip(" \t")
+    return words[0], " ".join(words[1:]).lstrip(" \t")
+
+
+def change_machine(scenario, machine_view):
+    """What the scenario does to the machine between the two runs."""
+    for step in scenario.between:
+        machine_view.listings = {}  # each step may change what the next one finds
+        host = machine_view.host_path(step[1])
+        if step[0] == "delete":
+            if host is not None and os.path.isdir(host):
+                shutil.rmtree(host)
+            elif host is not None:
+                os.remove(host)
+        else:
+            if host is None:
+                # A new file, in a folder that exists.
+                folder, _, name = step[1].rpartition("\\")
+                parent = machine_view.host_path(folder)
+                if parent is None:
+                    continue
+                host = os.path.join(parent, name)
+            with open(host, "ab") as handle:
+                handle.write(step[2].encode("cp1252") + b"\r\n")
+
+
+def uninstall_string(read_value, name):
+    return read_value("HKLM", UNINSTALL_KEY + name, "UninstallString")
+
+
+def run_linux(scenario, machine_view, purgex, part, env, transcript, seconds):
+    """Runs the uninstall entry on the stand-in; the lines it adds."""
+    change_machine(scenario, machine_view)
+    command = uninstall_string(machine_view.read_value, scenario.uninstall)
+    lines = ["uninstall %s: %s" % (scenario.uninstall, command)]
+    if command is None:
+        return lines + ["! no uninstall entry"]
+    program, arguments = command_parts(command, lambda p: machine_view.host_path(p) is not None)
+    host = machine_view.host_path(program)
+    if host is None:
+        return lines + ["! %s absent" % program]
+    # The installed file stays as it was: the Linux build only runs in its place.
+    aside = host + ".installed"
+    os.rename(host, aside)
+    shutil.copyfile(purgex, host)
+    os.chmod(host, 0o755)
+    env = dict(env, WINAPI_SCENARIO=part, WINAPI_TRANSCRIPT=transcript)
+    code = None
+    try:
+        run = subprocess.run([host, arguments.encode("cp1252")], cwd=os.path.dirname(host), env=env,
+                             timeout=seconds, stdin=subprocess.DEVNULL)
+        code = run.returncode
+    except subprocess.TimeoutExpired:
+        pass
+    finally:
+        if os.path.exists(host):
+            os.remove(host)
+            os.rename(aside, host)
+        else:
+            os.remove(aside)
+    machine_view.listings = {}  # the folders it read before the run have changed
+    if os.path.exists(transcript):
+        with open(transcript, "rb") as handle:
+            lines += handle.read().decode("utf-8", "replace").splitlines()
+    if code is None:
+        lines.append("! timeout")
+    elif not lines[-1].startswith("exit "):
+        lines.append("exit %d" % code)
+    return lines
+
+
+# ---- the machine's state --------------------------------------------------
+
+def _walk_files(root, skipped):
+    found = {}
+    for folder, dirs, files in os.walk(root):
+        relative = os.path.relpath(folder, root)
+        relative = "" if relative == "." else relative.replace(os.sep, "\\")
+        dirs[:] = [d for d in dirs if (relative + "\\" + d if relative else d).lower() not in skipped]
+        for d in dirs:
+            found["C:\\" + (relative + "\\" + d if relative else d)] = "dir"
+        for name in files:
+            path = os.path.join(folder, name)
+            with open(path, "rb") as handle:
+                found["C:\\" + (relative + "\\" + name if relative else name)] = "%08X" % (
+                    zlib.crc32(handle.read()) & 0xFFFFFFFF)
+    return found
+
+
+def _values(sections, root, strip):
+    found = {}
+    for section in sections:
+        key = section.key
+        if strip:
+            if not key.lower().startswith(strip.lower()):
+                continue
+            key = key[len(strip):]
+        if root == "HKLM" and key.lower().startswith("software\\classes\\"):
+            root_key = "HKCR\\" + key[len("software\\classes\\"):]
+        else:
+            root_key = root + "\\" + key
+        joined = []
+        for line in section.lines:
+            # Long hex data goes on over lines that end in a backslash.
+            if joined and joined[-1].endswith("\\"):
+                joined[-1] = joined[-1][:-1] + line.strip()
+            else:
+                joined.append(line)
+        for line in joined:
+            pair = regfiles.split_quoted(line)
+            if pair is not None:
+                found["%s|%s" % (root_key, pair[0])] = pair[1]
+    return found
+
+
+def linux_state(machine_dir):
+    """(files, values) of a stand-in machine folder."""
+    files = _walk_files(os.path.join(machine_dir, "C"), ())
+    values = {}
+    path = os.path.join(machine_dir, "registry.reg")
+    if os.path.exists(path):
+        sections = regfiles.read_regedit4(path)
+        for root, strip in (("HKLM", "HKEY_LOCAL_MACHINE\\"), ("HKCU", "HKEY_CURRENT_USER\\")):
+            values.update(_values(sections, root, strip))
+    return files, values
+
+
+def wine_state(prefix):
+    files = _walk_files(os.path.join(prefix, "drive_c"), WINE_SKIPPED)
+    values = {}
+    for root, file_name in (("HKLM", "system.reg"), ("HKCU", "user.reg")):
+        values.update(_values(regfiles.read_wine(prefix, file_name), root, ""))
+    return files, values
+
+
+def _watched(name):
+    low = name.lower()
+    return any(low.startswith(prefix.lower()) for prefix in WATCHED_KEYS)
+
+
+def _as_fresh(text):
+    # Wine calls its Windows folder C:\windows, the fresh machine C:\WINDOWS.
+    from harness.wine_machine import windows_folder_as_fresh
+    return windows_folder_as_fresh(text).upper()
+
+
+def _shown(data):
+    """A value as the dump shows it: a text in quotes, an expandable text
+    (REG_EXPAND_SZ) as expand "...", as dump-reg shows them; anything else
+    as the file has it."""
+    if data.startswith("hex(2):"):
+        raw = bytes(int(b, 16) for b in data[len("hex(2):"):].replace("\\", "").replace(" ", "").split(",") if b)
+        return 'expand "%s"' % raw.rstrip(b"\0").decode("cp1252")
+    if data.startswith("str(2):"):
+        return 'expand "%s"' % regfiles.value_text(data)
+    if data.startswith('"'):
+        return '"%s"' % regfiles.value_text(data)
+    return data
+
+
+def changes(before, after):
+    """What differs, each as it is now: the same lines on every platform
+    whatever the platform's own machine held before."""
+    lines = []
+    (files0, values0), (files1, values1) = before, after
+    for path in sorted(set(files0) | set(files1), key=str.upper):
+        if path.upper().endswith("\\" + PENDING_FILES[0].split("\\")[-1]):
+            continue  # read by dump-pending
+        if files0.get(path) == files1.get(path):
+            continue
+        kind = "dir" if "dir" in (files0.get(path), files1.get(path)) else "file"
+        lines.append("%s %s%s" % (kind, path, "" if path in files1 else " absent"))
+    old = {k.lower(): v for k, v in values0.items() if _watched(k)}
+    new = {k.lower(): (k, v) for k, v in values1.items() if _watched(k)}
+    names = {k.lower(): k for k in list(values0) + list(values1)}
+    for low in sorted(set(old) | set(new)):
+        if low in old and low in new and _as_fresh(_shown(old[low])) == _as_fresh(_shown(new[low][1])):
+            continue
+        lines.append("reg %s %s" % (names[low], "= " + _shown(new[low][1]) if low in new else "absent"))
+    return ["changes"] + ["  " + line for line in lines]
+
+
+def pending(machine_view, path, state):
+    """Whether path is to be deleted when Windows next starts."""
+    wanted = _as_fresh(path)
+    ini = machine_view.host_path("C:\\" + PENDING_FILES[0])
+    if ini is not None:
+        in_rename = False
+        with open(ini, "rb") as handle:
+            for line in handle.read().decode("cp1252").splitlines():
+                line = line.strip()
+                if line.startswith("["):
+                    in_rename = line.lower() == "[rename]"
+                elif in_rename and line.upper().startswith("NUL=") and _as_fresh(line[4:]) == wanted:
+                    return ["pending %s delete" % path]
+    data = state[1].get("%s\\%s|%s" % (SESSION_MANAGER[0], SESSION_MANAGER[1], PENDING))
+    if data is None:
+        # The stand-in writes the key as NT names it, Wine in its own case.
+        for key, value in state[1].items():
+            if key.lower() == ("%s\\%s|%s" % (SESSION_MANAGER + (PENDING,))).lower():
+                data = value
+    if data is not None:
+        texts = _multi_sz(data)
+        for i in range(0, len(texts) - 1, 2):
+            if _as_fresh(texts[i]) == "\\??\\" + wanted and texts[i + 1] == "":
+                return ["pending %s delete" % path]
+    return ["pending %s none" % path]
+
+
+def _multi_sz(data):
+    """The texts of a REG_MULTI_SZ as written in a registry file (hex(7):...)."""
+    if not data.startswith("hex(7):"):
+        return regfiles.value_text(data).split("\0")
+    raw = bytes(int(b, 16) for b in data[len("hex(7):"):].replace("\\", "").replace("\n", "").replace(" ", "")
+                .split(",") if b)
+    text = raw.decode("utf-16-le") if len(raw) % 2 == 0 and b"\0\0" in raw and raw[1:2] == b"\0" else \
+        raw.decode("cp1252")
+    return text.split("\0")
