@@ -19,8 +19,8 @@
 
 namespace {
 
-const char kLastEntry[] = "Purgex.exe : Disinstallazione";
-const DWORD kLastFileWaitMs = 60;
+const char kPictureEntry[] = "Purgex.exe : Disinstallazione";
+const DWORD kPictureFileWaitMs = 60;
 
 enum Stage { StageDirectory, StageCopy, StageQuestion, StageRegistration, StageReport, StageCount };
 const char* const kStageNames[StageCount] = {"1-directory", "2-copy", "3-question", "4-registration", "5-report"};
@@ -284,10 +284,11 @@ int PercentOf(const std::string& text)
     return lstrcmpA(end, " %") == 0 ? (int) value : -1;
 }
 
-// The last file half copied, after the overall bar has moved.
+// The pictured file (the largest of the sample) half copied, after the
+// overall bar has moved.
 bool CopyMidway(HWND copyDialog)
 {
-    if (CaptionOf(copyDialog, 256) != kLastEntry) return false;
+    if (CaptionOf(copyDialog, 256) != kPictureEntry) return false;
     int file = PercentOf(CaptionOf(copyDialog, 260)), total = PercentOf(CaptionOf(copyDialog, 259));
     return file >= 1 && file <= 99 && total > 0;
 }
@@ -342,10 +343,10 @@ struct CopyWatch {
     }
 };
 
-bool CopyingLastFile(const std::vector<SeenWindow>& shown)
+bool CopyingPictureFile(const std::vector<SeenWindow>& shown)
 {
     for (const SeenWindow& seen : shown)
-        if (seen.kind == KindCopy && CaptionOf(seen.window, 256) == kLastEntry) return true;
+        if (seen.kind == KindCopy && CaptionOf(seen.window, 256) == kPictureEntry) return true;
     return false;
 }
 
@@ -435,8 +436,8 @@ int ShootStages(const char* folder, DWORD timeoutMs)
             break;
         }
         // What the program draws reaches the screen now and then, by the
-        // clock: let time pass while the last file's chunks are drawn.
-        if (next == StageCopy && CopyingLastFile(shown)) Sleep(kLastFileWaitMs);
+        // clock: let time pass while the pictured file's chunks are drawn.
+        if (next == StageCopy && CopyingPictureFile(shown)) Sleep(kPictureFileWaitMs);
         Step(target);
     }
     ResumeThread(target.thread);
