@@ -1,28 +1,39 @@
 #!/usr/bin/env python3
 """Copy benchmark: installs a generated medium (one 256 MiB file and 2,000
-files of 64 KiB) and prints, measured in alternating rounds (medians, with
-the lowest and highest figure):
+files of 64 KiB, the last installed as the editor's program file; a group
+of two shortcuts) and prints, for the program and the design floor
+(designfloor: the installation as the design requires it, with its loop,
+dialogs, drawing, per-file calls and end steps, written apart from the
+program):
 
-  - the Linux build against two floors on the stand-in: the design floor
-    (designfloor: the copy as the design requires it, with its loop, dialog,
-    drawing and texts, written apart from the program) and the I/O floor
-    (copyfloor: the same chunks with one posted-message round trip each);
-    and against `cp -r`, the machine's own limit;
-  - SETUP.EXE under Wine against the same two floors built for Windows, a
-    plain 8 KiB ReadFile/WriteFile loop (Wine's own limit) and `xcopy`, with
-    the pointer placed before every run, once over the dialogs and once in a
-    corner; Wine's start and stop alone are measured and taken off;
-  - what one turn of the message loop costs under Wine (peekcost.exe);
+  - counts, which the machine's load does not change, one run each on a
+    fresh machine: the Linux build's system calls by kind (strace -c -f),
+    and under Wine the server requests by kind of the copying thread (from
+    the trace of a wineserver started with -d1), with the pointer where a
+    user's rests after the click on "&Installa" and in a corner (the
+    difference is the mouse move Wine leaves queued);
+  - times, in alternating rounds (medians, with the lowest and highest
+    figure): the Linux build against the design floor, the I/O floor
+    (copyfloor: the same chunks with one posted-message round trip each)
+    and `cp -r`; SETUP.EXE under Wine against the same floors built for
+    Windows, a plain 8 KiB ReadFile/WriteFile loop (Wine's own limit) and
+    `xcopy`, with the pointer at both places; Wine's start and stop alone
+    are measured and taken off; what one turn of the message loop costs
+    under Wine (peekcost.exe);
   - the Linux build's peak memory with 10, 10,000 and 50,000 entries.
 
-Every installed file is compared byte for byte with its source.
+Every installed file is compared byte for byte with its source, and the
+group's shortcuts are looked for.
 
-usage: tools/bench.py [--small] [--rounds N] [--no-linux] [--no-wine] [--no-memory]
-                      [--wine setup,design,...] [--other LABEL=TREE]   (after tools/build.sh)
+usage: tools/bench.py [--small] [--counts-only | --no-counts] [--check RATIO] [--rounds N]
+                      [--no-linux] [--no-wine] [--no-memory] [--wine setup,design,...]
+                      [--other LABEL=TREE] [--work DIR]   (after tools/build.sh)
 """
 import argparse
+import collections
 import filecmp
 import os
+import re
 import shutil
 import statistics
 import subprocess
@@ -35,8 +46,12 @@ LINUX = os.path.join(TOP, "build", "native")
 WINDOWS = os.path.join(TOP, "build", "win32")
 WORK = os.path.join(TOP, "build", "bench")
 USER = "press 259\nbox No\nbox OK\n"
-# Where the program proposes to install: the fresh machine's Program Files folder.
-PROGRAM_FILES = fresh_machine.program_files_parts()
+# What the fresh machine names its folders (the folder the Directory dialog
+# proposes is below the first, the group goes in the second).
+PROGRAM_FILES = "C:\\" + "\\".join(fresh_machine.program_files_parts())
+PROGRAMS = fresh_machine.programs_folder()
+# The program installs as "Bench", the design floor as "Design".
+NAMES = {"setup": "Bench", "design": "Design"}
 
 
 def write_files(folder, big, count, small):
@@ -61,10 +76,47 @@ def write_files(folder, big, count, small):
     return names
 
 
+def targets(names):
+    """The name each source is installed under: the last one is the editor's
+    program file, so that the installation asks the default-editor question."""
+    return names[:-1] + ["Scrivex.exe"]
+
+
+def group(names):
+    """The shortcuts of the group: (file name, target, description, icon, index)."""
+    return [("Primo.lnk", names[0], "Il primo file", "%" + names[0], 0),
+            ("Scrivex.lnk", targets(names)[-1], "Editore di testo", "%" + targets(names)[-1], 0)]
+
+
 def script(names):
-    lines = ["[Installazione]", "Titolo=Bench", "Applicazione=Bench", "[File]"]
-    lines += ["E%05d=%s" % (i, name) for i, name in enumerate(names)]
+    lines = ["[Installazione]", "Titolo=Bench", "Applicazione=" + NAMES["setup"], "[File]"]
+    lines += ["E%05d=%s" % (i, name if name == target else target + ";" + name)
+              for i, (name, target) in enumerate(zip(names, targets(names)))]
+    lines += ["[Gruppo]"] + ["%s=%s,%s,%s,%d" % link for link in group(names)]
     return ("\r\n".join(lines) + "\r\n").encode("cp1252")
+
+
+def design_list(path, names):
+    """What the design floor is to do: its name, the group, the files."""
+    lines = ["name " + NAMES["design"]] + ["link %s|%s|%s|%s|%d" % link for link in group(names)]
+    lines += ["D:\\%s|%s" % pair for pair in zip(names, targets(names))]
+    with open(path, "w", encoding="cp1252") as handle:
+        handle.write("\r\n".join(lines) + "\r\n")
+
+
+def installed(drive_c, windows_name, key):
+    """The host folder where the program (key "setup") or the design floor installs."""
+    return run_scenario.drive_c_host(drive_c, windows_name, PROGRAM_FILES + "\\" + NAMES[key])
+
+
+def check_install(data, names, drive_c, windows_name, key):
+    """Every file equal to its source, and the group's shortcuts made."""
+    check_copies(data, installed(drive_c, windows_name, key), names, targets(names))
+    programs = run_scenario.drive_c_host(drive_c, windows_name, PROGRAMS)
+    links = [os.path.join(programs, NAMES[key], link[0]) for link in group(names)]
+    missing = [p for p in links + [os.path.join(programs, group(names)[0][0])] if not os.path.isfile(p)]
+    if missing:
+        raise SystemExit("no shortcut %s" % missing[0])
 
 
 def medium(name, data, names, program, extra=(), others=()):
@@ -103,8 +155,9 @@ def timed(command, **kwargs):
     return seconds
 
 
-def check_copies(source, target, names):
-    bad = [n for n in names if not filecmp.cmp(os.path.join(source, n), os.path.join(target, n), shallow=False)]
+def check_copies(source, target, names, target_names=None):
+    pairs = zip(names, target_names or names)
+    bad = [n for n, t in pairs if not filecmp.cmp(os.path.join(source, n), os.path.join(target, t), shallow=False)]
     if bad:
         raise SystemExit("%d files differ, e.g. %s in %s" % (len(bad), bad[0], target))
 
@@ -113,14 +166,6 @@ def floor_list(path, names, target):
     with open(path, "w") as handle:
         for n in names:
             handle.write("D:\\%s|%s\\%s\n" % (n, target, n))
-
-
-def linux_install(folder, machine, wrapper=(), program="SETUP.EXE"):
-    shutil.rmtree(machine, ignore_errors=True)
-    os.makedirs(machine)
-    user = os.path.join(WORK, "bench.scn")
-    env = dict(os.environ, WINAPI_MACHINE=machine, WINAPI_SCENARIO=user)
-    return timed(list(wrapper) + [os.path.join(folder, program)], cwd=folder, env=env, stdout=subprocess.DEVNULL)
 
 
 def fresh_folder(path):
@@ -133,28 +178,41 @@ def medians(times):
     return dict((k, statistics.median(v)) for k, v in times.items())
 
 
-def bench_linux(data, names, rounds):
-    """Medians over rounds, the commands taking turns in each round."""
+def linux_medium(data, names):
     folder = medium("medium-linux", data, names, os.path.join(LINUX, "SETUP.EXE"),
                     [os.path.join(LINUX, "copyfloor"), os.path.join(LINUX, "designfloor")],
                     [os.path.join(top, "build", "native", "SETUP.EXE") for _, top in OTHERS])
     floor_list(os.path.join(folder, "floor.txt"), names, "C:\\FLOOR")
-    floor_list(os.path.join(folder, "DESIGN.TXT"), names, "C:\\" + "\\".join(PROGRAM_FILES + ["Design"]))
+    design_list(os.path.join(folder, "DESIGN.TXT"), names)
+    return folder
+
+
+def linux_run(folder, key, wrapper=()):
+    """The program (key "setup", or an OTHERn.EXE) or the design floor on a
+    fresh machine of its own; the machine's C: folder."""
+    machine = fresh_folder(os.path.join(WORK, "machine-linux-" + key))
+    env = dict(os.environ, WINAPI_MACHINE=machine, WINAPI_SCENARIO=os.path.join(WORK, "bench.scn"))
+    program = {"setup": "SETUP.EXE", "design": "designfloor"}.get(key, key)
+    seconds = timed(list(wrapper) + [os.path.join(folder, program)], cwd=folder, env=env, stdout=subprocess.DEVNULL)
+    return seconds, os.path.join(machine, "C")
+
+
+def bench_linux(data, names, rounds):
+    """Medians over rounds, the commands taking turns in each round."""
+    folder = linux_medium(data, names)
     times = {"setup": [], "design": [], "floor": [], "cp": []}
     for _ in range(rounds):
-        machine = os.path.join(WORK, "machine-linux")
-        times["setup"].append(linux_install(folder, machine))
-        check_copies(data, os.path.join(machine, "C", *PROGRAM_FILES, "Bench"), names)
+        seconds, drive_c = linux_run(folder, "setup")
+        times["setup"].append(seconds)
+        check_install(data, names, drive_c, "WINDOWS", "setup")
         for i, (label, _) in enumerate(OTHERS):
-            times.setdefault(label, []).append(linux_install(folder, machine, program="OTHER%d.EXE" % i))
-            check_copies(data, os.path.join(machine, "C", *PROGRAM_FILES, "Bench"), names)
+            seconds, drive_c = linux_run(folder, "OTHER%d.EXE" % i)
+            times.setdefault(label, []).append(seconds)
+            check_install(data, names, drive_c, "WINDOWS", "setup")
 
-        machine = fresh_folder(os.path.join(WORK, "machine-design"))
-        user = os.path.join(WORK, "bench.scn")
-        times["design"].append(timed([os.path.join(folder, "designfloor")], cwd=folder,
-                                     env=dict(os.environ, WINAPI_MACHINE=machine, WINAPI_SCENARIO=user),
-                                     stdout=subprocess.DEVNULL))
-        check_copies(data, os.path.join(machine, "C", *PROGRAM_FILES, "Design"), names)
+        seconds, drive_c = linux_run(folder, "design")
+        times["design"].append(seconds)
+        check_install(data, names, drive_c, "WINDOWS", "design")
 
         machine = fresh_folder(os.path.join(WORK, "machine-floor"))
         os.makedirs(os.path.join(machine, "C", "FLOOR"))
@@ -169,11 +227,38 @@ def bench_linux(data, names, rounds):
     return times
 
 
-# Where the pointer rests while a Wine run starts: over the dialogs (the
-# middle of the screen, where Xvfb also starts it), or in a corner of the
-# screen, over nothing but the main window's edge.
+def strace_calls(folder, key):
+    """The system calls of one run by kind, all its threads (strace -c -f)."""
+    report = os.path.join(WORK, "strace-%s.txt" % key)
+    linux_run(folder, key, ["strace", "-c", "-f", "-o", report])
+    calls = collections.Counter()
+    with open(report) as handle:
+        for line in handle:
+            # % time, seconds, usecs/call, calls, [errors,] syscall
+            fields = line.split()
+            if len(fields) >= 5 and fields[0][0].isdigit() and fields[-1] != "total":
+                calls[fields[-1]] += int(fields[3])
+    return calls
+
+
+def count_linux(data, names):
+    """System calls by kind of the Linux build and of the design floor."""
+    folder = linux_medium(data, names)
+    counts = {}
+    for key in ("setup", "design"):
+        counts[key] = strace_calls(folder, key)
+        check_install(data, names, os.path.join(WORK, "machine-linux-" + key, "C"), "WINDOWS", key)
+    return counts
+
+
+# Where the pointer rests while a Wine run starts: where a user's rests
+# after the click on "&Installa" (over the dialogs; the place is asked of
+# the design floor, whose Directory dialog lies where the program's does),
+# or in a corner of the screen, over nothing but the main window's edge.
 SCREEN = (1024, 768)
-POINTERS = (("middle", (SCREEN[0] // 2, SCREEN[1] // 2)), ("corner", (SCREEN[0] - 1, SCREEN[1] - 1)))
+CORNER = (SCREEN[0] - 1, SCREEN[1] - 1)
+PLACES = ("button", "corner")
+PLACE_NAMES = {"button": 'over "&Installa"', "corner": "in the corner"}
 
 
 WINE_VARIANTS = ("setup", "design", "floor", "plain", "xcopy", "start")
@@ -196,83 +281,177 @@ class Display:
             if os.path.exists("/tmp/.X11-unix/X%d" % number):
                 break
             time.sleep(0.05)
+        self.env = dict(os.environ, DISPLAY=self.name)
 
     def point(self, where):
-        subprocess.run(["xdotool", "mousemove", str(where[0]), str(where[1])], check=True,
-                       env=dict(os.environ, DISPLAY=self.name))
+        subprocess.run(["xdotool", "mousemove", str(where[0]), str(where[1])], check=True, env=self.env)
 
     def close(self):
         self.server.terminate()
         self.server.wait()
 
 
-def bench_wine(data, names, rounds, variants):
+class WineBench:
+    """The medium on D:, a prefix laid out as a fresh machine, the display."""
+
+    def __init__(self, data, names):
+        self.data, self.names = data, names
+        self.folder = medium("medium-wine", data, names, os.path.join(WINDOWS, "SETUP.exe"),
+                             [os.path.join(WINDOWS, "copyfloor.exe"), os.path.join(WINDOWS, "designfloor.exe")],
+                             [os.path.join(top, "build", "win32", "SETUP.exe") for _, top in OTHERS])
+        floor_list(os.path.join(self.folder, "floor.txt"), names, "C:\\FLOOR")
+        design_list(os.path.join(self.folder, "DESIGN.TXT"), names)
+        self.prefix = os.path.join(WORK, "prefix")
+        self.drive_c = os.path.join(self.prefix, "drive_c")
+        self.display = Display()
+        self.fresh_prefix()
+        self.places = {"corner": CORNER, "button": self.button()}
+
+    def fresh_prefix(self):
+        shutil.rmtree(self.prefix, ignore_errors=True)
+        wine_machine.copy_prefix(wine_machine.template_prefix(WINDOWS), self.prefix)
+        wine_machine.map_drive(self.prefix, "d", self.folder)
+        run_scenario.lay_out_fresh_folders(self.drive_c, "windows")
+        regfiles.lay_out_wine_registry(self.prefix, scenario_file.parse(os.path.join(WORK, "bench.scn")))
+
+    def button(self):
+        """The screen point of the centre of "&Installa"."""
+        report = os.path.join(WORK, "pointer.txt")
+        subprocess.run([wine_machine.RUN_SCRIPT, self.prefix, "D:\\designfloor.exe", "/pointer",
+                        wine_machine.windows_path(report)], check=True, env=self.display.env,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+        with open(report) as handle:
+            return tuple(int(n) for n in handle.read().split())
+
+    def command(self, key):
+        """The program (key "setup", or OTHERn.EXE) or the design floor
+        under the driver, which polls the windows of the desktop while they run."""
+        program = {"setup": [], "design": ["--program", "D:\\designfloor.exe"]}.get(key, ["--program", "D:\\" + key])
+        return ([wine_machine.RUN_SCRIPT, self.prefix, os.path.join(WINDOWS, "driver.exe"), "--no-hook",
+                 "--timeout", "3000"] + program +
+                [wine_machine.windows_path(os.path.join(WORK, "bench.scn")),
+                 wine_machine.windows_path(os.path.join(WORK, "wine-transcript.txt"))])
+
+    def clear(self, key):
+        """What an earlier run of the program or of the design floor installed."""
+        name = NAMES["design" if key == "design" else "setup"]
+        programs = run_scenario.drive_c_host(self.drive_c, "windows", PROGRAMS)
+        shutil.rmtree(installed(self.drive_c, "windows", "design" if key == "design" else "setup"),
+                      ignore_errors=True)
+        shutil.rmtree(os.path.join(programs, name), ignore_errors=True)
+        first = os.path.join(programs, group(self.names)[0][0])
+        if os.path.exists(first):
+            os.remove(first)
+
+    def check(self, key):
+        check_install(self.data, self.names, self.drive_c, "windows", "design" if key == "design" else "setup")
+
+    def close(self):
+        self.display.close()
+
+
+def bench_wine(bench, rounds, variants):
     """Every Wine figure in every round and with each pointer place; medians."""
-    folder = medium("medium-wine", data, names, os.path.join(WINDOWS, "SETUP.exe"),
-                    [os.path.join(WINDOWS, "copyfloor.exe"), os.path.join(WINDOWS, "designfloor.exe")],
-                    [os.path.join(top, "build", "win32", "SETUP.exe") for _, top in OTHERS])
-    prefix = os.path.join(WORK, "prefix")
-    shutil.rmtree(prefix, ignore_errors=True)
-    wine_machine.copy_prefix(wine_machine.template_prefix(WINDOWS), prefix)
-    wine_machine.map_drive(prefix, "d", folder)
-    drive_c = os.path.join(prefix, "drive_c")
-    run_scenario.lay_out_fresh_folders(drive_c, "windows")
-    regfiles.lay_out_wine_registry(prefix, scenario_file.parse(os.path.join(WORK, "bench.scn")))
-    floor_list(os.path.join(folder, "floor.txt"), names, "C:\\FLOOR")
-    floor_list(os.path.join(folder, "DESIGN.TXT"), names, "C:\\" + "\\".join(PROGRAM_FILES + ["Design"]))
     run = wine_machine.RUN_SCRIPT
-    driver = os.path.join(WINDOWS, "driver.exe")
-    transcript = wine_machine.windows_path(os.path.join(WORK, "wine-transcript.txt"))
+    prefix, drive_c, names = bench.prefix, bench.drive_c, bench.names
 
     def target(*parts):
         path = os.path.join(drive_c, *parts)
         shutil.rmtree(path, ignore_errors=True)
         return path
 
-    display = Display()
-    env = dict(os.environ, DISPLAY=display.name)
     times = {}
-    try:
-        for _ in range(rounds):
-            for place, where in POINTERS:
-                def one(key, command, check=None, **kwargs):
-                    if key not in variants:
-                        return
-                    display.point(where)
-                    times.setdefault((place, key), []).append(timed(command, env=env, **kwargs))
-                    if check:
-                        check_copies(data, check, names)
+    for _ in range(rounds):
+        for place in PLACES:
+            def one(key, command, check=None, **kwargs):
+                if key not in variants:
+                    return
+                bench.display.point(bench.places[place])
+                times.setdefault((place, key), []).append(timed(command, env=bench.display.env, **kwargs))
+                if check:
+                    check()
 
-                # The program and the design floor both under the driver, which
-                # polls the windows of the desktop while they run.
-                installed = target(*PROGRAM_FILES, "Bench")
-                one("setup", [run, prefix, driver, "--no-hook", "--timeout", "3000",
-                              wine_machine.windows_path(os.path.join(WORK, "bench.scn")), transcript], installed)
-                for i, (label, _) in enumerate(OTHERS):
-                    one(label, [run, prefix, driver, "--no-hook", "--timeout", "3000", "--program",
-                                "D:\\OTHER%d.EXE" % i, wine_machine.windows_path(os.path.join(WORK, "bench.scn")),
-                                transcript], target(*PROGRAM_FILES, "Bench"))
-                designed = target(*PROGRAM_FILES, "Design")
-                one("design", [run, prefix, driver, "--no-hook", "--timeout", "3000", "--program",
-                               "D:\\designfloor.exe", wine_machine.windows_path(os.path.join(WORK, "bench.scn")),
-                               transcript], designed)
-                floor = target("FLOOR")
-                os.makedirs(floor)
-                one("floor", [run, prefix, "D:\\copyfloor.exe", "D:\\floor.txt"], floor)
-                floor = target("FLOOR")
-                os.makedirs(floor)
-                one("plain", [run, prefix, "D:\\copyfloor.exe", "D:\\floor.txt", "plain"], floor)
-                xcopy = target("XCOPY")
-                os.makedirs(xcopy)
-                one("xcopy", [run, prefix, "cmd", "/c", "xcopy", "D:\\*.BIN", "C:\\XCOPY\\", "/Q", "/Y"], xcopy,
-                    stdout=subprocess.DEVNULL)
-                # Starting and stopping Wine alone, paid by every figure above.
-                one("start", [run, prefix, "cmd", "/c", "exit"])
-        turns = subprocess.run([run, prefix, os.path.join(WINDOWS, "peekcost.exe")], stdin=subprocess.DEVNULL,
-                               stdout=subprocess.PIPE, check=True, env=env).stdout.decode("ascii", "replace")
-    finally:
-        display.close()
+            for key in ["setup"] + ["OTHER%d.EXE" % i for i in range(len(OTHERS))] + ["design"]:
+                bench.clear(key)
+                label = OTHERS[int(key[5:-4])][0] if key.startswith("OTHER") else key
+                one(label, bench.command(key), lambda: bench.check(key))
+            floor = target("FLOOR")
+            os.makedirs(floor)
+            one("floor", [run, prefix, "D:\\copyfloor.exe", "D:\\floor.txt"],
+                lambda: check_copies(bench.data, floor, names))
+            floor = target("FLOOR")
+            os.makedirs(floor)
+            one("plain", [run, prefix, "D:\\copyfloor.exe", "D:\\floor.txt", "plain"],
+                lambda: check_copies(bench.data, floor, names))
+            xcopy = target("XCOPY")
+            os.makedirs(xcopy)
+            one("xcopy", [run, prefix, "cmd", "/c", "xcopy", "D:\\*.BIN", "C:\\XCOPY\\", "/Q", "/Y"],
+                lambda: check_copies(bench.data, xcopy, names), stdout=subprocess.DEVNULL)
+            # Starting and stopping Wine alone, paid by every figure above.
+            one("start", [run, prefix, "cmd", "/c", "exit"])
+    turns = subprocess.run([run, prefix, os.path.join(WINDOWS, "peekcost.exe")], stdin=subprocess.DEVNULL,
+                           stdout=subprocess.PIPE, check=True, env=bench.display.env).stdout.decode("ascii", "replace")
     return times, turns
+
+
+# Wine's server trace (wineserver -d1): "TTTT: request( fields )" for every
+# request of thread TTTT, "TTTT: request() = STATUS { fields }" for its reply.
+REQUEST = re.compile(r"([0-9a-f]+): ([a-z_0-9]+)\( ")
+NEW_PROCESS = re.compile(r"([0-9a-f]+): new_process\(\) = 0 \{.*?\bpid=([0-9a-f]+)")
+FIRST_THREAD = re.compile(r"[0-9a-f]+: init_first_thread\(\) = 0 \{ pid=([0-9a-f]+), tid=([0-9a-f]+)")
+
+
+def server_requests(bench, command, image):
+    """The Wine server requests by kind of the first thread of the process
+    started from image (the thread that copies), from a server started for
+    this run with its trace on; the clients' own start and stop go through
+    the same server."""
+    env = dict(bench.display.env, WINEPREFIX=bench.prefix, WINEARCH="win32")
+    subprocess.run(["wineserver", "-w"], env=env, check=True)
+    # The server opens the files for its clients: it runs with their rights.
+    asuser = ["setpriv", "--bounding-set", "-dac_override,-dac_read_search"] if os.getuid() == 0 else []
+    server = subprocess.Popen(asuser + ["wineserver", "-f", "-d1"], env=env, stdin=subprocess.DEVNULL,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    for raw in server.stderr:
+        if raw.startswith(b"wineserver: starting"):
+            break
+    client = subprocess.Popen(command, env=bench.display.env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+    wanted = ('imagepath=L"%s"' % image.replace("\\", "\\\\")).lower().encode("latin-1")
+    requests = collections.Counter()
+    asking, pid, tid = set(), None, None
+    for raw in server.stderr:
+        line = raw.decode("latin-1")
+        request = REQUEST.match(line)
+        if request:
+            if request.group(1) == tid:
+                requests[request.group(2)] += 1
+            elif tid is None and request.group(2) == "new_process" and wanted in raw.lower():
+                asking.add(request.group(1))
+            continue
+        if asking and pid is None:
+            reply = NEW_PROCESS.match(line)
+            if reply and reply.group(1) in asking:
+                pid = reply.group(2)
+        elif pid is not None and tid is None:
+            first = FIRST_THREAD.match(line)
+            if first and first.group(1) == pid:
+                tid = first.group(2)
+    if client.wait() != 0 or server.wait() != 0 or tid is None:
+        raise SystemExit("%s: no trace of %s's thread (exit %s)" % (command[2], image, client.returncode))
+    return requests
+
+
+def count_wine(bench):
+    """Server requests by kind of the program and of the design floor, with
+    the pointer where a user's rests and in the corner, each on a fresh machine."""
+    counts = {}
+    for place in PLACES:
+        for key, image in (("setup", "D:\\SETUP.EXE"), ("design", "D:\\designfloor.exe")):
+            bench.fresh_prefix()
+            bench.display.point(bench.places[place])
+            counts[(place, key)] = server_requests(bench, bench.command(key), image)
+            bench.check(key)
+    return counts
 
 
 def peak_memory(entries):
@@ -284,9 +463,8 @@ def peak_memory(entries):
     folder = medium("medium-memory-%d" % entries, data, names, os.path.join(LINUX, "SETUP.EXE"))
     report = os.path.join(WORK, "peak-%d.txt" % entries)
     wrapper = ["/usr/bin/time", "-f", "%M", "-o", report]
-    machine = os.path.join(WORK, "machine-memory-%d" % entries)
-    linux_install(folder, machine, wrapper)
-    check_copies(data, os.path.join(machine, "C", *PROGRAM_FILES, "Bench"), names)
+    _, drive_c = linux_run(folder, "setup", wrapper)
+    check_copies(data, installed(drive_c, "WINDOWS", "setup"), names, targets(names))
     with open(report) as handle:
         peak = int(handle.read().split()[-1])
     return peak, os.path.getsize(os.path.join(folder, "SETUP.INF"))
@@ -296,8 +474,27 @@ def spread(values):
     return "%.2f-%.2f" % (min(values), max(values))
 
 
+def print_counts(title, counts, keys=("setup", "design")):
+    """Totals and kinds of two counts side by side, with their ratio: every
+    kind that is at least 1% of a total or differs by 10 or more. Returns
+    the ratio of the totals."""
+    a, b = (counts[k] for k in keys)
+    total_a, total_b = sum(a.values()), sum(b.values())
+    print("%s\n  %-32s %10s %13s  ratio" % (title, "", "SETUP.EXE", "design floor"))
+    print("  %-32s %10d %13d  %.3fx" % ("all", total_a, total_b, total_a / max(total_b, 1)))
+    kinds = sorted(set(a) | set(b), key=lambda k: -max(a[k], b[k]))
+    shown = [k for k in kinds if max(a[k], b[k]) * 100 >= max(total_a, total_b) or abs(a[k] - b[k]) >= 10]
+    for kind in shown:
+        ratio = "%.3fx" % (a[kind] / b[kind]) if b[kind] else "-"
+        print("  %-32s %10d %13d  %s" % (kind, a[kind], b[kind], ratio))
+    rest = [k for k in kinds if k not in shown]
+    if rest:
+        print("  %-32s %10d %13d" % ("%d other kinds" % len(rest), sum(a[k] for k in rest), sum(b[k] for k in rest)))
+    return total_a / max(total_b, 1)
+
+
 def main():
-    global LINUX, WINDOWS
+    global LINUX, WINDOWS, WORK
     parser = argparse.ArgumentParser()
     parser.add_argument("--small", action="store_true", help="16 MiB and 200 files, for a quick look")
     parser.add_argument("--big", type=int, metavar="MIB", help="size of the big file (default 256, or 16 with --small)")
@@ -305,6 +502,11 @@ def main():
     parser.add_argument("--no-wine", action="store_true")
     parser.add_argument("--no-memory", action="store_true")
     parser.add_argument("--no-linux", action="store_true")
+    parser.add_argument("--no-counts", action="store_true", help="no system calls or server requests counted")
+    parser.add_argument("--counts-only", action="store_true", help="the counts alone: no time, no memory")
+    parser.add_argument("--check", type=float, metavar="RATIO",
+                        help="exit 1 when the program's count is above RATIO times the design floor's")
+    parser.add_argument("--work", help="the folder of the media, machines and prefix (default build/bench)")
     parser.add_argument("--wine", default=",".join(WINE_VARIANTS),
                         help="Wine figures to take, of " + ",".join(WINE_VARIANTS) + " (start is taken off the others)")
     parser.add_argument("--rounds", type=int, default=3, help="rounds of the Wine measurements (medians)")
@@ -315,9 +517,11 @@ def main():
     parser.add_argument("--build-windows", default=WINDOWS)
     args = parser.parse_args()
     LINUX, WINDOWS = os.path.abspath(args.build_linux), os.path.abspath(args.build_windows)
+    WORK = os.path.abspath(args.work) if args.work else WORK
     for other in args.other:
         label, _, top = other.partition("=")
         OTHERS.append((label, os.path.abspath(top)))
+    counts, times = not args.no_counts, not args.counts_only
     os.makedirs(WORK, exist_ok=True)
     with open(os.path.join(WORK, "bench.scn"), "w") as handle:
         handle.write(USER)
@@ -327,28 +531,56 @@ def main():
     data = os.path.join(WORK, "data-%d-%d" % (big, count))
     names = write_files(data, big, count, 65536)
     total = big + count * 65536
-    print("medium: one file of %d MiB and %d files of 64 KiB (%d MiB); medians of alternating rounds (%d on "
-          "Linux, %d under Wine), lowest-highest in brackets"
-          % (big >> 20, count, total >> 20, args.linux_rounds, args.rounds))
+    print("%s: medium of one file of %d MiB and %d files of 64 KiB (%d MiB)"
+          % (time.strftime("%d %B %Y %H:%M"), big >> 20, count, total >> 20))
 
     labels = [("setup", "SETUP.EXE")] + [(label, label) for label, _ in OTHERS]
+    ratios = []
+    if not args.no_linux and counts:
+        ratios.append(print_counts("Linux build, system calls by kind (strace -c -f), one run each:",
+                                   count_linux(data, names)))
+    if not args.no_wine:
+        bench = WineBench(data, names)
+        try:
+            if counts:
+                found = count_wine(bench)
+                for place in PLACES:
+                    title = ("Under Wine, server requests of the copying thread by kind (wineserver -d1), pointer "
+                             "%s at %d,%d:" % ((PLACE_NAMES[place],) + bench.places[place]))
+                    ratios.append(print_counts(title, {key: found[(place, key)] for key in ("setup", "design")}))
+                print("  the mouse move left queued with the pointer over \"&Installa\": %s"
+                      % ", ".join("%+d requests for %s" % (sum(found[("button", key)].values()) -
+                                                           sum(found[("corner", key)].values()), label)
+                                  for key, label in (("setup", "SETUP.EXE"), ("design", "the design floor"))))
+            if times:
+                wine_times, turns = bench_wine(bench, args.rounds, args.wine.split(",") + [k for k, _ in labels[1:]])
+        finally:
+            bench.close()
+    if args.check is not None and ratios and max(ratios) > args.check:
+        raise SystemExit("the program's count is %.3fx the design floor's, above %.3fx" % (max(ratios), args.check))
+    if not times:
+        print("All installed files are equal to their sources.")
+        return
+
+    print("Times: medians of alternating rounds (%d on Linux, %d under Wine), lowest-highest in brackets"
+          % (args.linux_rounds, args.rounds))
     if not args.no_linux:
-        times = bench_linux(data, names, args.linux_rounds)
-        m = medians(times)
+        linux_times = bench_linux(data, names, args.linux_rounds)
+        m = medians(linux_times)
         print("Linux build (seconds; ratio to the design floor):")
         for key, label in labels + [("design", "design floor"), ("floor", "I/O floor"), ("cp", "cp -r")]:
-            print("  %-16s %6.2f s (%s)  %.2fx" % (label, m[key], spread(times[key]), m[key] / m["design"]))
+            print("  %-16s %6.2f s (%s)  %.2fx" % (label, m[key], spread(linux_times[key]), m[key] / m["design"]))
         for key, label in labels:
             print("  per round, %s / design floor: %s"
-                  % (label, " ".join("%.2f" % (a / b) for a, b in zip(times[key], times["design"]))))
+                  % (label, " ".join("%.2f" % (a / b) for a, b in zip(linux_times[key], linux_times["design"]))))
     if not args.no_wine:
-        times, turns = bench_wine(data, names, args.rounds, args.wine.split(",") + [k for k, _ in labels[1:]])
-        m = medians(times)
-        for place, where in POINTERS:
-            starts = times.get((place, "start"), [0.0] * args.rounds)
+        m = medians(wine_times)
+        for place in PLACES:
+            starts = wine_times.get((place, "start"), [0.0] * args.rounds)
             start = statistics.median(starts)
-            print("Under Wine, pointer in the %s at %d,%d (Wine's start and stop alone %.2f s (%s), taken off each "
-                  "figure as 'net'; ratio of nets to the design floor's):" % ((place,) + where + (start, spread(starts))))
+            print("Under Wine, pointer %s at %d,%d (Wine's start and stop alone %.2f s (%s), taken off each "
+                  "figure as 'net'; ratio of nets to the design floor's):"
+                  % ((PLACE_NAMES[place],) + bench.places[place] + (start, spread(starts))))
             for key, label in labels + [("design", "design floor"), ("floor", "I/O floor"),
                                         ("plain", "plain 8 KiB loop"), ("xcopy", "xcopy")]:
                 if (place, key) not in m:
@@ -357,12 +589,16 @@ def main():
                 if (place, "design") in m:
                     ratio = "%.2fx" % ((m[(place, key)] - start) / (m[(place, "design")] - start))
                 print("  %-16s %6.2f s (%s)  net %6.2f s  %s"
-                      % (label, m[(place, key)], spread(times[(place, key)]), m[(place, key)] - start, ratio))
+                      % (label, m[(place, key)], spread(wine_times[(place, key)]), m[(place, key)] - start, ratio))
             for key, label in labels:
-                if (place, key) in times and (place, "design") in times:
+                if (place, key) in wine_times and (place, "design") in wine_times:
                     print("  per round, %s / design floor (net): %s" % (label, " ".join(
                         "%.2f" % ((a - c) / (b - c))
-                        for a, b, c in zip(times[(place, key)], times[(place, "design")], starts))))
+                        for a, b, c in zip(wine_times[(place, key)], wine_times[(place, "design")], starts))))
+        for key, label in labels + [("design", "design floor")]:
+            if ("button", key) in m and ("corner", key) in m:
+                print("  the mouse move left queued with the pointer over \"&Installa\", %s: %+.2f s of the medians"
+                      % (label, m[("button", key)] - m[("corner", key)]))
         print("One turn of the message loop under Wine (peekcost.exe):")
         sys.stdout.write("".join("  " + line.rstrip() + "\n" for line in turns.splitlines() if line.strip()))
     if not args.no_memory:
