@@ -82,52 +82,41 @@ target_link_libraries(setup PRIVATE installer_core player)
 set_target_properties(setup PROPERTIES OUTPUT_NAME SETUP.EXE SUFFIX "")
 
 include(GoogleTest)
-file(GLOB UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
-if(UNIT_TESTS)
-    add_executable(unit_tests ${UNIT_TESTS})
-    target_include_directories(unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/winapi/tests/standin
-                               ${CMAKE_SOURCE_DIR}/winapi/tests/kernel32)
-    target_link_libraries(unit_tests PRIVATE installer_core player GTest::gtest GTest::gtest_main)
-    gtest_discover_tests(unit_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit TIMEOUT 60)
-endif()
+# A GoogleTest program of its sources, linked with LIBS, its tests under LABEL.
+function(add_gtest_program name label)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
+    if(NOT ARG_SOURCES)
+        return()
+    endif()
+    add_executable(${name} ${ARG_SOURCES})
+    target_include_directories(${name} PRIVATE ${ARG_INCLUDES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS ${label} TIMEOUT 60)
+endfunction()
 
+file(GLOB UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
+add_gtest_program(unit_tests unit SOURCES ${UNIT_TESTS} LIBS installer_core player
+                  INCLUDES ${CMAKE_SOURCE_DIR}/winapi/tests/standin ${CMAKE_SOURCE_DIR}/winapi/tests/kernel32)
+
+# Conformance tests against the stand-in alone: no user is plugged in.
 file(GLOB_RECURSE CONFORMANCE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/winapi/tests/*.cpp)
 list(FILTER CONFORMANCE_TESTS EXCLUDE REGEX "/winapi/tests/standin/")
-if(CONFORMANCE_TESTS)
-    add_executable(winapi_tests ${CONFORMANCE_TESTS})
-    # Against the stand-in alone: no user is plugged in.
-    target_include_directories(winapi_tests PRIVATE ${CMAKE_SOURCE_DIR}/winapi/tests/user32
-                               ${CMAKE_SOURCE_DIR}/src/resources)
-    target_link_libraries(winapi_tests PRIVATE winapi GTest::gtest GTest::gtest_main)
-    gtest_discover_tests(winapi_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS conformance TIMEOUT 60)
-endif()
+add_gtest_program(winapi_tests conformance SOURCES ${CONFORMANCE_TESTS} LIBS winapi
+                  INCLUDES ${CMAKE_SOURCE_DIR}/winapi/tests/user32 ${CMAKE_SOURCE_DIR}/src/resources)
 
 # The stand-in's own tests: what only the stand-in has (its machine folder,
 # its registry file, its pixel surfaces), so Linux only.
 file(GLOB STANDIN_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/winapi/tests/standin/*.cpp)
-if(STANDIN_TESTS)
-    add_executable(standin_tests ${STANDIN_TESTS})
-    target_include_directories(standin_tests PRIVATE ${CMAKE_SOURCE_DIR}/winapi/tests/standin)
-    target_link_libraries(standin_tests PRIVATE winapi GTest::gtest GTest::gtest_main)
-    gtest_discover_tests(standin_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS standin TIMEOUT 60)
-endif()
+add_gtest_program(standin_tests standin SOURCES ${STANDIN_TESTS} LIBS winapi
+                  INCLUDES ${CMAKE_SOURCE_DIR}/winapi/tests/standin)
 
 # The player's tests: the scripted and the terminal user on the stand-in.
 file(GLOB PLAYER_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/player/tests/*.cpp)
-if(PLAYER_TESTS)
-    add_executable(player_tests ${PLAYER_TESTS})
-    target_include_directories(player_tests PRIVATE ${CMAKE_SOURCE_DIR}/winapi/tests/standin
-                               ${CMAKE_SOURCE_DIR}/src/resources)
-    target_link_libraries(player_tests PRIVATE player GTest::gtest GTest::gtest_main)
-    gtest_discover_tests(player_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS player TIMEOUT 60)
-endif()
+add_gtest_program(player_tests player SOURCES ${PLAYER_TESTS} LIBS player
+                  INCLUDES ${CMAKE_SOURCE_DIR}/winapi/tests/standin ${CMAKE_SOURCE_DIR}/src/resources)
 
 file(GLOB BOTH_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/both/*.cpp)
-if(BOTH_TESTS)
-    add_executable(both_tests ${BOTH_TESTS})
-    target_link_libraries(both_tests PRIVATE installer_core GTest::gtest GTest::gtest_main)
-    gtest_discover_tests(both_tests DISCOVERY_TIMEOUT 60 PROPERTIES LABELS both TIMEOUT 60)
-endif()
+add_gtest_program(both_tests both SOURCES ${BOTH_TESTS} LIBS installer_core)
 
 # Extra test targets of each area, and the medium check beside its sources.
 file(GLOB EXTRA_CMAKE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/cmake/*.linux.cmake
