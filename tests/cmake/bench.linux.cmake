@@ -14,7 +14,11 @@ target_include_directories(paintcost PRIVATE ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(paintcost PRIVATE winapi)
 # The program's system calls against the design floor's on a small medium
 # (strace): a call per file or per chunk that the design does not need shows.
-add_test(NAME bench.linux.counts
-         COMMAND ${HARNESS_PYTHON} ${CMAKE_SOURCE_DIR}/tools/bench.py --counts-only --no-wine --big 1 --files 20
-                 --check 1.01 --build-linux ${CMAKE_BINARY_DIR} --work ${CMAKE_BINARY_DIR}/bench-counts)
-set_tests_properties(bench.linux.counts PROPERTIES LABELS bench TIMEOUT 120)
+# Not in the sanitizer or fuzz builds: their runtimes make calls of their own
+# and cannot run under ptrace.
+if(NOT INSTALL_SANITIZE AND NOT INSTALL_FUZZ)
+    add_test(NAME bench.linux.counts
+             COMMAND ${HARNESS_PYTHON} ${CMAKE_SOURCE_DIR}/tools/bench.py --counts-only --no-wine --big 1 --files 20
+                     --check 1.01 --build-linux ${CMAKE_BINARY_DIR} --work ${CMAKE_BINARY_DIR}/bench-counts)
+    set_tests_properties(bench.linux.counts PROPERTIES LABELS bench TIMEOUT 120)
+endif()
