@@ -22,7 +22,7 @@ static void NoteFailure(const char* path, DWORD error)
 {
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
         Note(Missing, path, 0);
-    else if (error == ERROR_SHARING_VIOLATION || error == 33 /* ERROR_LOCK_VIOLATION */ ||
+    else if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
              error == ERROR_ACCESS_DENIED)
         Note(Left, path, IDS_PG_WHY_IN_USE);
     else

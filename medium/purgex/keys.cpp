@@ -73,7 +73,8 @@ static void RestoreCommand(const char* path, const char* program, const char* ar
         return;
     }
     DWORD type = REG_EXPAND_SZ;
-    int length = CopyBounded(text, sizeof text, "%SystemRoot%\\system32", 21);
+    const char systemFolder[] = "%SystemRoot%\\system32";
+    int length = CopyBounded(text, sizeof text, systemFolder, lstrlenA(systemFolder));
     if (IsWindows95()) {
         type = REG_SZ;
         UINT n = GetWindowsDirectoryA(text, sizeof text);

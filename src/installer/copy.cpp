@@ -29,13 +29,9 @@ int BuildTargetPath(int inWindows)
 {
     char* path = g_state.targetPath;
     int size = sizeof g_state.targetPath;
+    if (!inWindows)
+        return JoinPath(path, size, g_state.installDir, g_state.entryValue);
     int valueLength = lstrlenA(g_state.entryValue);
-    if (!inWindows) {
-        int dirLength = lstrlenA(g_state.installDir);
-        int n = CopyBounded(path, size, g_state.installDir, dirLength);
-        n = AppendBounded(path, size, n, "\\", 1);
-        return AppendBounded(path, size, n, g_state.entryValue, valueLength) == dirLength + 1 + valueLength ? 0 : -1;
-    }
     int n = (int)GetWindowsDirectoryA(path, size);
     if (n < 1 || n > size)
         return -1;

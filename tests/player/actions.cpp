@@ -286,11 +286,6 @@ bool LoadScenarioActions(const char* path, std::vector<ScenarioAction>& actions,
     return true;
 }
 
-const char* BoxButtonName(int id)
-{
-    return id >= 1 && id <= 7 ? kButtonNames[id - 1] : "";
-}
-
 std::string TranscriptMain(const std::string& caption)
 {
     return "main " + Quoted(caption);

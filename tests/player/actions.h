@@ -40,9 +40,6 @@ struct ScenarioAction {
 // Returns false with a message on a malformed action line.
 bool LoadScenarioActions(const char* path, std::vector<ScenarioAction>& actions, std::string& error);
 
-// "OK", "Cancel", ... for IDOK...; "" for another id.
-const char* BoxButtonName(int id);
-
 // Transcript lines (UTF-8, without the line break). Texts are given in 1252.
 // icon: MB_ICON* bits of the box style; buttons: MB_TYPEMASK bits.
 std::string TranscriptMain(const std::string& caption);

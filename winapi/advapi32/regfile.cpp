@@ -108,7 +108,7 @@ std::string AnsiOfUtf8(const std::string& text, std::string& original)
 // In the UTF-16 form the hex data of strings is UTF-16 too.
 bool IsStringType(DWORD type)
 {
-    return type == REG_SZ || type == REG_EXPAND_SZ || type == 7;
+    return type == REG_SZ || type == REG_EXPAND_SZ || type == REG_MULTI_SZ;
 }
 
 // A text that regedit shows as "..." : REG_SZ, one terminating zero at the

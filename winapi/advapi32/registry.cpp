@@ -3,7 +3,7 @@
 #include <map>
 #include <stdio.h>
 #include <string.h>
-#include <unistd.h>
+#include <stdlib.h>
 #include "internal.h"
 #include "crt/newfault.h"
 #include "kernel32/codepage.h"

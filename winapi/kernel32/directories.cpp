@@ -234,7 +234,8 @@ static BOOL DelayUntilRestart(LPCSTR existingPath, LPCSTR newPath)
     }
     std::string list;
     DWORD type = 0, size = 0;
-    if (RegQueryValueExA(key, kPending, NULL, &type, NULL, &size) == ERROR_SUCCESS && type == 7 && size > 0) {
+    if (RegQueryValueExA(key, kPending, NULL, &type, NULL, &size) == ERROR_SUCCESS && type == REG_MULTI_SZ &&
+        size > 0) {
         list.resize(size);
         RegQueryValueExA(key, kPending, NULL, &type, (LPBYTE)&list[0], &size);
         list.resize(size);
@@ -254,7 +255,7 @@ static BOOL DelayUntilRestart(LPCSTR existingPath, LPCSTR newPath)
         list += std::string("!\\??\\") + to.windows;
     }
     list += std::string(1, '\0') + '\0';
-    result = RegSetValueExA(key, kPending, 0, 7, (const BYTE*)list.data(), (DWORD)list.size());
+    result = RegSetValueExA(key, kPending, 0, REG_MULTI_SZ, (const BYTE*)list.data(), (DWORD)list.size());
     RegCloseKey(key);
     if (result != ERROR_SUCCESS) {
         SetLastError((DWORD)result);

@@ -1,6 +1,7 @@
 // The dialog manager's keyboard: Tab and Shift+Tab over the tab stops, the
 // arrows round a group, Enter, Esc, and the mnemonics of buttons and labels.
 #include "user_internal.h"
+#include "kernel32/codepage.h"
 
 #include <vector>
 
@@ -78,7 +79,7 @@ unsigned char Mnemonic(HWND control)
 // letter that two controls share goes from one to the other.
 bool TakeMnemonic(HWND dialog, WPARAM character)
 {
-    unsigned char wanted = WaUpper1252((unsigned char)character);
+    unsigned char wanted = KUpper1252((unsigned char)character);
     std::vector<HWND> controls = Controls(dialog);
     int count = (int)controls.size();
     int focus = IndexOf(controls, GetFocus());
@@ -156,17 +157,11 @@ bool TakeCharacter(HWND dialog, const MSG* message)
 
 }  // namespace
 
-unsigned char WaUpper1252(unsigned char c)
-{
-    if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) return (unsigned char)(c - 0x20);
-    return c;
-}
-
 unsigned char WaMnemonicOf(const char* label)
 {
     for (const char* p = label; p[0] != 0 && p[1] != 0; ++p) {
         if (p[0] != '&') continue;
-        if (p[1] != '&') return WaUpper1252((unsigned char)p[1]);
+        if (p[1] != '&') return KUpper1252((unsigned char)p[1]);
         ++p;
     }
     return 0;

@@ -3,6 +3,7 @@
 // Space press it, Esc is the Cancel button, the mnemonic of a button's
 // label presses it.
 #include "user_internal.h"
+#include "kernel32/codepage.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ int Find(const int* ids, int count, int id)
 // The letter a key gives for a mnemonic, 0 for none.
 unsigned char LetterOf(const MSG& key)
 {
-    if (key.wParam == VK_PACKET) return WaUpper1252((unsigned char)((key.lParam >> 16) & 0xFF));
+    if (key.wParam == VK_PACKET) return KUpper1252((unsigned char)((key.lParam >> 16) & 0xFF));
     if ((key.wParam >= 'A' && key.wParam <= 'Z') || (key.wParam >= '0' && key.wParam <= '9'))
         return (unsigned char)key.wParam;
     return 0;

@@ -93,8 +93,6 @@ LRESULT CALLBACK WaDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM l
 void WaDialogFocus(HWND control);
 
 // dialog_keys.cpp
-// Letters of code page 1252 in upper case, as mnemonics compare them.
-unsigned char WaUpper1252(unsigned char c);
 // The letter after a single "&" in a label, in upper case; 0 for none.
 unsigned char WaMnemonicOf(const char* label);
 
