@@ -111,7 +111,7 @@ def value_text(data):
     m = re.match(r'^hex\(2\):([0-9a-fA-F,\\\s]*)$', data)
     if m:
         digits = re.findall(r"[0-9a-fA-F]{2}", m.group(1))
-        return ExpandText(bytes(int(d, 16) for d in digits).rstrip(b"\0").decode("cp1252", "replace"))
+        return ExpandText(decode_1252(bytes(int(d, 16) for d in digits).rstrip(b"\0")))
     return data
 
 

@@ -222,10 +222,7 @@ def _shown(data):
     """A value as the dump shows it: a text in quotes, an expandable text
     (REG_EXPAND_SZ) as expand "...", as dump-reg shows them; anything else
     as the file has it."""
-    if data.startswith("hex(2):"):
-        raw = bytes(int(b, 16) for b in data[len("hex(2):"):].replace("\\", "").replace(" ", "").split(",") if b)
-        return 'expand "%s"' % raw.rstrip(b"\0").decode("cp1252")
-    if data.startswith("str(2):"):
+    if data.startswith(("hex(2):", "str(2):")):
         return 'expand "%s"' % regfiles.value_text(data)
     if data.startswith('"'):
         return '"%s"' % regfiles.value_text(data)

@@ -47,11 +47,7 @@ void CheckPathText(int line, const std::string& what, const std::string& path)
 // Folds a name as Windows compares names: without regard to case.
 void Fold(std::string& name)
 {
-    for (size_t i = 0; i < name.size(); i++) {
-        unsigned char c = (unsigned char)name[i];
-        if ((c >= 'a' && c <= 'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7))
-            name[i] = (char)(c - 0x20);
-    }
+    name = KUpperText(name);
 }
 
 // The path with its "." and ".." steps taken, as Windows resolves it.
