@@ -144,13 +144,16 @@ void CheckGroup(int start)
         AddProblem(LevelWarning, 0, "no-programs-folder", "the Programs folder cannot be read: no group is made");
         return;
     }
-    JoinPath(g_state.groupFolder, sizeof g_state.groupFolder, g_state.programsFolder, g_state.applicationName);
-    g_report.groupFolder = g_state.groupFolder;
-    int wanted = lstrlenA(g_state.programsFolder) + 1 + lstrlenA(g_state.applicationName);
-    if (wanted > (int)sizeof g_state.groupFolder - 1)
+    // The program refuses a group folder that would be cut: no folder, no shortcut.
+    if (JoinPath(g_state.groupFolder, sizeof g_state.groupFolder, g_state.programsFolder,
+                 g_state.applicationName) != 0) {
+        int wanted = lstrlenA(g_state.programsFolder) + 1 + lstrlenA(g_state.applicationName);
         AddProblem(LevelError, 0, "cut-group",
-                   "the group folder has " + Number(wanted) + " characters: the program cuts it to " +
-                       Number(sizeof g_state.groupFolder - 1) + " and makes " + Quote(g_state.groupFolder));
+                   "the group folder has " + Number(wanted) + " characters, more than " +
+                       Number(sizeof g_state.groupFolder - 1) + ": the program makes no group and no shortcut; "
+                       "write a shorter Applicazione instead");
+    }
+    g_report.groupFolder = g_state.groupFolder;
 
     int offset = start;
     bool first = true;

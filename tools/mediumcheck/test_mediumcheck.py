@@ -94,8 +94,8 @@ CASES = [
      'error: the proposed directory does not fit 127 characters: the program cuts it to "C:\\Programmi\\' +
      (LONG_NAME * 2)[:114] + '"', 2),
     ("group folder cut", [("Applicazione=Scrivex", "Applicazione=" + LONG_NAME)], {},
-     'error: the group folder has 132 characters: the program cuts it to 127 and makes "C:\\WINDOWS\\Menu '
-     'Avvio\\Programmi\\' + LONG_NAME[:95] + '"', 2),
+     'error: the group folder has 132 characters, more than 127: the program makes no group and no shortcut; '
+     'write a shorter Applicazione instead', 2),
     ("same target twice", [("Esempio=Esempi\\Lettera.txt;LETTERA.TXT", "Esempio=leggimi.txt;LETTERA.TXT")], {},
      "warning line 12: same target as line 10 (C:\\Programmi\\Scrivex\\leggimi.txt): this copy replaces the "
      "earlier one; give one of them a target of its own", 1),
