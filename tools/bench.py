@@ -40,7 +40,7 @@ import subprocess
 import sys
 import time
 
-from harness import TOP, fresh_machine, regfiles, run_scenario, scenario_file, wine_machine
+from harness import TOP, fresh_machine, run_scenario, scenario_file, wine_machine
 
 LINUX = os.path.join(TOP, "build", "native")
 WINDOWS = os.path.join(TOP, "build", "win32")
@@ -309,10 +309,8 @@ class WineBench:
 
     def fresh_prefix(self):
         shutil.rmtree(self.prefix, ignore_errors=True)
-        wine_machine.copy_prefix(wine_machine.template_prefix(WINDOWS), self.prefix)
-        wine_machine.map_drive(self.prefix, "d", self.folder)
-        run_scenario.lay_out_fresh_folders(self.drive_c, "windows")
-        regfiles.lay_out_wine_registry(self.prefix, scenario_file.parse(os.path.join(WORK, "bench.scn")))
+        run_scenario.lay_out_wine_machine(scenario_file.parse(os.path.join(WORK, "bench.scn")),
+                                          wine_machine.template_prefix(WINDOWS), self.prefix, self.folder)
 
     def button(self):
         """The screen point of the centre of "&Installa"."""

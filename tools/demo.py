@@ -50,12 +50,7 @@ def lay_out_wine(scenario):
     prefix = fresh(os.path.join(WORK, "prefix"))
     run_scenario.lay_out_medium(scenario, medium, [BUILD_WINDOWS, BUILD_LINUX],
                                 os.path.join(BUILD_WINDOWS, "SETUP.exe"))
-    wine_machine.copy_prefix(wine_machine.template_prefix(BUILD_WINDOWS, "win95"), prefix)
-    wine_machine.map_drive(prefix, "d", medium)
-    drive_c = os.path.join(prefix, "drive_c")
-    run_scenario.lay_out_fresh_folders(drive_c, "windows", scenario.machine)
-    run_scenario.lay_out_drive_c(scenario, drive_c, "windows")
-    regfiles.lay_out_wine_registry(prefix, scenario)
+    run_scenario.lay_out_wine_machine(scenario, wine_machine.template_prefix(BUILD_WINDOWS, "win95"), prefix, medium)
     return prefix, medium
 
 

@@ -131,9 +131,7 @@ static void AddFoldersOf(const char* path, int baseLength)
 void RemoveScriptFiles()
 {
     char windows[PATH_SIZE];
-    UINT n = GetWindowsDirectoryA(windows, sizeof windows);
-    if (n == 0 || n >= sizeof windows)
-        windows[0] = 0;
+    WindowsFolder(windows, sizeof windows);
     g_folderCount = 0;
     if (FindSection(g_state.instance, g_state.appName, NULL, g_state.fileSection, 1, g_state.scriptText,
                     g_state.scanOffset) != 0)

@@ -77,8 +77,7 @@ static void RestoreCommand(const char* path, const char* program, const char* ar
     int length = CopyBounded(text, sizeof text, systemFolder, lstrlenA(systemFolder));
     if (IsWindows95()) {
         type = REG_SZ;
-        UINT n = GetWindowsDirectoryA(text, sizeof text);
-        length = n > 0 && n < sizeof text ? (int)n : 0;
+        length = WindowsFolder(text, sizeof text);
         if (length == 0) {
             Note(Left, name, IDS_PG_WHY_FAILED);
             return;
@@ -120,16 +119,12 @@ static void NoteExtensions()
 void RemoveKeys()
 {
     char program[PATH_SIZE];
-    int length = CopyBounded(program, sizeof program, g_state.installDir, lstrlenA(g_state.installDir));
-    AppendBounded(program, sizeof program, length, kProgramFile, lstrlenA(kProgramFile));
+    ProgramPath(program, sizeof program, "");
     RemoveKeyHolding(HKEY_LOCAL_MACHINE, kAppPathKey, "", program);
 
     // The entry that started us, as the installer wrote it.
     char command[PATH_SIZE];
-    UINT n = GetWindowsDirectoryA(command, sizeof command);
-    length = n > 0 && n < sizeof command ? (int)n : 0;
-    length = AppendBounded(command, sizeof command, length, kUninstaller, lstrlenA(kUninstaller));
-    AppendBounded(command, sizeof command, length, g_state.installDir, lstrlenA(g_state.installDir));
+    UninstallCommand(command, sizeof command);
     RemoveKeyHolding(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString", command);
 
     RestoreCommand(kOpenCommandKey, program, " %1");

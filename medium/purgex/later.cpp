@@ -6,6 +6,7 @@
 // it, since several lines share the key NUL.
 #include "purgex.h"
 #include "purgex_res.h"
+#include "installer/names.h"
 #include "script/text.h"
 
 #define ININIT_SIZE 16384
@@ -67,10 +68,9 @@ static UINT AddRenameLine(const char* path)
     if (!IsShortPath(path))
         return IDS_PG_WHY_LONG_NAME;
     char iniPath[PATH_SIZE];
-    UINT n = GetWindowsDirectoryA(iniPath, sizeof iniPath);
-    if (n == 0 || n >= sizeof iniPath)
+    int length = WindowsFolder(iniPath, sizeof iniPath);
+    if (length == 0)
         return IDS_PG_WHY_FAILED;
-    int length = n;
     if (iniPath[length - 1] != '\\')
         length = AppendBounded(iniPath, sizeof iniPath, length, "\\", 1);
     if (AppendBounded(iniPath, sizeof iniPath, length, "WININIT.INI", 11) != length + 11)

@@ -73,8 +73,7 @@ int IsSystemFolder(const char* path)
     if (lstrlenA(path) <= 3)
         return 1;
     char folder[PATH_SIZE];
-    UINT n = GetWindowsDirectoryA(folder, sizeof folder);
-    if (n == 0 || n >= sizeof folder || Holds(path, folder))
+    if (WindowsFolder(folder, sizeof folder) == 0 || Holds(path, folder))
         return 1;
     if (RegReadValue(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir", folder,
                      sizeof folder) == 0 &&

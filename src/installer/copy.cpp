@@ -3,6 +3,7 @@
 #include "installer/state.h"
 #include "installer/steps.h"
 #include "installer/entries.h"
+#include "installer/names.h"
 #include "script/script.h"
 #include "script/text.h"
 #include "ui/message.h"
@@ -32,8 +33,8 @@ int BuildTargetPath(int inWindows)
     if (!inWindows)
         return JoinPath(path, size, g_state.installDir, g_state.entryValue);
     int valueLength = lstrlenA(g_state.entryValue);
-    int n = (int)GetWindowsDirectoryA(path, size);
-    if (n < 1 || n > size)
+    int n = WindowsFolder(path, size);
+    if (n == 0)
         return -1;
     if (path[n - 1] != '\\')
         n = AppendBounded(path, size, n, "\\", 1);

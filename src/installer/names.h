@@ -12,4 +12,15 @@ static const char kUninstaller[] = "\\Purgex.exe /";
 static const char kFileType[] = "txtfile";
 static const char kShellFoldersKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
+// names.cpp
+// The Windows directory into path and its length; 0 (and an empty path)
+// when it cannot be read whole: a cut one is never used.
+int WindowsFolder(char* path, int size);
+// lead, then the editor's program file under the installation directory
+// (at most 127 characters, so a 260-byte buffer always holds it).
+int ProgramPath(char* text, int size, const char* lead);
+// The uninstall entry's command; 0 (and no command) without the Windows
+// directory, as then the uninstaller's own copy failed too.
+int UninstallCommand(char* text, int size);
+
 #endif

@@ -32,27 +32,19 @@ static void WriteText(HKEY root, const char* path, const char* valueName, const 
 void WriteProgramEntries()
 {
     char command[COMMAND_SIZE];
-    int length = CopyBounded(command, COMMAND_SIZE, g_state.installDir, lstrlenA(g_state.installDir));
-    AppendBounded(command, COMMAND_SIZE, length, kProgramFile, lstrlenA(kProgramFile));
+    ProgramPath(command, COMMAND_SIZE, "");
     WriteText(HKEY_LOCAL_MACHINE, kAppPathKey, "", command);
 
     WriteText(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName", "Scrivex");
-    // Without the Windows directory there is no uninstaller to name (its
-    // copy failed too): no command rather than one built on stale text.
-    length = (int)GetWindowsDirectoryA(command, COMMAND_SIZE);
-    if (length < 1 || length >= COMMAND_SIZE)
-        return;
-    length = AppendBounded(command, COMMAND_SIZE, length, kUninstaller, lstrlenA(kUninstaller));
-    AppendBounded(command, COMMAND_SIZE, length, g_state.installDir, lstrlenA(g_state.installDir));
-    WriteText(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString", command);
+    // No command rather than one built on stale text.
+    if (UninstallCommand(command, COMMAND_SIZE) != 0)
+        WriteText(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString", command);
 }
 
 static void WriteCommand(const char* path, const char* arguments)
 {
     char command[COMMAND_SIZE];
-    int length = CopyBounded(command, COMMAND_SIZE, "\"", 1);
-    length = AppendBounded(command, COMMAND_SIZE, length, g_state.installDir, lstrlenA(g_state.installDir));
-    length = AppendBounded(command, COMMAND_SIZE, length, kProgramFile, lstrlenA(kProgramFile));
+    int length = ProgramPath(command, COMMAND_SIZE, "\"");
     AppendBounded(command, COMMAND_SIZE, length, arguments, lstrlenA(arguments));
     WriteText(HKEY_CLASSES_ROOT, path, "", command);
 }
@@ -100,8 +92,7 @@ static void QuotePlaceholder(const char* path)
 static int EditorInstalled()
 {
     char program[COMMAND_SIZE];
-    int length = CopyBounded(program, COMMAND_SIZE, g_state.installDir, lstrlenA(g_state.installDir));
-    AppendBounded(program, COMMAND_SIZE, length, kProgramFile, lstrlenA(kProgramFile));
+    ProgramPath(program, COMMAND_SIZE, "");
     DWORD attributes = GetFileAttributesA(program);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }

@@ -40,6 +40,7 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 from harness import dump, fresh_machine, regfiles, run_scenario, scenario_file, wine_machine
+from harness import lnkdump as harness_lnkdump
 
 WINE_SECONDS = 300
 ROOTS = {"HKLM": "HKEY_LOCAL_MACHINE", "HKCU": "HKEY_CURRENT_USER", "HKCR": "HKEY_LOCAL_MACHINE\\Software\\Classes"}
@@ -204,11 +205,8 @@ def unreadable(labels_and_lines):
 
 
 def lnkdump(path):
-    run = subprocess.run([sys.executable, os.path.join(dump.HERE, "lnkdump.py"), path],
-                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    if run.returncode != 0:
-        return "unreadable by lnkinfo"
-    return run.stdout.decode("utf-8", "replace").strip()
+    status, text = harness_lnkdump.read_link(path)
+    return text if status == 0 else "unreadable by lnkinfo"
 
 
 def links_to_wine(args, scenario_paths):

@@ -2,11 +2,9 @@
 from the host folders of the machine that the run left behind."""
 
 import os
-import subprocess
-import sys
 import zlib
 
-from harness import HERE, regfiles, uninstall
+from harness import lnkdump, regfiles, uninstall
 
 
 class Machine:
@@ -145,11 +143,10 @@ def dump_lnk(machine, path):
     host = machine.host_path(path)
     if host is None or not os.path.isfile(host):
         return ["lnk %s absent" % path]
-    run = subprocess.run([sys.executable, os.path.join(HERE, "lnkdump.py"), host],
-                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-    if run.returncode != 0:
+    status, text = lnkdump.read_link(host)
+    if status != 0:
         return ["lnk %s unreadable" % path]
-    return ["lnk %s %s" % (path, run.stdout.decode("utf-8", "replace").strip())]
+    return ["lnk %s %s" % (path, text)]
 
 
 def source_of(scenario, path):

@@ -44,20 +44,16 @@ def show_from_header(path):
     return struct.unpack_from("<I", header, 0x3C)[0]
 
 
-def main(argv):
-    if len(argv) != 2:
-        sys.stderr.write(__doc__)
-        return 2
-    path = argv[1]
+def read_link(path):
+    """(0, the fields in one line), or (the exit status, why) when lnkinfo
+    is missing (2) or cannot read the file (1)."""
     try:
         run = subprocess.run(["lnkinfo", path], capture_output=True, text=True, errors="replace")
     except FileNotFoundError:
-        sys.stderr.write("lnkdump: lnkinfo is missing (Debian package liblnk-utils)\n")
-        return 2
+        return 2, "lnkdump: lnkinfo is missing (Debian package liblnk-utils)\n"
     values = link_information(run.stdout)
     if run.returncode != 0 or not values:
-        sys.stderr.write("lnkdump: lnkinfo cannot read %s\n%s" % (path, run.stderr))
-        return 1
+        return 1, "lnkdump: lnkinfo cannot read %s\n%s" % (path, run.stderr)
     fields = {name: values.get(label, "") for label, name in FIELDS.items()}
     index = int(fields["index"] or "0")
     if index >= 1 << 31:  # printed unsigned
@@ -65,9 +61,17 @@ def main(argv):
     show = int(fields["show"] or "0", 0)
     if show == 0:
         show = show_from_header(path)
-    print('target="%s" description="%s" icon="%s" index=%d show=%d'
-          % (fields["target"], fields["description"], fields["icon"], index, show))
-    return 0
+    return 0, ('target="%s" description="%s" icon="%s" index=%d show=%d'
+               % (fields["target"], fields["description"], fields["icon"], index, show))
+
+
+def main(argv):
+    if len(argv) != 2:
+        sys.stderr.write(__doc__)
+        return 2
+    status, text = read_link(argv[1])
+    (sys.stderr.write if status else print)(text)
+    return status
 
 
 if __name__ == "__main__":

@@ -174,17 +174,24 @@ def play_linux(scenario, medium, machine, scenario_path, transcript, env=None, p
     return lines + dump.dump_lines(scenario, machine_view)
 
 
-def run_wine(scenario, args, work):
-    medium = os.path.join(work, "medium")
-    build = args.build_windows
-    lay_out_medium(scenario, medium, [build, args.build_linux], os.path.join(build, "SETUP.exe"))
-    prefix = os.path.join(work, "prefix")
-    wine_machine.copy_prefix(wine_machine.template_prefix(build, args.windows_version), prefix)
+def lay_out_wine_machine(scenario, template, prefix, medium):
+    """A copy of the template prefix laid out as the scenario's starting
+    machine, with the medium as drive D:; its drive_c."""
+    wine_machine.copy_prefix(template, prefix)
     wine_machine.map_drive(prefix, "d", medium)
     drive_c = os.path.join(prefix, "drive_c")
     lay_out_fresh_folders(drive_c, "windows", scenario.machine)
     lay_out_drive_c(scenario, drive_c, "windows")
     regfiles.lay_out_wine_registry(prefix, scenario)
+    return drive_c
+
+
+def run_wine(scenario, args, work):
+    medium = os.path.join(work, "medium")
+    build = args.build_windows
+    lay_out_medium(scenario, medium, [build, args.build_linux], os.path.join(build, "SETUP.exe"))
+    prefix = os.path.join(work, "prefix")
+    drive_c = lay_out_wine_machine(scenario, wine_machine.template_prefix(build, args.windows_version), prefix, medium)
     before = uninstall.wine_state(prefix)
     scenario_path = os.path.abspath(args.scenario)
     if scenario.uninstall:

@@ -1,0 +1,32 @@
+// The paths the installation writes and the uninstaller compares, built in
+// one place so that both sides always agree.
+#include <windows.h>
+#include "installer/names.h"
+#include "installer/state.h"
+#include "script/text.h"
+
+int WindowsFolder(char* path, int size)
+{
+    UINT n = GetWindowsDirectoryA(path, (UINT)size);
+    if (n == 0 || n >= (UINT)size) {
+        path[0] = 0;
+        return 0;
+    }
+    return (int)n;
+}
+
+int ProgramPath(char* text, int size, const char* lead)
+{
+    int length = CopyBounded(text, size, lead, lstrlenA(lead));
+    length = AppendBounded(text, size, length, g_state.installDir, lstrlenA(g_state.installDir));
+    return AppendBounded(text, size, length, kProgramFile, lstrlenA(kProgramFile));
+}
+
+int UninstallCommand(char* text, int size)
+{
+    int length = WindowsFolder(text, size);
+    if (length == 0)
+        return 0;
+    length = AppendBounded(text, size, length, kUninstaller, lstrlenA(kUninstaller));
+    return AppendBounded(text, size, length, g_state.installDir, lstrlenA(g_state.installDir));
+}
