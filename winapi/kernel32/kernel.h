@@ -13,6 +13,9 @@
 std::string KDriveFolder(char drive);
 // Windows path of a host path that lies in a drive, false otherwise.
 bool KWindowsPathOfHost(const std::string& hostPath, std::string& windowsPath);
+// True when host lies at or below folder (the root "/" too); rest receives
+// what follows.
+bool KBelow(const std::string& host, const std::string& folder, std::string& rest);
 // Real host path of the running executable.
 const std::string& KExecutablePath();
 // The Windows version the machine is (WINAPI_VERSION: "win95", the default,

@@ -241,8 +241,7 @@ static std::string ExecutableFolder()
     return slash == 0 || slash == std::string::npos ? "/" : exe.substr(0, slash);
 }
 
-// True when host lies at or below folder; rest receives what follows.
-static bool Below(const std::string& host, const std::string& folder, std::string& rest)
+bool KBelow(const std::string& host, const std::string& folder, std::string& rest)
 {
     if (host.compare(0, folder.size(), folder) != 0)
         return false;
@@ -260,7 +259,7 @@ static bool DriveOfHost(const std::string& host, char& drive, std::string& rest)
 {
     std::string inMachine;
     Machine();
-    if (Below(host, s_machineReal, inMachine) && inMachine.size() >= 1 && inMachine[0] >= 'A' &&
+    if (KBelow(host, s_machineReal, inMachine) && inMachine.size() >= 1 && inMachine[0] >= 'A' &&
         inMachine[0] <= 'Z' && (inMachine.size() == 1 || inMachine[1] == '/')) {
         drive = inMachine[0];
         rest = inMachine.size() > 2 ? inMachine.substr(2) : "";
@@ -289,7 +288,7 @@ bool KWindowsPathOfHost(const std::string& hostPath, std::string& windowsPath)
     std::string host = realpath(hostPath.c_str(), real) ? real : hostPath;
     char drive;
     std::string rest;
-    if (MediumIsOwnDrive() && Below(host, ExecutableFolder(), rest))
+    if (MediumIsOwnDrive() && KBelow(host, ExecutableFolder(), rest))
         drive = 'D';
     else if (!DriveOfHost(host, drive, rest))
         return false;

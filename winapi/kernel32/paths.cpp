@@ -178,10 +178,14 @@ static std::string DeviceBase(const KPath& path)
 }
 
 // CON, CONIN$ and CONOUT$ name the console in every folder, as Wine has them.
+static bool IsConsoleBase(const std::string& base)
+{
+    return base == "CON" || base == "CONIN$" || base == "CONOUT$";
+}
+
 bool KIsConsole(const KPath& path)
 {
-    std::string base = DeviceBase(path);
-    return base == "CON" || base == "CONIN$" || base == "CONOUT$";
+    return IsConsoleBase(DeviceBase(path));
 }
 
 // The DOS device names, with or without an extension, name a device in
@@ -189,7 +193,7 @@ bool KIsConsole(const KPath& path)
 bool KIsDevice(const KPath& path)
 {
     std::string base = DeviceBase(path);
-    if (KIsConsole(path) || base == "PRN" || base == "AUX" || base == "NUL")
+    if (IsConsoleBase(base) || base == "PRN" || base == "AUX" || base == "NUL")
         return true;
     return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
            base[3] >= '1' && base[3] <= '9';
@@ -217,8 +221,8 @@ bool KInsideDrive(const KPath& path)
         if (missing > 0)
             missing--;
     }
-    size_t length = strlen(root);
-    return strncmp(real, root, length) == 0 && (real[length] == 0 || real[length] == '/');
+    std::string rest;
+    return KBelow(real, root, rest);
 }
 
 DWORD KMissingError(const KPath& path)
