@@ -34,8 +34,9 @@ const unsigned char* WaFindResource(const char* type, const char* name, DWORD* s
 
 // the process (user32/hooks.cpp): tells the user's hooks, and ends with code
 void WaProcessStart();
-// kernel32/system.cpp: the command line from the host's arguments (cp1252,
-// joined by blanks); returns what WinMain gets, the part after the program.
+// kernel32/system.cpp: the command line, the program's Windows path and the
+// host's arguments byte for byte (not converted), joined by blanks; returns
+// what WinMain gets, the part after the program.
 char* WaTakeCommandLine(int argc, char** argv);
 // The machine's registry, read (or its process stopped) before anything else.
 void WaRegistryStart();

@@ -27,7 +27,8 @@ extern "C" {
 // every folder, which the stand-in's programs do not have; nothing is made,
 // written or renamed through a host link that leads out of its drive's folder.
 // WINAPI_KILL_AFTER_CHANGE=N kills the process right after its Nth
-// successful rename or deletion (for tests of what an interruption leaves).
+// successful file deletion (DeleteFileA) or rename; folders removed are not
+// counted (for tests of what an interruption leaves).
 void WaSetMachineDir(const char* hostDir);
 const char* WaMachineDir(void);
 // A drive's capacity in bytes (0: no limit; WINAPI_DRIVE_SIZES="E=524288,..."

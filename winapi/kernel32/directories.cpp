@@ -12,8 +12,9 @@
 #define FILE_ATTRIBUTE_ARCHIVE_BIT 0x00000020
 
 // WINAPI_KILL_AFTER_CHANGE=N: the process is killed, as by a power cut,
-// right after the Nth rename or deletion that succeeded, so that a test can
-// stop it in each window between two of them.
+// right after the Nth DeleteFileA or rename (MoveFileA, MoveFileExA) that
+// succeeded, so that a test can stop it in each window between two of them.
+// RemoveDirectoryA is not counted.
 static void CountChange()
 {
     static int s_changes;
@@ -273,16 +274,11 @@ extern "C" BOOL WINAPI MoveFileExA(LPCSTR existingPath, LPCSTR newPath, DWORD fl
         SetLastError(ERROR_CALL_NOT_IMPLEMENTED);
         return FALSE;
     }
-    if (flags & MOVEFILE_DELAY_UNTIL_REBOOT) {
-        if (flags & ~(DWORD)(MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING)) {
-            SetLastError(ERROR_INVALID_PARAMETER);
-            return FALSE;
-        }
-        return DelayUntilRestart(existingPath, newPath);
-    }
-    if (flags & ~(DWORD)MOVEFILE_REPLACE_EXISTING) {
+    if (flags & ~(DWORD)(MOVEFILE_DELAY_UNTIL_REBOOT | MOVEFILE_REPLACE_EXISTING)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    if (flags & MOVEFILE_DELAY_UNTIL_REBOOT)
+        return DelayUntilRestart(existingPath, newPath);
     return Rename(existingPath, newPath, (flags & MOVEFILE_REPLACE_EXISTING) != 0);
 }

@@ -108,11 +108,10 @@ static size_t g_argumentsAt;
 char* WaTakeCommandLine(int argc, char** argv)
 {
     g_commandLine = ModuleWindowsPath();
-    g_argumentsAt = g_commandLine.size();
+    // The arguments start after the blank that follows the program.
+    g_argumentsAt = g_commandLine.size() + (argc > 1 ? 1 : 0);
     for (int i = 1; i < argc; i++) {
         g_commandLine += ' ';
-        if (i == 1)
-            g_argumentsAt = g_commandLine.size();
         g_commandLine += argv[i];
     }
     return &g_commandLine[g_argumentsAt];

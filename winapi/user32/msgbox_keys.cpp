@@ -1,5 +1,5 @@
 // The keyboard of a message box: the focus on one of its buttons (the
-// first to begin with), Tab and the arrows move it round them, Enter and
+// MB_DEFBUTTONn one to begin with), Tab and the arrows move it round them, Enter and
 // Space press it, Esc is the Cancel button, the mnemonic of a button's
 // label presses it.
 #include "user_internal.h"
