@@ -7,12 +7,6 @@
 
 namespace {
 
-bool IsTabStop(HWND window)
-{
-    WaWindow* w = WaWindowFrom(window);
-    return (w->style & WS_TABSTOP) && w->enabled && w->visible;
-}
-
 BOOL AddChild(HWND window, void* children)
 {
     ((std::vector<HWND>*)children)->push_back(window);
@@ -41,6 +35,21 @@ bool Usable(HWND control)
     return w->visible && w->enabled;
 }
 
+bool IsTabStop(HWND window)
+{
+    return (WaWindowFrom(window)->style & WS_TABSTOP) && Usable(window);
+}
+
+// The focus when it lies in the dialog (NULL otherwise), and in code what
+// it asks of the dialog manager for message (0 without a focus).
+HWND FocusInside(HWND dialog, const MSG* message, LRESULT& code)
+{
+    HWND focus = GetFocus();
+    if (focus != NULL && !WaIsSameOrDescendant(focus, dialog)) focus = NULL;
+    code = focus != NULL ? SendMessageA(focus, WM_GETDLGCODE, 0, (LPARAM)message) : 0;
+    return focus;
+}
+
 bool StartsGroup(HWND control)
 {
     return (WaWindowFrom(control)->style & WS_GROUP) != 0;
@@ -56,9 +65,9 @@ void PressButton(HWND dialog, int id)
 
 void PressEnter(HWND dialog)
 {
-    HWND focus = GetFocus();
-    if (focus != NULL && WaIsSameOrDescendant(focus, dialog) &&
-        (SendMessageA(focus, WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON)) {
+    LRESULT code;
+    HWND focus = FocusInside(dialog, NULL, code);
+    if (code & DLGC_DEFPUSHBUTTON) {
         PressButton(dialog, GetDlgCtrlID(focus));
         return;
     }
@@ -84,7 +93,8 @@ bool TakeMnemonic(HWND dialog, WPARAM character)
     int count = (int)controls.size();
     int focus = IndexOf(controls, GetFocus());
     for (int k = 1; k <= count; ++k) {
-        HWND control = controls[(focus + k + count) % count];
+        int at = (focus + k + count) % count;
+        HWND control = controls[at];
         if (!Usable(control) || Mnemonic(control) != wanted) continue;
         WaWindow* w = WaWindowFrom(control);
         if (w->kind == WaKindButton) {
@@ -92,7 +102,6 @@ bool TakeMnemonic(HWND dialog, WPARAM character)
             SendMessageA(control, BM_CLICK, 0, 0);
             return true;
         }
-        int at = IndexOf(controls, control);
         for (int j = 1; j < count; ++j) {
             HWND next = controls[(at + j) % count];
             if (Usable(next) && !(SendMessageA(next, WM_GETDLGCODE, 0, 0) & DLGC_STATIC)) {
@@ -113,9 +122,8 @@ bool IsArrow(WPARAM key)
 // A key the dialog manager handles itself; false when it goes to the focus.
 bool TakeKey(HWND dialog, const MSG* message)
 {
-    HWND focus = GetFocus();
-    if (focus != NULL && !WaIsSameOrDescendant(focus, dialog)) focus = NULL;
-    LRESULT code = focus != NULL ? SendMessageA(focus, WM_GETDLGCODE, 0, (LPARAM)message) : 0;
+    LRESULT code;
+    HWND focus = FocusInside(dialog, message, code);
     if (code & DLGC_WANTMESSAGE) return false;
     WPARAM key = message->wParam;
     if (key == VK_TAB && !(code & DLGC_WANTTAB)) {
@@ -144,10 +152,8 @@ bool TakeKey(HWND dialog, const MSG* message)
 bool TakeCharacter(HWND dialog, const MSG* message)
 {
     if (message->message == WM_CHAR) {
-        HWND focus = GetFocus();
-        LRESULT code = focus != NULL && WaIsSameOrDescendant(focus, dialog)
-                           ? SendMessageA(focus, WM_GETDLGCODE, 0, (LPARAM)message)
-                           : 0;
+        LRESULT code;
+        FocusInside(dialog, message, code);
         if (code & (DLGC_WANTCHARS | DLGC_WANTMESSAGE)) return false;
         if (message->wParam == '\t' && (code & DLGC_WANTTAB)) return false;
     }

@@ -104,21 +104,23 @@ char CharacterOf(const MSG* message)
 
 bool WaTakeInput(MSG* message, HWND filter, UINT first, UINT last, bool remove, bool forBox)
 {
-    if (g_events.empty() || (g_boxDepth > 0) != forBox) return false;
-    const KeyEvent event = g_events.front();
-    HWND target = forBox ? NULL : Target();
+    KeyEvent event;
+    HWND target;
+    for (;;) {
+        if (g_events.empty() || (g_boxDepth > 0) != forBox) return false;
+        event = g_events.front();
+        target = forBox ? NULL : Target();
+        if (forBox || target != NULL) break;
+        // Keys meant for no window are lost, as they are where nothing has
+        // the focus; the state still follows the keyboard.
+        Apply(event);
+        g_events.pop_front();
+    }
     MSG taken = {};
     MessageOf(event, &taken);
     taken.hwnd = target;
     bool inRange = (first == 0 && last == 0) || (taken.message >= first && taken.message <= last);
     bool matches = forBox || filter == NULL || (target != NULL && WaIsSameOrDescendant(target, filter));
-    // Keys meant for no window are lost, as they are where nothing has
-    // the focus; the state still follows the keyboard.
-    if (!forBox && target == NULL) {
-        Apply(event);
-        g_events.pop_front();
-        return WaTakeInput(message, filter, first, last, remove, forBox);
-    }
     if (!inRange || !matches) return false;
     *message = taken;
     if (remove) {

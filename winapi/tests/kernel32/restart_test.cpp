@@ -18,7 +18,7 @@ std::string PendingList()
     DWORD type = 0, size = sizeof data;
     LONG result = RegQueryValueExA(key, kPending, NULL, &type, (LPBYTE) data, &size);
     RegCloseKey(key);
-    return result == ERROR_SUCCESS && type == 7 ? std::string(data, size) : std::string();
+    return result == ERROR_SUCCESS && type == REG_MULTI_SZ ? std::string(data, size) : std::string();
 }
 
 TEST(DelayUntilRestart, DeleteIsListedForNtAndRefusedByWindows95)
@@ -47,7 +47,7 @@ TEST(DelayUntilRestart, DeleteIsListedForNtAndRefusedByWindows95)
         if (before.empty())
             RegDeleteValueA(key, kPending);
         else
-            RegSetValueExA(key, kPending, 0, 7, (const BYTE*) before.data(), (DWORD) before.size());
+            RegSetValueExA(key, kPending, 0, REG_MULTI_SZ, (const BYTE*) before.data(), (DWORD) before.size());
         RegCloseKey(key);
     }
     DeleteFileA(path);
