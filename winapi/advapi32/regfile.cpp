@@ -36,69 +36,11 @@ std::string AnsiOfUtf16(const char* bytes, size_t size, bool& lost)
     return out;
 }
 
-// UTF-16 (little-endian) bytes and UTF-8 text, each way.
-std::string Utf8OfUtf16(const std::string& bytes)
-{
-    std::string out;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        unsigned long c = (unsigned char)bytes[i] | (unsigned char)bytes[i + 1] << 8;
-        if (c >= 0xD800 && c < 0xDC00 && i + 3 < bytes.size()) {
-            unsigned long low = (unsigned char)bytes[i + 2] | (unsigned char)bytes[i + 3] << 8;
-            if (low >= 0xDC00 && low < 0xE000) {
-                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-                i += 2;
-            }
-        }
-        if (c < 0x80) {
-            out += (char)c;
-        } else if (c < 0x800) {
-            out += (char)(0xC0 | c >> 6);
-            out += (char)(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += (char)(0xE0 | c >> 12);
-            out += (char)(0x80 | ((c >> 6) & 0x3F));
-            out += (char)(0x80 | (c & 0x3F));
-        } else {
-            out += (char)(0xF0 | c >> 18);
-            out += (char)(0x80 | ((c >> 12) & 0x3F));
-            out += (char)(0x80 | ((c >> 6) & 0x3F));
-            out += (char)(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-void AppendUnit(std::string& out, unsigned long unit)
-{
-    out += (char)(unit & 0xFF);
-    out += (char)(unit >> 8);
-}
-
-std::string Utf16OfUtf8(const std::string& text)
-{
-    std::string out;
-    for (size_t i = 0; i < text.size();) {
-        unsigned char first = (unsigned char)text[i];
-        int extra = first >= 0xF0 ? 3 : first >= 0xE0 ? 2 : first >= 0xC0 ? 1 : 0;
-        unsigned long c = extra == 0 ? first : first & (0x3F >> extra);
-        for (int k = 1; k <= extra && i + k < text.size(); k++)
-            c = c << 6 | ((unsigned char)text[i + k] & 0x3F);
-        i += extra + 1;
-        if (c >= 0x10000) {
-            AppendUnit(out, 0xD800 + ((c - 0x10000) >> 10));
-            AppendUnit(out, 0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            AppendUnit(out, c);
-        }
-    }
-    return out;
-}
-
 // A name or a text of a Unicode file (UTF-8 here) as the tree keeps it;
 // what code page 1252 lacks is kept as read in original.
 std::string AnsiOfUtf8(const std::string& text, std::string& original)
 {
-    std::string wide = Utf16OfUtf8(text);
+    std::string wide = KUtf16OfUtf8(text);
     bool lost = false;
     std::string ansi = AnsiOfUtf16(wide.data(), wide.size(), lost);
     original = lost ? text : std::string();
@@ -157,11 +99,11 @@ void AppendValue(std::string& out, const RegValue& value, bool unicode)
     out += '=';
     std::string bytes = value.data;
     if (unicode && IsStringType(value.type))
-        bytes = value.originalData.empty() ? Utf16OfUtf8(KUtf8Of1252(value.data)) : value.originalData;
+        bytes = value.originalData.empty() ? KUtf16OfUtf8(KUtf8Of1252(value.data)) : value.originalData;
     if (IsPlainText(value)) {
         std::string text = value.originalData.empty()
                                ? Shown(unicode, value.data.substr(0, value.data.size() - 1), "")
-                               : Utf8OfUtf16(value.originalData.substr(0, value.originalData.size() - 2));
+                               : KUtf8OfUtf16(value.originalData.substr(0, value.originalData.size() - 2));
         AppendQuoted(out, text.data(), text.size());
     } else if (value.type == REG_DWORD && value.data.size() == 4) {
         const unsigned char* b = (const unsigned char*)value.data.data();
@@ -312,7 +254,7 @@ bool ReadData(const std::string& text, size_t pos, bool wide, DWORD& type, std::
         if (wide) {
             data = AnsiOfUtf8(data, original);
             if (!original.empty())
-                original = Utf16OfUtf8(original) + std::string(2, '\0');
+                original = KUtf16OfUtf8(original) + std::string(2, '\0');
         }
         data += '\0';
         type = REG_SZ;
@@ -400,7 +342,7 @@ std::string RegFileText(const RegTree& tree)
     AppendKey(out, tree.user.get(), "HKEY_CURRENT_USER", true, tree.unicode);
     AppendKey(out, tree.users.get(), "HKEY_USERS", true, tree.unicode);
     out += "\r\n";
-    return tree.unicode ? "\xFF\xFE" + Utf16OfUtf8(out) : out;
+    return tree.unicode ? "\xFF\xFE" + KUtf16OfUtf8(out) : out;
 }
 
 void RegParseText(const std::string& file, RegTree& tree)
@@ -409,7 +351,7 @@ void RegParseText(const std::string& file, RegTree& tree)
     tree.unicode = wide;
     // The Unicode form is read as UTF-8, each name and text then made code
     // page 1252 on its own, so that what that lacks is kept as read.
-    std::string text = wide ? Utf8OfUtf16(file.substr(2)) : file;
+    std::string text = wide ? KUtf8OfUtf16(file.substr(2)) : file;
     RegKey* key = nullptr;
     size_t pos = 0;
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)

@@ -67,23 +67,75 @@ std::string KUpperText(const std::string& text)
     return result;
 }
 
+static void AppendUtf8(std::string& out, unsigned long c)
+{
+    if (c < 0x80) {
+        out += (char)c;
+    } else if (c < 0x800) {
+        out += (char)(0xC0 | c >> 6);
+        out += (char)(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += (char)(0xE0 | c >> 12);
+        out += (char)(0x80 | ((c >> 6) & 0x3F));
+        out += (char)(0x80 | (c & 0x3F));
+    } else {
+        out += (char)(0xF0 | c >> 18);
+        out += (char)(0x80 | ((c >> 12) & 0x3F));
+        out += (char)(0x80 | ((c >> 6) & 0x3F));
+        out += (char)(0x80 | (c & 0x3F));
+    }
+}
+
 std::string KUtf8Of1252(const std::string& text)
 {
     std::string result;
-    for (size_t i = 0; i < text.size(); i++) {
-        unsigned int c = KWideOf1252((unsigned char)text[i]);
-        if (c < 0x80) {
-            result += (char)c;
-        } else if (c < 0x800) {
-            result += (char)(0xC0 | (c >> 6));
-            result += (char)(0x80 | (c & 0x3F));
+    for (size_t i = 0; i < text.size(); i++)
+        AppendUtf8(result, KWideOf1252((unsigned char)text[i]));
+    return result;
+}
+
+// A high surrogate without its low half is written as it is.
+std::string KUtf8OfUtf16(const std::string& bytes)
+{
+    std::string out;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        unsigned long c = (unsigned char)bytes[i] | (unsigned char)bytes[i + 1] << 8;
+        if (c >= 0xD800 && c < 0xDC00 && i + 3 < bytes.size()) {
+            unsigned long low = (unsigned char)bytes[i + 2] | (unsigned char)bytes[i + 3] << 8;
+            if (low >= 0xDC00 && low < 0xE000) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
+                i += 2;
+            }
+        }
+        AppendUtf8(out, c);
+    }
+    return out;
+}
+
+static void AppendUnit(std::string& out, unsigned long unit)
+{
+    out += (char)(unit & 0xFF);
+    out += (char)(unit >> 8);
+}
+
+std::string KUtf16OfUtf8(const std::string& text)
+{
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        unsigned char first = (unsigned char)text[i];
+        int extra = first >= 0xF0 ? 3 : first >= 0xE0 ? 2 : first >= 0xC0 ? 1 : 0;
+        unsigned long c = extra == 0 ? first : first & (0x3F >> extra);
+        for (int k = 1; k <= extra && i + k < text.size(); k++)
+            c = c << 6 | ((unsigned char)text[i + k] & 0x3F);
+        i += extra + 1;
+        if (c >= 0x10000) {
+            AppendUnit(out, 0xD800 + ((c - 0x10000) >> 10));
+            AppendUnit(out, 0xDC00 + ((c - 0x10000) & 0x3FF));
         } else {
-            result += (char)(0xE0 | (c >> 12));
-            result += (char)(0x80 | ((c >> 6) & 0x3F));
-            result += (char)(0x80 | (c & 0x3F));
+            AppendUnit(out, c);
         }
     }
-    return result;
+    return out;
 }
 
 // A character that is malformed or has no byte in the code page becomes

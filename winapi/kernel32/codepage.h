@@ -15,5 +15,8 @@ std::string KUpperText(const std::string& text);
 std::string KUtf8Of1252(const std::string& text);
 // False when a character was malformed or had no byte ('?' in result).
 bool K1252OfUtf8(const std::string& text, std::string& result);
+// UTF-16 (little-endian bytes, as in a Unicode file) and UTF-8, each way.
+std::string KUtf8OfUtf16(const std::string& bytes);
+std::string KUtf16OfUtf8(const std::string& text);
 
 #endif
