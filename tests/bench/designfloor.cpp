@@ -1,7 +1,8 @@
 // The floor of an installation as the installer is designed to do it, for
 // the benchmark. It is written apart from the installer so that it measures
-// the design, not the installer's code; it borrows only the resources, and
-// the open that takes files on a disk alone (a device name opens a device).
+// the design, not the installer's code; it borrows only the resources, the
+// registry names, and the open that takes files on a disk alone (a device
+// name opens a device).
 // What the design requires, and nothing more:
 // - start-up: the list read whole into one block, every source opened and
 //   measured, the main window over the screen;
