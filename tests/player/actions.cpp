@@ -291,11 +291,11 @@ std::string TranscriptMain(const std::string& caption)
     return "main " + Quoted(caption);
 }
 
-std::string TranscriptBox(const std::string& caption, unsigned style, const std::string& labels, bool ownerMain,
-                          bool copyShown, const std::string& text)
+std::string TranscriptBox(const std::string& caption, unsigned style, const std::vector<std::string>& labels,
+                          bool ownerMain, bool copyShown, const std::string& text)
 {
-    std::string line = "box " + Quoted(caption) + " " + IconName(style) + " " + ButtonsName(style);
-    line += " labels=" + KUtf8Of1252(labels);
+    std::string line = "box " + Quoted(caption) + " " + IconName(style) + " " + ButtonsName(style) + " labels=";
+    for (size_t i = 0; i < labels.size(); ++i) line += (i > 0 ? "|" : "") + KUtf8Of1252(labels[i]);
     line += ownerMain ? " owner=main" : " owner=none";
     if (copyShown) line += " copy=shown";
     return line + " " + Quoted(text);

@@ -169,8 +169,8 @@ void BoxShown(HWND owner, LPCSTR caption, LPCSTR text, UINT type)
     bool ownerMain = owner != NULL && owner == MainWindow();
     int ids[3];
     int count = WaBoxButtons(type, ids);
-    std::string labels;
-    for (int i = 0; i < count; ++i) labels += std::string(i > 0 ? "|" : "") + WaBoxButtonLabel(ids[i]);
+    std::vector<std::string> labels;
+    for (int i = 0; i < count; ++i) labels.push_back(WaBoxButtonLabel(ids[i]));
     TranscriptWrite(TranscriptBox(caption, type, labels, ownerMain, CopyDialogShown(), text));
 }
 
