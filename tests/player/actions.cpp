@@ -235,6 +235,26 @@ const char* ButtonsName(unsigned style)
 
 }  // namespace
 
+bool IsDialogAction(ScenarioActionKind kind)
+{
+    switch (kind) {
+    case ActionType:
+    case ActionClear:
+    case ActionPress:
+    case ActionKey:
+    case ActionKeys:
+    case ActionClose:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsKeyAction(ScenarioActionKind kind)
+{
+    return kind == ActionKey || kind == ActionKeys;
+}
+
 bool LoadScenarioActions(const char* path, std::vector<ScenarioAction>& actions, std::string& error)
 {
     actions.clear();

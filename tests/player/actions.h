@@ -36,6 +36,10 @@ struct ScenarioAction {
     std::vector<ScenarioKeyStroke> strokes;  // key, keys, key-at
 };
 
+// The actions done in a dialog; the keys among them a box takes too.
+bool IsDialogAction(ScenarioActionKind kind);
+bool IsKeyAction(ScenarioActionKind kind);
+
 // Reads the action lines of a scenario file; other directives are skipped.
 // Returns false with a message on a malformed action line.
 bool LoadScenarioActions(const char* path, std::vector<ScenarioAction>& actions, std::string& error);

@@ -123,17 +123,6 @@ void PressKeys(const std::vector<ScenarioKeyStroke>& strokes)
     if (!inputs.empty()) SendInput((UINT)inputs.size(), inputs.data(), (int)sizeof(INPUT));
 }
 
-bool IsKeyAction(ScenarioActionKind kind)
-{
-    return kind == ActionKey || kind == ActionKeys;
-}
-
-bool IsDialogAction(ScenarioActionKind kind)
-{
-    return kind == ActionType || kind == ActionClear || kind == ActionPress || IsKeyAction(kind) ||
-           kind == ActionClose;
-}
-
 void PerformDialogAction(HWND dialog, const ScenarioAction& action)
 {
     HWND control = GetDlgItem(dialog, action.id);
