@@ -103,10 +103,15 @@ unsigned short KeyCode(const std::string& name, const NamedKey* table, size_t co
     for (size_t i = 0; i < count; ++i) {
         if (name == table[i].name) return table[i].key;
     }
-    // A letter or a digit is its own key.
-    if (table == kKeys && name.size() == 1 && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9')))
-        return static_cast<unsigned short>(name[0] >= 'a' ? name[0] - 'a' + 'A' : name[0]);
     return 0;
+}
+
+// A letter or a digit is its own key; 0 for any other name.
+unsigned short CharacterKey(const std::string& name)
+{
+    if (name.size() != 1) return 0;
+    if (name[0] >= 'a' && name[0] <= 'z') return static_cast<unsigned short>(name[0] - 'a' + 'A');
+    return name[0] >= '0' && name[0] <= '9' ? static_cast<unsigned short>(name[0]) : 0;
 }
 
 // "alt+shift+i": the modifiers go down in order, the key goes down and up,
@@ -120,6 +125,7 @@ bool KeyStrokes(const std::string& spec, std::vector<ScenarioKeyStroke>& strokes
         std::string part = spec.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
         if (plus == std::string::npos) {
             unsigned short key = KeyCode(part, kKeys, sizeof kKeys / sizeof kKeys[0]);
+            if (key == 0) key = CharacterKey(part);
             if (key == 0) return false;
             held.push_back(key);
             break;

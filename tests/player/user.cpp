@@ -265,15 +265,19 @@ void TextChanged(HWND control)
     if (action->kind != ActionCancelAt && action->kind != ActionCloseMainAt && action->kind != ActionKeyAt) return;
     if (PlayerWindowText(control) != action->text) return;
     ScenarioAction taken = *action;
-    bool cancel = action->kind == ActionCancelAt;
     TakeAction();
-    if (taken.kind == ActionKeyAt) {
+    switch (taken.kind) {
+    case ActionKeyAt:
         PressKeys(taken.strokes);
-    } else if (cancel) {
+        break;
+    case ActionCancelAt: {
         HWND button = GetDlgItem(info.parent, kCancelId);
         if (button != NULL) PostClick(button);
-    } else if (MainWindow() != NULL) {
-        PostMessageA(MainWindow(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        break;
+    }
+    default:
+        if (MainWindow() != NULL) PostMessageA(MainWindow(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        break;
     }
 }
 
