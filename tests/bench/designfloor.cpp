@@ -1,7 +1,8 @@
 // The floor of an installation as the installer is designed to do it, for
 // the benchmark. It is written apart from the installer so that it measures
-// the design, not the installer's code; it borrows only the resources, and
-// the open that takes files on a disk alone (a device name opens a device).
+// the design, not the installer's code; it borrows only the resources, the
+// registry names, and the open that takes files on a disk alone (a device
+// name opens a device).
 // What the design requires, and nothing more:
 // - start-up: the list read whole into one block, every source opened and
 //   measured, the main window over the screen;
@@ -82,6 +83,20 @@ static char* NextLine()
     g_cursor += strcspn(line, "\r\n");
     *g_cursor = 0;
     return line;
+}
+
+// What a line of the list holds, and where its fields begin: past the word
+// of "name " and "link ", at the "|" of a "SOURCE|TARGET" line.
+enum ListLine { OtherLine, NameLine, LinkLine, FileLine };
+
+static ListLine LineKind(char* line, char** fields)
+{
+    if (strncmp(line, "name ", 5) == 0 || strncmp(line, "link ", 5) == 0) {
+        *fields = line + 5;
+        return line[0] == 'n' ? NameLine : LinkLine;
+    }
+    *fields = strchr(line, '|');
+    return *fields != NULL ? FileLine : OtherLine;
 }
 
 // A bar drawn from the columns it showed: a growing one keeps its blue and
@@ -207,6 +222,10 @@ static INT_PTR CALLBACK DirectoryProc(HWND dialog, UINT message, WPARAM wParam, 
     }
     if (message == WM_COMMAND && LOWORD(wParam) == IDC_DIR_INSTALL) {
         GetDlgItemTextA(dialog, IDC_DIR_EDIT, g_installDir, sizeof g_installDir);
+        // The design asks for the current directory here, as the installer
+        // completes a folder typed without its drive or root from it; the
+        // floor's user takes the proposed folder, a whole path, so the answer
+        // goes unused.
         GetCurrentDirectoryA(sizeof text, text);
         EndDialog(dialog, IDC_DIR_INSTALL);
         return TRUE;
@@ -314,15 +333,14 @@ static int FinishTarget()
 static void NextFile(HWND window)
 {
     char* line;
-    char* bar = NULL;
-    while (bar == NULL) {
+    char* bar;
+    do {
         line = NextLine();
         if (line == NULL) {
             PostMessageA(window, STEP_DONE, 0, 0);
             return;
         }
-        bar = strncmp(line, "link ", 5) == 0 || strncmp(line, "name ", 5) == 0 ? NULL : strchr(line, '|');
-    }
+    } while (LineKind(line, &bar) != FileLine);
     *bar = 0;
     lstrcpynA(g_source, line, sizeof g_source);
     *bar = '|';
@@ -385,9 +403,9 @@ static int TakeLinks(FloorLink* links)
     int count = 0;
     g_cursor = g_list;
     for (char* line = NextLine(); line != NULL && count < MAX_LINKS; line = NextLine()) {
-        if (strncmp(line, "link ", 5) != 0)
+        char* field[5];
+        if (LineKind(line, &field[0]) != LinkLine)
             continue;
-        char* field[5] = {line + 5};
         for (int i = 1; i < 5; i++) {
             field[i] = field[i - 1] != NULL ? strchr(field[i - 1], '|') : NULL;
             if (field[i] != NULL)
@@ -432,7 +450,8 @@ static LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARA
         PostMessageA(window, STEP_GROUP, 0, 0);
         return 0;
     case STEP_GROUP: {
-        // Taken apart only now: the copy cut the file lines out of the block.
+        // Taken apart only now: their paths are completed below the folder
+        // the user chose.
         static FloorLink links[MAX_LINKS];
         g_failures += MakeGroup(window, g_name, links, TakeLinks(links));
         PostMessageA(window, STEP_REGISTER, 0, 0);
@@ -469,12 +488,11 @@ static void ScanList()
 {
     g_cursor = g_list;
     for (char* line = NextLine(); line != NULL; line = NextLine()) {
-        if (strncmp(line, "name ", 5) == 0) {
-            lstrcpynA(g_name, line + 5, sizeof g_name);
-            continue;
-        }
-        char* bar = strchr(line, '|');
-        if (bar == NULL || strncmp(line, "link ", 5) == 0)
+        char* bar;
+        ListLine kind = LineKind(line, &bar);
+        if (kind == NameLine)
+            lstrcpynA(g_name, bar, sizeof g_name);
+        if (kind != FileLine)
             continue;
         *bar = 0;
         HANDLE in = OpenDiskFile(line, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);

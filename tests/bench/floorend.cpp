@@ -2,11 +2,13 @@
 // group with its shortcuts, the editor's registry values, and the repair of
 // the text-file commands that a user who keeps the old editor gets.
 // Registry paths are walked one key at a time, as the installer's design
-// walks them; COM lives only around each shortcut.
+// walks them; COM lives only around each shortcut. The names are the
+// installer's own, from its header; none of its functions is called.
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
 #include "floorend.h"
+#include "installer/names.h"
 
 #define MAX_KEYS 16
 
@@ -100,8 +102,7 @@ int MakeGroup(HWND window, const char* name, const FloorLink* links, int count)
 {
     char programs[260], folder[260], path[260];
     SetCapture(window);
-    if (!ReadText(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
-                  "Programs", programs, sizeof programs))
+    if (!ReadText(HKEY_CURRENT_USER, kShellFoldersKey, "Programs", programs, sizeof programs))
         return 0;
     wsprintfA(folder, "%s\\%s", programs, name);
     if (!CreateDirectoryA(folder, NULL) && GetLastError() != ERROR_ALREADY_EXISTS)
@@ -132,22 +133,20 @@ static void QuoteCommand(const char* path)
 
 void Register(HWND window, const char* installDir, const char* caption)
 {
-    char text[260], windows[260];
-    wsprintfA(text, "%s\\Scrivex.exe", installDir);
-    WriteText(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Scrivex.exe", "", text);
-    const char uninstall[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Scrivex";
-    WriteText(HKEY_LOCAL_MACHINE, uninstall, "DisplayName", "Scrivex");
+    char program[260], text[260], windows[260];
+    wsprintfA(program, "%s%s", installDir, kProgramFile);
+    WriteText(HKEY_LOCAL_MACHINE, kAppPathKey, "", program);
+    WriteText(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName", "Scrivex");
     UINT n = GetWindowsDirectoryA(windows, sizeof windows);
     if (n >= 1 && n < sizeof windows) {
-        wsprintfA(text, "%s\\Purgex.exe /%s", windows, installDir);
-        WriteText(HKEY_LOCAL_MACHINE, uninstall, "UninstallString", text);
+        wsprintfA(text, "%s%s%s", windows, kUninstaller, installDir);
+        WriteText(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString", text);
     }
     // The question only when the editor is there; the benchmark's user keeps
     // the editor he has, and the commands are repaired.
-    wsprintfA(text, "%s\\Scrivex.exe", installDir);
-    DWORD attributes = GetFileAttributesA(text);
+    DWORD attributes = GetFileAttributesA(program);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
         MessageBoxA(window, "Configurare l'editore per difetto ?", caption, MB_YESNO | MB_ICONQUESTION);
-    QuoteCommand("txtfile\\shell\\open\\command");
-    QuoteCommand("txtfile\\shell\\print\\command");
+    QuoteCommand(kOpenCommandKey);
+    QuoteCommand(kPrintCommandKey);
 }

@@ -55,27 +55,6 @@ const ScenarioAction* NextAction(Player& player)
     return player.next < player.actions.size() ? &player.actions[player.next] : NULL;
 }
 
-bool IsKeyAction(const ScenarioAction* action)
-{
-    return action != NULL && (action->kind == ActionKey || action->kind == ActionKeys);
-}
-
-bool IsDialogAction(const ScenarioAction* action)
-{
-    if (action == NULL) return false;
-    switch (action->kind) {
-    case ActionType:
-    case ActionClear:
-    case ActionPress:
-    case ActionKey:
-    case ActionKeys:
-    case ActionClose:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // Takes the next action: writes its line and moves on.
 const ScenarioAction& TakeAction(Player& player)
 {
@@ -127,7 +106,7 @@ void ReportAndAnswerBox(Player& player, HWND box, bool copyShown)
     const ScenarioAction* action = NextAction(player);
     HWND button = action != NULL && action->kind == ActionBox ? GetDlgItem(box, action->id) : NULL;
     player.box = box;
-    if (IsKeyAction(action)) {
+    if (action != NULL && IsKeyAction(action->kind)) {
         PressKeysAndWait(player, box, TakeAction(player).strokes);
     } else if (button != NULL && IsWindowVisible(button)) {
         TakeAction(player);
@@ -170,9 +149,10 @@ void MeetWindow(Player& player, const SeenWindow& seen, bool copyShown)
         player.copyDialog = seen.window;
         break;
     case KindDirectory:
-    case KindRegistration:
+    case KindRegistration: {
         ReportDialog(player, seen.window, seen.kind);
-        if (IsDialogAction(NextAction(player))) {
+        const ScenarioAction* action = NextAction(player);
+        if (action != NULL && IsDialogAction(action->kind)) {
             player.dialog = seen.window;
         } else {
             Write(player, TranscriptUnscripted());
@@ -180,6 +160,7 @@ void MeetWindow(Player& player, const SeenWindow& seen, bool copyShown)
             Settle(player);
         }
         break;
+    }
     default:
         break;
     }
@@ -246,12 +227,12 @@ void TryNextAction(Player& player, bool boxOpen, bool modalOpen)
 {
     const ScenarioAction* action = NextAction(player);
     if (action == NULL) return;
-    if (boxOpen && IsKeyAction(action) && player.box != NULL && IsWindow(player.box)) {
+    if (boxOpen && IsKeyAction(action->kind) && player.box != NULL && IsWindow(player.box)) {
         PressKeysAndWait(player, player.box, TakeAction(player).strokes);
         Settle(player);
         return;
     }
-    if (IsDialogAction(action)) {
+    if (IsDialogAction(action->kind)) {
         if (!boxOpen && player.dialog != NULL && IsWindow(player.dialog) && IsWindowVisible(player.dialog))
             DoDialogAction(player);
         return;

@@ -27,8 +27,8 @@ std::vector<int> ControlIds(HWND dialog);
 // Buttons of a message box as MB_TYPEMASK bits, and its leftmost button.
 unsigned BoxButtonsStyle(HWND box);
 int BoxFirstButton(HWND box);
-// The texts of its buttons from left to right, joined by "|" (code page 1252).
-std::string BoxLabels(HWND box);
+// The texts of its buttons from left to right (code page 1252).
+std::vector<std::string> BoxLabels(HWND box);
 
 // icon.cpp: which standard icon a message box holds (MB_ICON* bits, 0 for
 // none), as the hook reported it; without the hook nothing is known (0).

@@ -158,10 +158,10 @@ static std::vector<int> BoxButtonsShown(HWND box)
     return order;
 }
 
-std::string BoxLabels(HWND box)
+std::vector<std::string> BoxLabels(HWND box)
 {
-    std::string labels;
-    for (int id : BoxButtonsShown(box)) labels += (labels.empty() ? "" : "|") + WindowText1252(GetDlgItem(box, id));
+    std::vector<std::string> labels;
+    for (int id : BoxButtonsShown(box)) labels.push_back(WindowText1252(GetDlgItem(box, id)));
     return labels;
 }
 

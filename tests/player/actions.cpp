@@ -103,10 +103,15 @@ unsigned short KeyCode(const std::string& name, const NamedKey* table, size_t co
     for (size_t i = 0; i < count; ++i) {
         if (name == table[i].name) return table[i].key;
     }
-    // A letter or a digit is its own key.
-    if (table == kKeys && name.size() == 1 && ((name[0] >= 'a' && name[0] <= 'z') || (name[0] >= '0' && name[0] <= '9')))
-        return static_cast<unsigned short>(name[0] >= 'a' ? name[0] - 'a' + 'A' : name[0]);
     return 0;
+}
+
+// A letter or a digit is its own key; 0 for any other name.
+unsigned short CharacterKey(const std::string& name)
+{
+    if (name.size() != 1) return 0;
+    if (name[0] >= 'a' && name[0] <= 'z') return static_cast<unsigned short>(name[0] - 'a' + 'A');
+    return name[0] >= '0' && name[0] <= '9' ? static_cast<unsigned short>(name[0]) : 0;
 }
 
 // "alt+shift+i": the modifiers go down in order, the key goes down and up,
@@ -120,6 +125,7 @@ bool KeyStrokes(const std::string& spec, std::vector<ScenarioKeyStroke>& strokes
         std::string part = spec.substr(start, plus == std::string::npos ? std::string::npos : plus - start);
         if (plus == std::string::npos) {
             unsigned short key = KeyCode(part, kKeys, sizeof kKeys / sizeof kKeys[0]);
+            if (key == 0) key = CharacterKey(part);
             if (key == 0) return false;
             held.push_back(key);
             break;
@@ -235,6 +241,26 @@ const char* ButtonsName(unsigned style)
 
 }  // namespace
 
+bool IsDialogAction(ScenarioActionKind kind)
+{
+    switch (kind) {
+    case ActionType:
+    case ActionClear:
+    case ActionPress:
+    case ActionKey:
+    case ActionKeys:
+    case ActionClose:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsKeyAction(ScenarioActionKind kind)
+{
+    return kind == ActionKey || kind == ActionKeys;
+}
+
 bool LoadScenarioActions(const char* path, std::vector<ScenarioAction>& actions, std::string& error)
 {
     actions.clear();
@@ -291,11 +317,11 @@ std::string TranscriptMain(const std::string& caption)
     return "main " + Quoted(caption);
 }
 
-std::string TranscriptBox(const std::string& caption, unsigned style, const std::string& labels, bool ownerMain,
-                          bool copyShown, const std::string& text)
+std::string TranscriptBox(const std::string& caption, unsigned style, const std::vector<std::string>& labels,
+                          bool ownerMain, bool copyShown, const std::string& text)
 {
-    std::string line = "box " + Quoted(caption) + " " + IconName(style) + " " + ButtonsName(style);
-    line += " labels=" + KUtf8Of1252(labels);
+    std::string line = "box " + Quoted(caption) + " " + IconName(style) + " " + ButtonsName(style) + " labels=";
+    for (size_t i = 0; i < labels.size(); ++i) line += (i > 0 ? "|" : "") + KUtf8Of1252(labels[i]);
     line += ownerMain ? " owner=main" : " owner=none";
     if (copyShown) line += " copy=shown";
     return line + " " + Quoted(text);

@@ -36,6 +36,10 @@ struct ScenarioAction {
     std::vector<ScenarioKeyStroke> strokes;  // key, keys, key-at
 };
 
+// The actions done in a dialog; the keys among them a box takes too.
+bool IsDialogAction(ScenarioActionKind kind);
+bool IsKeyAction(ScenarioActionKind kind);
+
 // Reads the action lines of a scenario file; other directives are skipped.
 // Returns false with a message on a malformed action line.
 bool LoadScenarioActions(const char* path, std::vector<ScenarioAction>& actions, std::string& error);
@@ -43,9 +47,9 @@ bool LoadScenarioActions(const char* path, std::vector<ScenarioAction>& actions,
 // Transcript lines (UTF-8, without the line break). Texts are given in 1252.
 // icon: MB_ICON* bits of the box style; buttons: MB_TYPEMASK bits.
 std::string TranscriptMain(const std::string& caption);
-// labels: the buttons' texts from left to right, joined by "|".
-std::string TranscriptBox(const std::string& caption, unsigned style, const std::string& labels, bool ownerMain,
-                          bool copyShown, const std::string& text);
+// labels: the buttons' texts from left to right.
+std::string TranscriptBox(const std::string& caption, unsigned style, const std::vector<std::string>& labels,
+                          bool ownerMain, bool copyShown, const std::string& text);
 std::string TranscriptDialog(const std::string& name, const std::string& caption, int left, int top, int right,
                              int bottom);
 std::string TranscriptControl(int id, const std::string& text);

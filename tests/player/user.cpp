@@ -123,17 +123,6 @@ void PressKeys(const std::vector<ScenarioKeyStroke>& strokes)
     if (!inputs.empty()) SendInput((UINT)inputs.size(), inputs.data(), (int)sizeof(INPUT));
 }
 
-bool IsKeyAction(ScenarioActionKind kind)
-{
-    return kind == ActionKey || kind == ActionKeys;
-}
-
-bool IsDialogAction(ScenarioActionKind kind)
-{
-    return kind == ActionType || kind == ActionClear || kind == ActionPress || IsKeyAction(kind) ||
-           kind == ActionClose;
-}
-
 void PerformDialogAction(HWND dialog, const ScenarioAction& action)
 {
     HWND control = GetDlgItem(dialog, action.id);
@@ -169,8 +158,8 @@ void BoxShown(HWND owner, LPCSTR caption, LPCSTR text, UINT type)
     bool ownerMain = owner != NULL && owner == MainWindow();
     int ids[3];
     int count = WaBoxButtons(type, ids);
-    std::string labels;
-    for (int i = 0; i < count; ++i) labels += std::string(i > 0 ? "|" : "") + WaBoxButtonLabel(ids[i]);
+    std::vector<std::string> labels;
+    for (int i = 0; i < count; ++i) labels.push_back(WaBoxButtonLabel(ids[i]));
     TranscriptWrite(TranscriptBox(caption, type, labels, ownerMain, CopyDialogShown(), text));
 }
 
@@ -276,15 +265,19 @@ void TextChanged(HWND control)
     if (action->kind != ActionCancelAt && action->kind != ActionCloseMainAt && action->kind != ActionKeyAt) return;
     if (PlayerWindowText(control) != action->text) return;
     ScenarioAction taken = *action;
-    bool cancel = action->kind == ActionCancelAt;
     TakeAction();
-    if (taken.kind == ActionKeyAt) {
+    switch (taken.kind) {
+    case ActionKeyAt:
         PressKeys(taken.strokes);
-    } else if (cancel) {
+        break;
+    case ActionCancelAt: {
         HWND button = GetDlgItem(info.parent, kCancelId);
         if (button != NULL) PostClick(button);
-    } else if (MainWindow() != NULL) {
-        PostMessageA(MainWindow(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        break;
+    }
+    default:
+        if (MainWindow() != NULL) PostMessageA(MainWindow(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        break;
     }
 }
 

@@ -107,11 +107,12 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK DriverCallWndRetProc(int code,
 
 extern "C" __declspec(dllexport) LRESULT CALLBACK DriverGetMessageProc(int code, WPARAM wParam, LPARAM lParam)
 {
-    const MSG* message = (const MSG*) lParam;
-    bool key = message->message == WM_KEYDOWN || message->message == WM_KEYUP || message->message == WM_SYSKEYDOWN ||
-               message->message == WM_SYSKEYUP;
-    if (code == HC_ACTION && wParam == PM_REMOVE && key) {
-        HWND sink = Sink();
+    // Below HC_ACTION the message is not this hook's to look at.
+    if (code == HC_ACTION && wParam == PM_REMOVE) {
+        const MSG* message = (const MSG*) lParam;
+        bool key = message->message == WM_KEYDOWN || message->message == WM_KEYUP ||
+                   message->message == WM_SYSKEYDOWN || message->message == WM_SYSKEYUP;
+        HWND sink = key ? Sink() : NULL;
         // Posted: the program goes on at once.
         if (sink != NULL) PostMessageA(sink, DRIVER_KEY_TAKEN, message->wParam, (LPARAM) GetCurrentProcessId());
     }
