@@ -3,12 +3,12 @@
 #include "checks.h"
 #include "report.h"
 #include "installer/entries.h"
+#include "installer/names.h"
 #include "installer/state.h"
 #include "installer/steps.h"
 #include "script/script.h"
 #include "script/text.h"
 #include "ui/dialogs.h"
-#include "platform/diskfile.h"
 
 #include <unordered_map>
 
@@ -85,7 +85,7 @@ static void CheckEntryPaths(int line, const FileFound& file, int valueLength)
     if (file.refused)
         return;
     char windows[MAX_PATH];
-    GetWindowsDirectoryA(windows, sizeof windows);
+    WindowsFolder(windows, sizeof windows);
     std::string base = file.inWindows ? windows : g_state.installDir;
     std::string where = file.inWindows ? "the Windows directory" : "the installation directory";
     if (target.size() >= 2 && (target[1] == ':' || (target[0] == '\\' && target[1] == '\\'))) {
@@ -151,10 +151,13 @@ void CheckFiles(int start, const std::vector<std::string>& startupBoxes)
         const char* source = SplitEntryValue();
         file.source = source;
 
-        AppendBounded(g_state.modulePath, sizeof g_state.modulePath, g_state.dirEnd, source, lstrlenA(source));
-        file.sourcePath = g_state.modulePath;
-        // The program's own open: a device name on the medium is refused as it refuses it.
-        HANDLE handle = OpenDiskFile(g_state.modulePath, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+        // The program's own open: a device name on the medium is refused as it
+        // refuses it, and a path that would be cut is never opened; the box
+        // names what OpenSource gives.
+        const char* shown = OpenSource(source);
+        file.sourcePath = shown != NULL ? shown : g_state.modulePath;
+        HANDLE handle = g_state.sourceFile;
+        g_state.sourceFile = INVALID_HANDLE_VALUE;
         file.sourceFound = handle != INVALID_HANDLE_VALUE;
         file.size = 0;
         std::string seen;
@@ -190,7 +193,7 @@ void CheckFiles(int start, const std::vector<std::string>& startupBoxes)
             AddProblem(LevelError, number, "no-target", "the entry names no target file");
         if (file.refused) {
             char windows[MAX_PATH];
-            GetWindowsDirectoryA(windows, sizeof windows);
+            WindowsFolder(windows, sizeof windows);
             AddProblem(LevelError, number, "cut-target",
                        "target " + Quote(std::string("%") + g_state.entryValue) + " does not fit " +
                            Number(sizeof g_state.targetPath - 1) + " characters below " + windows +
