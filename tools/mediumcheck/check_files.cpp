@@ -44,12 +44,6 @@ void CheckPathText(int line, const std::string& what, const std::string& path)
                        Quote(end == std::string::npos ? "" : path.substr(0, end + 1)) + " instead");
 }
 
-// Folds a name as Windows compares names: without regard to case.
-void Fold(std::string& name)
-{
-    name = KUpperText(name);
-}
-
 // The path with its "." and ".." steps taken, as Windows resolves it.
 static std::string Resolved(const std::string& path)
 {
@@ -95,10 +89,9 @@ static void CheckEntryPaths(int line, const FileFound& file, int valueLength)
         return;
     }
     std::string resolved = Resolved(file.target);
-    std::string folded = resolved;
-    std::string prefix = Resolved(base) + "\\";
-    Fold(folded);
-    Fold(prefix);
+    // Upper case, as Windows compares names.
+    std::string folded = KUpperText(resolved);
+    std::string prefix = KUpperText(Resolved(base) + "\\");
     if (folded.compare(0, prefix.size(), prefix) != 0)
         AddProblem(LevelWarning, line, "outside-target",
                    "target " + Quote(target) + " resolves to " + resolved + ", outside " + where +
@@ -129,7 +122,7 @@ void ProposeDirectory(HWND window)
 void CheckFiles(int start, const std::vector<std::string>& startupBoxes)
 {
     size_t box = 0;
-    // Targets seen so far, by their upper-case form (Windows' comparison).
+    // Targets seen so far, by their upper-case form, as Windows compares names.
     std::unordered_map<std::string, int> targets;
     g_state.scanOffset = start;
     for (;;) {
@@ -207,8 +200,7 @@ void CheckFiles(int start, const std::vector<std::string>& startupBoxes)
                                " and writes " + Quote(file.target));
         }
         if (!file.refused) {
-            std::string folded = file.target;
-            Fold(folded);
+            std::string folded = KUpperText(file.target);
             std::unordered_map<std::string, int>::iterator earlier = targets.find(folded);
             if (earlier != targets.end())
                 AddProblem(LevelWarning, number, "same-target",

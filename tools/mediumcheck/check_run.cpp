@@ -42,7 +42,7 @@ static bool NamesEntry(const std::string& text, const FileFound& file)
     return false;
 }
 
-static int SettingLine(const char* key)
+int SettingLine(const char* key)
 {
     for (size_t i = 0; i < g_report.settings.size(); i++)
         if (g_report.settings[i].key == key)
