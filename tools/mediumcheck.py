@@ -83,10 +83,10 @@ def stand_in_env(work, scenario, transcript):
     return env
 
 
-def run_check(medium, program, build, as_json, run=None, cd_names=None):
+def run_check(medium, program, build, as_json, run_folder=None, cd_names=None):
     """The checker as the medium's setup program: a folder of links to the
     medium's files, where the checker takes the program's place (drive D:);
-    run: the dry run's folder, whose transcript's boxes and absent files join the report."""
+    run_folder: the dry run's folder, whose transcript's boxes and absent files join the report."""
     checker = os.path.join(build, "mediumcheck")
     if not os.path.isfile(checker):
         raise MediumError("no %s: build the Linux build first (tools/build.sh)" % checker)
@@ -101,8 +101,9 @@ def run_check(medium, program, build, as_json, run=None, cd_names=None):
         empty = os.path.join(work, "answers.scn")
         open(empty, "w").close()
         command = [os.path.join(view, program), "--medium", os.path.abspath(medium)] + (["--json"] if as_json else [])
-        if run:
-            command += ["--run", os.path.join(run, "run.txt"), "--absent", os.path.join(run, "absent.txt")]
+        if run_folder:
+            command += ["--run", os.path.join(run_folder, "run.txt"),
+                        "--absent", os.path.join(run_folder, "absent.txt")]
         command += ["--cd-names", cd_names] if cd_names else []
         run = subprocess.run(command, cwd=view, env=stand_in_env(work, empty, os.path.join(work, "transcript.txt")),
                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, timeout=RUN_SECONDS)
@@ -194,7 +195,9 @@ def copy_medium(medium, copy):
 
 def dry_run(medium, program, build, report, scenario_path, work):
     """The medium installed by the Linux SETUP.EXE on a throwaway machine:
-    its transcript (also written to WORK/run.txt, for the check) and the dump."""
+    its transcript (also written to WORK/run.txt, for the check), the dump,
+    and in WORK/absent.txt the lines of the dump that find a file or shortcut
+    of the medium absent, by its entry's line."""
     setup = os.path.join(build, "SETUP.EXE")
     if not os.path.isfile(setup):
         raise MediumError("no %s: build the Linux build first (tools/build.sh)" % setup)
@@ -235,7 +238,8 @@ def dry_run(medium, program, build, report, scenario_path, work):
 
 def shown(line):
     """A line for the terminal: control bytes and bytes that code page 1252
-    leaves undefined as \\xNN."""
+    leaves undefined as \\xNN, the bytes the checker's text report escapes
+    (Visible in mediumcheck/report_text.cpp, Undefined1252 in report.cpp)."""
     return re.sub("[\x00-\x08\x0a-\x1f\x7f\x81\x8d\x8f\x90\x9d]", lambda m: "\\x%02X" % ord(m.group(0)), line)
 
 
@@ -255,7 +259,7 @@ def main(argv):
         report = json.loads(run_check(args.medium, args.program, args.build, True)[1])
         transcript, installed = dry_run(args.medium, args.program, args.build, report, args.scenario, work)
         status, text = run_check(args.medium, args.program, args.build, args.json,
-                                 run=work, cd_names=args.cd_names)
+                                 run_folder=work, cd_names=args.cd_names)
     except (MediumError, scenario_file.ScenarioError, OSError, subprocess.SubprocessError) as error:
         if args.json:
             print(json.dumps({"error": str(error), "status": 2}))

@@ -39,9 +39,7 @@ static std::string CdName(const std::string& name, bool folder)
     for (size_t i = dot == std::string::npos ? name.size() : dot + 1; i < name.size() && extension.size() < 3; i++)
         if (IsDChar(name[i]))
             extension += name[i];
-    std::string out = (stem.empty() ? "_" : stem) + (extension.empty() ? "" : "." + extension);
-    Fold(out);
-    return out;
+    return KUpperText((stem.empty() ? "_" : stem) + (extension.empty() ? "" : "." + extension));
 }
 
 static void CheckCdPath(int line, const std::string& what, const std::string& path)
@@ -83,10 +81,6 @@ void CheckCdNames(const char* programName)
         if (!g_report.files[i].source.empty())
             CheckCdPath(g_report.files[i].line, "source", g_report.files[i].source);
     if (!g_report.pictureFile.empty()) {
-        int line = 0;
-        for (size_t i = 0; i < g_report.settings.size(); i++)
-            if (g_report.settings[i].key == g_state.bitmapKey)
-                line = g_report.settings[i].line;
-        CheckCdPath(line, "the picture", g_report.pictureFile);
+        CheckCdPath(SettingLine(g_state.bitmapKey), "the picture", g_report.pictureFile);
     }
 }

@@ -3,12 +3,12 @@
 #include "checks.h"
 #include "report.h"
 #include "installer/entries.h"
+#include "installer/names.h"
 #include "installer/state.h"
 #include "installer/steps.h"
 #include "script/script.h"
 #include "script/text.h"
 #include "ui/dialogs.h"
-#include "platform/diskfile.h"
 
 #include <unordered_map>
 
@@ -42,12 +42,6 @@ void CheckPathText(int line, const std::string& what, const std::string& path)
                    what + " " + Quote(path) + " ends in a blank or a dot, which is part of the name the program "
                    "builds (Windows drops it from a file or folder name); write " +
                        Quote(end == std::string::npos ? "" : path.substr(0, end + 1)) + " instead");
-}
-
-// Folds a name as Windows compares names: without regard to case.
-void Fold(std::string& name)
-{
-    name = KUpperText(name);
 }
 
 // The path with its "." and ".." steps taken, as Windows resolves it.
@@ -85,7 +79,7 @@ static void CheckEntryPaths(int line, const FileFound& file, int valueLength)
     if (file.refused)
         return;
     char windows[MAX_PATH];
-    GetWindowsDirectoryA(windows, sizeof windows);
+    WindowsFolder(windows, sizeof windows);
     std::string base = file.inWindows ? windows : g_state.installDir;
     std::string where = file.inWindows ? "the Windows directory" : "the installation directory";
     if (target.size() >= 2 && (target[1] == ':' || (target[0] == '\\' && target[1] == '\\'))) {
@@ -95,10 +89,9 @@ static void CheckEntryPaths(int line, const FileFound& file, int valueLength)
         return;
     }
     std::string resolved = Resolved(file.target);
-    std::string folded = resolved;
-    std::string prefix = Resolved(base) + "\\";
-    Fold(folded);
-    Fold(prefix);
+    // Upper case, as Windows compares names.
+    std::string folded = KUpperText(resolved);
+    std::string prefix = KUpperText(Resolved(base) + "\\");
     if (folded.compare(0, prefix.size(), prefix) != 0)
         AddProblem(LevelWarning, line, "outside-target",
                    "target " + Quote(target) + " resolves to " + resolved + ", outside " + where +
@@ -129,7 +122,7 @@ void ProposeDirectory(HWND window)
 void CheckFiles(int start, const std::vector<std::string>& startupBoxes)
 {
     size_t box = 0;
-    // Targets seen so far, by their upper-case form (Windows' comparison).
+    // Targets seen so far, by their upper-case form, as Windows compares names.
     std::unordered_map<std::string, int> targets;
     g_state.scanOffset = start;
     for (;;) {
@@ -151,10 +144,13 @@ void CheckFiles(int start, const std::vector<std::string>& startupBoxes)
         const char* source = SplitEntryValue();
         file.source = source;
 
-        AppendBounded(g_state.modulePath, sizeof g_state.modulePath, g_state.dirEnd, source, lstrlenA(source));
-        file.sourcePath = g_state.modulePath;
-        // The program's own open: a device name on the medium is refused as it refuses it.
-        HANDLE handle = OpenDiskFile(g_state.modulePath, GENERIC_READ, FILE_SHARE_READ, OPEN_EXISTING);
+        // The program's own open: a device name on the medium is refused as it
+        // refuses it, and a path that would be cut is never opened; the box
+        // names what OpenSource gives.
+        const char* shown = OpenSource(source);
+        file.sourcePath = shown != NULL ? shown : g_state.modulePath;
+        HANDLE handle = g_state.sourceFile;
+        g_state.sourceFile = INVALID_HANDLE_VALUE;
         file.sourceFound = handle != INVALID_HANDLE_VALUE;
         file.size = 0;
         std::string seen;
@@ -190,7 +186,7 @@ void CheckFiles(int start, const std::vector<std::string>& startupBoxes)
             AddProblem(LevelError, number, "no-target", "the entry names no target file");
         if (file.refused) {
             char windows[MAX_PATH];
-            GetWindowsDirectoryA(windows, sizeof windows);
+            WindowsFolder(windows, sizeof windows);
             AddProblem(LevelError, number, "cut-target",
                        "target " + Quote(std::string("%") + g_state.entryValue) + " does not fit " +
                            Number(sizeof g_state.targetPath - 1) + " characters below " + windows +
@@ -204,8 +200,7 @@ void CheckFiles(int start, const std::vector<std::string>& startupBoxes)
                                " and writes " + Quote(file.target));
         }
         if (!file.refused) {
-            std::string folded = file.target;
-            Fold(folded);
+            std::string folded = KUpperText(file.target);
             std::unordered_map<std::string, int>::iterator earlier = targets.find(folded);
             if (earlier != targets.end())
                 AddProblem(LevelWarning, number, "same-target",

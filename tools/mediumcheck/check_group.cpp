@@ -50,7 +50,7 @@ static void ListNotMade(int offset, int endLine, bool endIsComment)
     }
 }
 
-// Shortcut names made so far, folded, with their lines.
+// Shortcut names made so far, in upper case as Windows compares names, with their lines.
 static std::unordered_map<std::string, int> s_names;
 
 static void CheckEntry(int number, bool noEquals, bool first)
@@ -115,8 +115,7 @@ static void CheckEntry(int number, bool noEquals, bool first)
                    "the shortcut points at " + shortcut.target + "; write the path relative to the installation "
                    "directory instead (the \"%\" mark is for the icon field and [File])");
     CheckPathText(number, "shortcut target", field);
-    std::string folded = shortcut.name;
-    Fold(folded);
+    std::string folded = KUpperText(shortcut.name);
     std::unordered_map<std::string, int>::iterator earlier = s_names.find(folded);
     if (earlier != s_names.end() && !folded.empty())
         AddProblem(LevelWarning, number, "same-shortcut",

@@ -42,7 +42,7 @@ static bool NamesEntry(const std::string& text, const FileFound& file)
     return false;
 }
 
-static int SettingLine(const char* key)
+int SettingLine(const char* key)
 {
     for (size_t i = 0; i < g_report.settings.size(); i++)
         if (g_report.settings[i].key == key)
@@ -144,7 +144,7 @@ void CheckRun(const char* transcriptPath, const char* absentPath)
         g_report.run.boxes.push_back(box);
         if (box.text == question || box.text == done)
             continue;
-        std::string shown = Quote(box.caption) + " " + box.icon + " " + box.buttons + ": " + box.text;
+        std::string shown = BoxShown(box);
         if (report)
             AddProblem(LevelError, 0, "run-report", "the run ends in the report " + shown);
         else if (!AlreadySaid(shown))

@@ -103,7 +103,7 @@ void CheckText(int fileSize)
             unsigned char c = (unsigned char)text[i];
             if (c == '\r')
                 loneCr++;
-            if (c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D) {
+            if (Undefined1252(c)) {
                 if (undefined++ == 0)
                     firstUndefined = c;
             }

@@ -27,9 +27,10 @@ void CheckRegistration(int start);
 void CheckPicture(HWND window);
 void CheckRun(const char* transcriptPath, const char* absentPath);
 void CheckCdNames(const char* programName);
+// The line a setting came from, 0 when it was never set.
+int SettingLine(const char* key);
 // What Windows does with a path's text ("/", blanks at its end).
 void CheckPathText(int line, const std::string& what, const std::string& path);
-void Fold(std::string& name);
 // The line of the header just before a section's first line.
 int HeaderLine(int offset);
 

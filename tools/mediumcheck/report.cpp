@@ -49,6 +49,12 @@ std::string Number(long long value)
     return std::to_string(value);
 }
 
+// The code page maps these to the control characters of the same value.
+bool Undefined1252(unsigned char byte)
+{
+    return byte >= 0x80 && byte < 0xA0 && KWideOf1252(byte) == byte;
+}
+
 // ---- boxes ------------------------------------------------------------------
 
 static long s_transcriptRead = 0;
@@ -85,12 +91,19 @@ bool ParseBoxLine(const std::string& line, std::string& caption, std::string& ic
     return true;
 }
 
+std::string BoxShown(const RunBox& box)
+{
+    return Quote(box.caption) + " " + box.icon + " " + box.buttons + ": " + box.text;
+}
+
 static std::string BoxOfLine(const std::string& line)
 {
-    std::string caption, icon, buttons, text;
-    if (!ParseBoxLine(line, caption, icon, buttons, text))
+    RunBox box;
+    if (!ParseBoxLine(line, box.caption, box.icon, box.buttons, box.text))
         return To1252(line);
-    return To1252("\"" + caption + "\" " + icon + " " + buttons + ": " + text);
+    box.caption = To1252(box.caption);
+    box.text = To1252(box.text);
+    return BoxShown(box);
 }
 
 bool ReadLine(FILE* file, std::string& line)

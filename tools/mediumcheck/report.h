@@ -70,6 +70,9 @@ struct RunBox {
     std::string text;
 };
 
+// The box as the report shows it: "CAPTION" ICON BUTTONS: TEXT.
+std::string BoxShown(const RunBox& box);
+
 struct RunFound {
     bool made;              // a dry run was read
     std::vector<RunBox> boxes;
@@ -127,5 +130,7 @@ std::string Quote(const std::string& text);
 // Transcript and host texts are UTF-8; the report speaks code page 1252.
 std::string To1252(const std::string& utf8);
 std::string Number(long long value);
+// A byte that code page 1252 leaves without a character of its own.
+bool Undefined1252(unsigned char byte);
 
 #endif

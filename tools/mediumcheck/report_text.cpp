@@ -12,7 +12,7 @@ static std::string Visible(const std::string& text)
     std::string out;
     for (size_t i = 0; i < text.size(); i++) {
         unsigned char c = (unsigned char)text[i];
-        if ((c < 0x20 && c != '\t') || c == 0x7F || c == 0x81 || c == 0x8D || c == 0x8F || c == 0x90 || c == 0x9D) {
+        if ((c < 0x20 && c != '\t') || c == 0x7F || Undefined1252(c)) {
             char escaped[8];
             snprintf(escaped, sizeof escaped, "\\x%02X", c);
             out += escaped;
@@ -139,8 +139,7 @@ void WriteReportText()
         Out("Run (the Linux SETUP.EXE on a fresh machine)");
         for (size_t i = 0; i < r.run.boxes.size(); i++) {
             const RunBox& b = r.run.boxes[i];
-            Out("  " + (b.line > 0 ? LineTag(b.line) : std::string("         ")) + Quote(b.caption) + " " + b.icon +
-                " " + b.buttons + ": " + b.text);
+            Out("  " + (b.line > 0 ? LineTag(b.line) : std::string("         ")) + BoxShown(b));
         }
         Out("  result: " + r.run.result);
         Out("");

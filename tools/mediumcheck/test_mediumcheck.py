@@ -361,7 +361,7 @@ class Media(unittest.TestCase):
                          'exit 0\n')
         open(os.path.join(run, "absent.txt"), "w").close()
         code, out = mediumcheck.run_check(self.medium("labels", script_bytes([]), None), "SETUP.EXE", BUILD, True,
-                                          run=run)
+                                          run_folder=run)
         report = json.loads(out)
         self.assertEqual(report["run"]["boxes"][0], {
             "line": 10, "caption": "Install", "icon": "error", "buttons": "OK+Cancel",
@@ -427,7 +427,7 @@ def wine_boxes(medium, work):
     shutil.copyfile(os.path.join(WINDOWS_BUILD, "SETUP.exe"), os.path.join(copy, "SETUP.EXE"))
     answers = os.path.join(work, "answers.scn")
     with open(answers, "w") as handle:
-        handle.write("".join(line + "\n" for line in ["press 259", "box Yes", "press 6", "box OK"]))
+        handle.write("".join(line + "\n" for line in mediumcheck.DEFAULT_ACTIONS))
     prefix = os.path.join(work, "prefix")
     wine_machine.copy_prefix(wine_machine.template_prefix(WINDOWS_BUILD, "win95"), prefix)
     wine_machine.map_drive(prefix, "d", copy)
