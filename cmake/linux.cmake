@@ -3,35 +3,45 @@ find_program(WINDRES i686-w64-mingw32-windres REQUIRED)
 find_package(GTest REQUIRED)
 find_package(Threads REQUIRED)
 
-if(INSTALL_SANITIZE)
-    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-    add_link_options(-fsanitize=address,undefined)
-endif()
 if(INSTALL_FUZZ)
     # The whole build is instrumented, so that the fuzz targets link the
     # product's and the stand-in's objects like every other program.
     if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
         message(FATAL_ERROR "INSTALL_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang")
     endif()
-    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
-                        -fno-sanitize-recover=undefined)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+# The fuzz build runs under the same sanitizers.
+if(INSTALL_SANITIZE OR INSTALL_FUZZ)
+    add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     add_link_options(-fsanitize=address,undefined)
 endif()
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 
-# The stand-in reads the very resources that windres compiles for Windows.
-set(RES_FILE ${CMAKE_BINARY_DIR}/setup.res)
-set(RES_CPP ${CMAKE_BINARY_DIR}/setup_res.cpp)
-add_custom_command(OUTPUT ${RES_FILE}
-    COMMAND ${WINDRES} -I${CMAKE_SOURCE_DIR}/src/resources
-            -O res ${RC_FILE} ${RES_FILE}
-    DEPENDS ${RC_FILE} ${CMAKE_SOURCE_DIR}/src/resources/script_strings.rc ${CMAKE_SOURCE_DIR}/src/resources/resource.h ${CMAKE_SOURCE_DIR}/src/resources/install.ico
-    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/src/resources)
-add_custom_command(OUTPUT ${RES_CPP}
-    COMMAND ${CMAKE_COMMAND} -DINPUT=${RES_FILE} -DOUTPUT=${RES_CPP} -DSYMBOL=g_resourceData
-            -P ${CMAKE_SOURCE_DIR}/cmake/embed.cmake
-    DEPENDS ${RES_FILE} ${CMAKE_SOURCE_DIR}/cmake/embed.cmake)
-add_library(setup_resources STATIC ${RES_CPP})
+# The stand-in reads the very resources that windres compiles for Windows:
+# a program's resource script RC, compiled with the include folders INCLUDES
+# (the first is where its files such as icons lie), into <build>/NAME.res,
+# embedded as g_resourceData in <build>/NAME_res.cpp.
+function(add_embedded_resources name rc)
+    cmake_parse_arguments(ARG "" "" "INCLUDES;DEPENDS" ${ARGN})
+    set(res ${CMAKE_BINARY_DIR}/${name}.res)
+    set(res_cpp ${CMAKE_BINARY_DIR}/${name}_res.cpp)
+    list(GET ARG_INCLUDES 0 folder)
+    list(TRANSFORM ARG_INCLUDES PREPEND -I)
+    add_custom_command(OUTPUT ${res}
+        COMMAND ${WINDRES} ${ARG_INCLUDES} -O res ${rc} ${res}
+        DEPENDS ${rc} ${ARG_DEPENDS}
+        WORKING_DIRECTORY ${folder})
+    add_custom_command(OUTPUT ${res_cpp}
+        COMMAND ${CMAKE_COMMAND} -DINPUT=${res} -DOUTPUT=${res_cpp} -DSYMBOL=g_resourceData
+                -P ${CMAKE_SOURCE_DIR}/cmake/embed.cmake
+        DEPENDS ${res} ${CMAKE_SOURCE_DIR}/cmake/embed.cmake)
+endfunction()
+
+add_embedded_resources(setup ${RC_FILE} INCLUDES ${CMAKE_SOURCE_DIR}/src/resources
+    DEPENDS ${CMAKE_SOURCE_DIR}/src/resources/script_strings.rc ${CMAKE_SOURCE_DIR}/src/resources/resource.h
+            ${CMAKE_SOURCE_DIR}/src/resources/install.ico)
+add_library(setup_resources STATIC ${CMAKE_BINARY_DIR}/setup_res.cpp)
 
 # The fresh machine is one data file, built into the stand-in and read by
 # the scenario tools as it is.

@@ -49,19 +49,11 @@ else()
     set(MEDIUM_PROGRAMS ${INSTALL_WINDOWS_BUILD}/Scrivex.exe;${INSTALL_WINDOWS_BUILD}/Purgex.exe)
     set(MEDIUM_DEPENDS setup)
 
-    set(PURGEX_RES ${CMAKE_BINARY_DIR}/purgex.res)
-    set(PURGEX_RES_CPP ${CMAKE_BINARY_DIR}/purgex_res.cpp)
-    add_custom_command(OUTPUT ${PURGEX_RES}
-        COMMAND ${WINDRES} -I${CMAKE_SOURCE_DIR}/src/resources -I${CMAKE_SOURCE_DIR}/medium/purgex
-                -O res ${PURGEX_RC} ${PURGEX_RES}
-        DEPENDS ${PURGEX_RC_DEPENDS})
-    add_custom_command(OUTPUT ${PURGEX_RES_CPP}
-        COMMAND ${CMAKE_COMMAND} -DINPUT=${PURGEX_RES} -DOUTPUT=${PURGEX_RES_CPP} -DSYMBOL=g_resourceData
-                -P ${CMAKE_SOURCE_DIR}/cmake/embed.cmake
-        DEPENDS ${PURGEX_RES} ${CMAKE_SOURCE_DIR}/cmake/embed.cmake)
+    add_embedded_resources(purgex ${PURGEX_RC} INCLUDES ${CMAKE_SOURCE_DIR}/src/resources
+                           ${CMAKE_SOURCE_DIR}/medium/purgex DEPENDS ${PURGEX_RC_DEPENDS})
     # Its own resources, linked before the stand-in's library of the
     # installer's, which is then not needed.
-    add_executable(purgex ${CMAKE_SOURCE_DIR}/winapi/entry/main.cpp ${PURGEX_SOURCES} ${PURGEX_RES_CPP})
+    add_executable(purgex ${CMAKE_SOURCE_DIR}/winapi/entry/main.cpp ${PURGEX_SOURCES} ${CMAKE_BINARY_DIR}/purgex_res.cpp)
     target_include_directories(purgex PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/resources
                                ${CMAKE_SOURCE_DIR}/medium/purgex ${CMAKE_SOURCE_DIR}/winapi)
     target_link_libraries(purgex PRIVATE player)

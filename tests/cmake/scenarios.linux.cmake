@@ -8,6 +8,8 @@ set(SCENARIO_WORK ${CMAKE_BINARY_DIR}/scenario-work)
 set(WINE_VERSIONS win95 nt40 winxp)
 
 file(GLOB SCENARIO_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/scenarios/*.scn)
+# Read nowhere: the glob makes CMake configure again when an .nt.expected
+# appears or goes, which adds or drops that scenario's NT 4.0 run below.
 file(GLOB NT_EXPECTED CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/scenarios/*.nt.expected)
 foreach(scn ${SCENARIO_FILES})
     # A scenario's platforms line decides which runs exist: configure again when it changes.

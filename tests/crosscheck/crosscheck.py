@@ -362,9 +362,8 @@ def fresh_machine_check(args, name):
                        "the stand-in's fresh %s" % name, "Wine's template prefix (%s)" % args.windows_version)
     drive_c = os.path.join(prefix, "drive_c")
     for path in machine.folders:
-        parts = [p for p in fresh_machine.wine_path(machine, path).partition(":")[2].split("\\") if p]
         host = drive_c
-        for part in parts:
+        for part in fresh_machine.path_parts(fresh_machine.wine_path(machine, path)):
             names = [n for n in os.listdir(host) if n.lower() == part.lower()] if os.path.isdir(host) else []
             if len(names) != 1:
                 diff.append("%s: %d folders named %s in the prefix\n" % (path, len(names), part))

@@ -16,7 +16,12 @@ class Machine:
         # The machine's files and values before the run and now (uninstall.py).
         self.before = before
         self.state = state
-        self.listings = {}  # host folder -> {name folded: names}; the machine is done changing
+        self.listings = {}  # host folder -> {name folded: names}; kept until changed()
+
+    def changed(self):
+        """The machine's folders have changed (between the runs of a
+        scenario): the names read before are read again."""
+        self.listings = {}
 
     def names(self, folder):
         if folder not in self.listings:
@@ -136,7 +141,7 @@ def dump_reg(machine, spec):
     text = machine.read_value(root, key, name)
     if text is None:
         return ["reg %s absent" % spec]
-    return ['reg %s = %s"%s"' % (spec, "expand " if isinstance(text, regfiles.ExpandText) else "", text)]
+    return ["reg %s = %s" % (spec, regfiles.shown(text))]
 
 
 def dump_lnk(machine, path):

@@ -59,7 +59,12 @@ def _read():
 MACHINES = _read()
 # The machine of the scenarios, and of the tools that lay one out.
 DEFAULT = MACHINES["win95"]
-FOLDERS, VALUES = DEFAULT.folders, DEFAULT.values
+
+
+def path_parts(path):
+    """The names of a Windows path below its drive, without empty steps:
+    C:\\Programmi\\ gives ["Programmi"]."""
+    return [part for part in path.partition(":")[2].split("\\") if part]
 
 
 def programs_folder(machine=DEFAULT):
@@ -71,7 +76,7 @@ def program_files_parts(machine=DEFAULT):
     """The folders below C: of the Program Files folder, where the program
     proposes to install (["Programmi"])."""
     folder = next(text for root, key, name, text in machine.values if root == "HKLM" and name == "ProgramFilesDir")
-    return [part for part in folder.partition(":")[2].split("\\") if part]
+    return path_parts(folder)
 
 
 def wine_path(machine, path, windows_name="windows"):
@@ -102,8 +107,7 @@ def lay_out_wine(prefix, machine):
     from harness import regfiles
     drive_c = os.path.join(prefix, "drive_c")
     for path in machine.folders:
-        parts = [p for p in wine_path(machine, path).partition(":")[2].split("\\") if p]
-        os.makedirs(host_path(drive_c, parts), exist_ok=True)
+        os.makedirs(host_path(drive_c, path_parts(wine_path(machine, path))), exist_ok=True)
     values = [value(root, key, name, wine_path(machine, text), v.expand)
               for v in machine.values for root, key, name, text in [v]]
     regfiles.write_wine_values(prefix, values, [], regfiles.fresh_types(machine.values))

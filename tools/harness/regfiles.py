@@ -10,9 +10,12 @@ import time
 from harness import fresh_machine
 
 # Where each root lives: HKEY_CLASSES_ROOT is HKLM\Software\Classes on both.
+CLASSES = "Software\\Classes\\"
 REGEDIT4_ROOTS = {"HKLM": "HKEY_LOCAL_MACHINE\\", "HKCU": "HKEY_CURRENT_USER\\",
-                  "HKCR": "HKEY_LOCAL_MACHINE\\Software\\Classes\\"}
-WINE_FILES = {"HKLM": ("system.reg", ""), "HKCU": ("user.reg", ""), "HKCR": ("system.reg", "Software\\Classes\\")}
+                  "HKCR": "HKEY_LOCAL_MACHINE\\" + CLASSES}
+WINE_FILES = {"HKLM": ("system.reg", ""), "HKCU": ("user.reg", ""), "HKCR": ("system.reg", CLASSES)}
+# The roots that have keys of their own in the files; HKCR lies within HKLM.
+FILE_ROOTS = ("HKLM", "HKCU")
 
 
 # Bytes that code page 1252 leaves undefined: Windows gives each the
@@ -115,6 +118,12 @@ def value_text(data):
     return data
 
 
+def shown(text):
+    """A value's text (as value_text gives it) as the dumps show it: in
+    quotes, an expandable text as expand "..."."""
+    return '%s"%s"' % ("expand " if isinstance(text, ExpandText) else "", text)
+
+
 class Section:
     def __init__(self, header, key):
         self.header = header
@@ -186,7 +195,7 @@ def regedit4_text(values):
     for key, pairs in by_key.items():
         lines.append("[%s]" % key)
         for name, text, expand in pairs:
-            data = ("hex(2):" + ",".join("%02x" % b for b in text.encode("cp1252") + b"\0") if expand
+            data = ("hex(2):" + ",".join("%02x" % b for b in encode_1252(text) + b"\0") if expand
                     else '"%s"' % escape(text, False))
             lines.append("%s=%s" % ("@" if name == "" else '"%s"' % escape(name, False), data))
         lines.append("")

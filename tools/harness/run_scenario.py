@@ -24,10 +24,6 @@ from harness import dump, fresh_machine, regfiles, scenario_file, uninstall, win
 RUN_SECONDS = 60
 
 
-def windows_relative(path):
-    return [p for p in path.partition(":")[2].split("\\") if p]
-
-
 def lay_out_medium(scenario, medium, builds, program):
     """The medium below the folder `medium` (drive D:), in its medium-folder."""
     root = medium
@@ -66,7 +62,7 @@ def lay_out_medium(scenario, medium, builds, program):
 def drive_c_host(drive_c, windows_name, path):
     """The host path of a C: path below drive_c, names matched without
     regard to case (Wine names its Windows folder in lower case)."""
-    parts = windows_relative(path)
+    parts = fresh_machine.path_parts(path)
     if parts and parts[0].upper() == "WINDOWS":
         parts[0] = windows_name
     return fresh_machine.host_path(drive_c, parts)

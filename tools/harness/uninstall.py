@@ -34,10 +34,8 @@ WATCHED_KEYS = ("HKCR\\txtfile", "HKCR\\.", "HKLM\\Software\\Microsoft\\Windows\
 # Wine's own folders, which no run writes and which are large: not compared.
 WINE_SKIPPED = ("windows\\system32", "windows\\winsxs", "windows\\fonts", "windows\\temp", "users",
                 "programdata", "windows\\syswow64", "windows\\logs", "windows\\inf")
-# The lists of the next start, which dump-pending reads.
-PENDING_FILES = ("WINDOWS\\WININIT.INI",)
-
-DUMPS = ("dump-changes", "dump-pending")
+# The list of the next start on Windows 95, which dump-pending reads.
+WININIT = "WINDOWS\\WININIT.INI"
 
 
 # The stand-in runs no Windows program beside the one under test: a
@@ -79,7 +77,7 @@ def command_parts(command, exists):
 def change_machine(scenario, machine_view):
     """What the scenario does to the machine between the two runs."""
     for step in scenario.between:
-        machine_view.listings = {}  # each step may change what the next one finds
+        machine_view.changed()  # each step may change what the next one finds
         host = machine_view.host_path(step[1])
         if step[0] == "delete":
             if host is not None and os.path.isdir(host):
@@ -95,7 +93,7 @@ def change_machine(scenario, machine_view):
                     continue
                 host = os.path.join(parent, name)
             with open(host, "ab") as handle:
-                handle.write(step[2].encode("cp1252") + b"\r\n")
+                handle.write(regfiles.encode_1252(step[2]) + b"\r\n")
 
 
 def uninstall_string(read_value, name):
@@ -121,7 +119,7 @@ def run_linux(scenario, machine_view, purgex, part, env, transcript, seconds):
     env = dict(env, WINAPI_SCENARIO=part, WINAPI_TRANSCRIPT=transcript)
     code = None
     try:
-        run = subprocess.run([host, arguments.encode("cp1252")], cwd=os.path.dirname(host), env=env,
+        run = subprocess.run([host, regfiles.encode_1252(arguments)], cwd=os.path.dirname(host), env=env,
                              timeout=seconds, stdin=subprocess.DEVNULL)
         code = run.returncode
     except subprocess.TimeoutExpired:
@@ -132,7 +130,7 @@ def run_linux(scenario, machine_view, purgex, part, env, transcript, seconds):
             os.rename(aside, host)
         else:
             os.remove(aside)
-    machine_view.listings = {}  # the folders it read before the run have changed
+    machine_view.changed()  # the folders it read before the run have changed
     if os.path.exists(transcript):
         with open(transcript, "rb") as handle:
             lines += handle.read().decode("utf-8", "replace").splitlines()
@@ -169,8 +167,8 @@ def _values(sections, root, strip):
             if not key.lower().startswith(strip.lower()):
                 continue
             key = key[len(strip):]
-        if root == "HKLM" and key.lower().startswith("software\\classes\\"):
-            root_key = "HKCR\\" + key[len("software\\classes\\"):]
+        if root == "HKLM" and key.lower().startswith(regfiles.CLASSES.lower()):
+            root_key = "HKCR\\" + key[len(regfiles.CLASSES):]
         else:
             root_key = root + "\\" + key
         joined = []
@@ -194,16 +192,17 @@ def linux_state(machine_dir):
     path = os.path.join(machine_dir, "registry.reg")
     if os.path.exists(path):
         sections = regfiles.read_regedit4(path)
-        for root, strip in (("HKLM", "HKEY_LOCAL_MACHINE\\"), ("HKCU", "HKEY_CURRENT_USER\\")):
-            values.update(_values(sections, root, strip))
+        for root in regfiles.FILE_ROOTS:
+            values.update(_values(sections, root, regfiles.REGEDIT4_ROOTS[root]))
     return files, values
 
 
 def wine_state(prefix):
     files = _walk_files(os.path.join(prefix, "drive_c"), WINE_SKIPPED)
     values = {}
-    for root, file_name in (("HKLM", "system.reg"), ("HKCU", "user.reg")):
-        values.update(_values(regfiles.read_wine(prefix, file_name), root, ""))
+    for root in regfiles.FILE_ROOTS:
+        file_name, strip = regfiles.WINE_FILES[root]
+        values.update(_values(regfiles.read_wine(prefix, file_name), root, strip))
     return files, values
 
 
@@ -212,20 +211,11 @@ def _watched(name):
     return any(low.startswith(prefix.lower()) for prefix in WATCHED_KEYS)
 
 
-def _as_fresh(text):
-    # Wine calls its Windows folder C:\windows, the fresh machine C:\WINDOWS.
-    from harness.wine_machine import windows_folder_as_fresh
-    return windows_folder_as_fresh(text).upper()
-
-
 def _shown(data):
-    """A value as the dump shows it: a text in quotes, an expandable text
-    (REG_EXPAND_SZ) as expand "...", as dump-reg shows them; anything else
-    as the file has it."""
-    if data.startswith(("hex(2):", "str(2):")):
-        return 'expand "%s"' % regfiles.value_text(data)
-    if data.startswith('"'):
-        return '"%s"' % regfiles.value_text(data)
+    """A value as the dump shows it: a text (also an expandable one) as
+    dump-reg shows it; anything else as the file has it."""
+    if data.startswith(("hex(2):", "str(2):", '"')):
+        return regfiles.shown(regfiles.value_text(data))
     return data
 
 
@@ -235,7 +225,7 @@ def changes(before, after):
     lines = []
     (files0, values0), (files1, values1) = before, after
     for path in sorted(set(files0) | set(files1), key=str.upper):
-        if path.upper().endswith("\\" + PENDING_FILES[0].split("\\")[-1]):
+        if path.upper().endswith("\\" + WININIT.split("\\")[-1]):
             continue  # read by dump-pending
         if files0.get(path) == files1.get(path):
             continue
@@ -245,35 +235,34 @@ def changes(before, after):
     new = {k.lower(): (k, v) for k, v in values1.items() if _watched(k)}
     names = {k.lower(): k for k in list(values0) + list(values1)}
     for low in sorted(set(old) | set(new)):
-        if low in old and low in new and _as_fresh(_shown(old[low])) == _as_fresh(_shown(new[low][1])):
+        # Names and paths compare without regard to case (Wine's C:\windows is C:\WINDOWS).
+        if low in old and low in new and _shown(old[low]).upper() == _shown(new[low][1]).upper():
             continue
         lines.append("reg %s %s" % (names[low], "= " + _shown(new[low][1]) if low in new else "absent"))
     return ["changes"] + ["  " + line for line in lines]
 
 
 def pending(machine_view, path, state):
-    """Whether path is to be deleted when Windows next starts."""
-    wanted = _as_fresh(path)
-    ini = machine_view.host_path("C:\\" + PENDING_FILES[0])
+    """Whether path is to be deleted when Windows next starts; paths compare
+    without regard to case, as in changes."""
+    wanted = path.upper()
+    ini = machine_view.host_path("C:\\" + WININIT)
     if ini is not None:
         in_rename = False
         with open(ini, "rb") as handle:
-            for line in handle.read().decode("cp1252").splitlines():
+            for line in regfiles.decode_1252(handle.read()).splitlines():
                 line = line.strip()
                 if line.startswith("["):
                     in_rename = line.lower() == "[rename]"
-                elif in_rename and line.upper().startswith("NUL=") and _as_fresh(line[4:]) == wanted:
+                elif in_rename and line.upper().startswith("NUL=") and line[4:].upper() == wanted:
                     return ["pending %s delete" % path]
-    data = state[1].get("%s\\%s|%s" % (SESSION_MANAGER[0], SESSION_MANAGER[1], PENDING))
-    if data is None:
-        # The stand-in writes the key as NT names it, Wine in its own case.
-        for key, value in state[1].items():
-            if key.lower() == ("%s\\%s|%s" % (SESSION_MANAGER + (PENDING,))).lower():
-                data = value
+    # The stand-in writes the key as NT names it, Wine in its own case.
+    data = {key.lower(): value for key, value in state[1].items()}.get(
+        ("%s\\%s|%s" % (SESSION_MANAGER + (PENDING,))).lower())
     if data is not None:
         texts = _multi_sz(data)
         for i in range(0, len(texts) - 1, 2):
-            if _as_fresh(texts[i]) == "\\??\\" + wanted and texts[i + 1] == "":
+            if texts[i].upper() == "\\??\\" + wanted and texts[i + 1] == "":
                 return ["pending %s delete" % path]
     return ["pending %s none" % path]
 
@@ -285,5 +274,5 @@ def _multi_sz(data):
     raw = bytes(int(b, 16) for b in data[len("hex(7):"):].replace("\\", "").replace("\n", "").replace(" ", "")
                 .split(",") if b)
     text = raw.decode("utf-16-le") if len(raw) % 2 == 0 and b"\0\0" in raw and raw[1:2] == b"\0" else \
-        raw.decode("cp1252")
+        regfiles.decode_1252(raw)
     return text.split("\0")

@@ -28,9 +28,8 @@ def template_prefix(build, version=""):
     # The mark holds the digest of the script that made the template and of
     # the machine it laid out: a template made by an older script (without
     # Wine's fonts, say) or of an older layout is remade.
-    script = PREFIX_SCRIPT
     digest = hashlib.sha256()
-    for made_by in (script, fresh_machine.PATH, fresh_machine.__file__):
+    for made_by in (PREFIX_SCRIPT, fresh_machine.PATH, fresh_machine.__file__):
         with open(made_by, "rb") as handle:
             digest.update(handle.read())
     digest = digest.hexdigest()
@@ -45,7 +44,7 @@ def template_prefix(build, version=""):
                 os.remove(done)
             if os.path.exists(template):
                 shutil.rmtree(template)
-            command = [script, template]
+            command = [PREFIX_SCRIPT, template]
             if version:
                 command += ["--version", version]
             subprocess.run(command, check=True, stdout=subprocess.DEVNULL)
