@@ -75,8 +75,7 @@ int IsSystemFolder(const char* path)
     char folder[PATH_SIZE];
     if (WindowsFolder(folder, sizeof folder) == 0 || Holds(path, folder))
         return 1;
-    if (RegReadValue(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir", folder,
-                     sizeof folder) == 0 &&
+    if (RegReadValue(HKEY_LOCAL_MACHINE, kCurrentVersionKey, "ProgramFilesDir", folder, sizeof folder) == 0 &&
         Holds(path, folder))
         return 1;
     if (RegReadValue(HKEY_CURRENT_USER, kShellFoldersKey, "Programs", folder, sizeof folder) == 0 &&

@@ -3,6 +3,7 @@
 #ifndef INSTALLER_NAMES_H
 #define INSTALLER_NAMES_H
 
+static const char kCurrentVersionKey[] = "Software\\Microsoft\\Windows\\CurrentVersion";
 static const char kAppPathKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Scrivex.exe";
 static const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Scrivex";
 static const char kOpenCommandKey[] = "txtfile\\shell\\open\\command";
