@@ -133,7 +133,7 @@ void RemoveScriptFiles()
     char windows[PATH_SIZE];
     WindowsFolder(windows, sizeof windows);
     g_folderCount = 0;
-    if (FindSection(g_state.instance, g_state.appName, NULL, g_state.fileSection, 1, g_state.scriptText,
+    if (FindSection(g_state.instance, g_state.appName, NULL, g_state.fileSection, 0, g_state.scriptText,
                     g_state.scanOffset) != 0)
         return;
     for (;;) {
