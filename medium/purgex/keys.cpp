@@ -51,12 +51,10 @@ static int StartsProgram(const char* command, const char* program)
     if (command[0] == '"')
         command++;
     int length = lstrlenA(program);
-    if (lstrlenA(command) < length)
+    if (!SameHead(command, program, length))
         return 0;
-    char head[PATH_SIZE];
-    CopyBounded(head, sizeof head, command, length);
     char end = command[length];
-    return lstrcmpiA(head, program) == 0 && (end == 0 || end == '"' || end == ' ');
+    return end == 0 || end == '"' || end == ' ';
 }
 
 // A fresh system's command for text files: Notepad in the Windows directory,
