@@ -6,7 +6,6 @@
 #include "installer/entries.h"
 #include "installer/names.h"
 #include "installer/state.h"
-#include "installer/steps.h"
 #include "platform/regpath.h"
 #include "script/script.h"
 #include "script/text.h"

@@ -23,7 +23,6 @@ LONG ReadProgramsFolder();
 void ResolveShortcutFields(char* target, char* description, char* iconFile, int& iconIndex);
 void WriteProgramEntries();
 void WriteEditorCommands();
-void TakeSuffixesFromScript();
 void AssociateExtensions();
 
 #endif
