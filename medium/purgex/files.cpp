@@ -5,7 +5,6 @@
 #include "installer/entries.h"
 #include "installer/names.h"
 #include "installer/state.h"
-#include "platform/regpath.h"
 #include "script/script.h"
 #include "script/text.h"
 
@@ -133,7 +132,7 @@ void RemoveScriptFiles()
     char windows[PATH_SIZE];
     WindowsFolder(windows, sizeof windows);
     g_folderCount = 0;
-    if (FindSection(g_state.instance, g_state.appName, NULL, g_state.fileSection, 1, g_state.scriptText,
+    if (FindSection(g_state.instance, g_state.appName, NULL, g_state.fileSection, 0, g_state.scriptText,
                     g_state.scanOffset) != 0)
         return;
     for (;;) {
@@ -172,14 +171,13 @@ void RemoveGroup()
     if (FindSection(g_state.instance, g_state.appName, NULL, g_state.groupSection, 0, g_state.scriptText,
                     g_state.scanOffset) != 0)
         return;
-    if (RegReadValue(HKEY_CURRENT_USER, kShellFoldersKey, "Programs", g_state.programsFolder,
-                     sizeof g_state.programsFolder) != 0)
+    if (ReadProgramsFolder() != 0)
         return;
     char group[PATH_SIZE];
-    // The installer keeps the group folder's path in 127 characters; a longer
-    // one is not the folder it made.
-    if (JoinInside(group, g_state.programsFolder, g_state.applicationName) != 0 ||
-        lstrlenA(group) >= (int)sizeof g_state.groupFolder) {
+    // The installer's own join refuses a group folder it would cut: such a
+    // one it never made.
+    if (JoinPath(group, sizeof g_state.groupFolder, g_state.programsFolder, g_state.applicationName) != 0 ||
+        JoinInside(group, g_state.programsFolder, g_state.applicationName) != 0) {
         Note(Left, g_state.applicationName, IDS_PG_WHY_OUTSIDE);
         return;
     }

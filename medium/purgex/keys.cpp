@@ -6,7 +6,6 @@
 #include "installer/entries.h"
 #include "installer/names.h"
 #include "installer/state.h"
-#include "installer/steps.h"
 #include "platform/regpath.h"
 #include "script/script.h"
 #include "script/text.h"
@@ -51,12 +50,10 @@ static int StartsProgram(const char* command, const char* program)
     if (command[0] == '"')
         command++;
     int length = lstrlenA(program);
-    if (lstrlenA(command) < length)
+    if (!SameHead(command, program, length))
         return 0;
-    char head[PATH_SIZE];
-    CopyBounded(head, sizeof head, command, length);
     char end = command[length];
-    return lstrcmpiA(head, program) == 0 && (end == 0 || end == '"' || end == ' ');
+    return end == 0 || end == '"' || end == ' ';
 }
 
 // A fresh system's command for text files: Notepad in the Windows directory,
@@ -72,21 +69,14 @@ static void RestoreCommand(const char* path, const char* program, const char* ar
         Note(Planned, name, 0);
         return;
     }
-    DWORD type = REG_EXPAND_SZ;
-    const char systemFolder[] = "%SystemRoot%\\system32";
-    int length = CopyBounded(text, sizeof text, systemFolder, lstrlenA(systemFolder));
-    if (IsWindows95()) {
-        type = REG_SZ;
-        length = WindowsFolder(text, sizeof text);
-        if (length == 0) {
-            Note(Left, name, IDS_PG_WHY_FAILED);
-            return;
-        }
-        if (text[length - 1] == '\\')
-            text[--length] = 0;
+    int windows95 = IsWindows95();
+    DWORD type = windows95 ? REG_SZ : REG_EXPAND_SZ;
+    char folder[PATH_SIZE] = "%SystemRoot%\\system32";
+    if ((windows95 && WindowsFolder(folder, sizeof folder) == 0) || JoinInside(text, folder, "NOTEPAD.EXE") != 0) {
+        Note(Left, name, IDS_PG_WHY_FAILED);
+        return;
     }
-    length = AppendBounded(text, sizeof text, length, "\\NOTEPAD.EXE", 12);
-    length = AppendBounded(text, sizeof text, length, arguments, lstrlenA(arguments));
+    int length = AppendBounded(text, sizeof text, lstrlenA(text), arguments, lstrlenA(arguments));
     if (RegWriteValue(HKEY_CLASSES_ROOT, path, "", type, (const BYTE*)text, length + 1) == 0)
         Note(Restored, name, 0);
     else

@@ -67,13 +67,9 @@ static UINT AddRenameLine(const char* path)
 {
     if (!IsShortPath(path))
         return IDS_PG_WHY_LONG_NAME;
+    char windows[PATH_SIZE];
     char iniPath[PATH_SIZE];
-    int length = WindowsFolder(iniPath, sizeof iniPath);
-    if (length == 0)
-        return IDS_PG_WHY_FAILED;
-    if (iniPath[length - 1] != '\\')
-        length = AppendBounded(iniPath, sizeof iniPath, length, "\\", 1);
-    if (AppendBounded(iniPath, sizeof iniPath, length, "WININIT.INI", 11) != length + 11)
+    if (WindowsFolder(windows, sizeof windows) == 0 || JoinInside(iniPath, windows, "WININIT.INI") != 0)
         return IDS_PG_WHY_FAILED;
 
     static char old[ININIT_SIZE];

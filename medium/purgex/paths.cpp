@@ -51,21 +51,24 @@ int JoinInside(char* buffer, const char* folder, const char* relative)
     return 0;
 }
 
+int SameHead(const char* text, const char* other, int length)
+{
+    if (lstrlenA(text) < length || lstrlenA(other) < length)
+        return 0;
+    char head[PATH_SIZE];
+    CopyBounded(head, sizeof head, text, length);
+    char otherHead[PATH_SIZE];
+    CopyBounded(otherHead, sizeof otherHead, other, length);
+    return lstrcmpiA(head, otherHead) == 0;
+}
+
 // Non-zero when path is `inner` or a folder above it, without regard to case.
 static int Holds(const char* path, const char* inner)
 {
     int length = lstrlenA(path);
     while (length > 0 && path[length - 1] == '\\')
         length--;
-    if (length == 0 || lstrlenA(inner) < length)
-        return 0;
-    if (inner[length] != 0 && inner[length] != '\\')
-        return 0;
-    char head[PATH_SIZE];
-    CopyBounded(head, sizeof head, inner, length);
-    char mine[PATH_SIZE];
-    CopyBounded(mine, sizeof mine, path, length);
-    return lstrcmpiA(head, mine) == 0;
+    return length > 0 && SameHead(inner, path, length) && (inner[length] == 0 || inner[length] == '\\');
 }
 
 int IsSystemFolder(const char* path)
@@ -75,8 +78,7 @@ int IsSystemFolder(const char* path)
     char folder[PATH_SIZE];
     if (WindowsFolder(folder, sizeof folder) == 0 || Holds(path, folder))
         return 1;
-    if (RegReadValue(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir", folder,
-                     sizeof folder) == 0 &&
+    if (RegReadValue(HKEY_LOCAL_MACHINE, kCurrentVersionKey, "ProgramFilesDir", folder, sizeof folder) == 0 &&
         Holds(path, folder))
         return 1;
     if (RegReadValue(HKEY_CURRENT_USER, kShellFoldersKey, "Programs", folder, sizeof folder) == 0 &&

@@ -24,6 +24,9 @@ int AppendLists(char* text, int size, int length, Outcome first, Outcome last);
 // relative could leave the folder (absolute, a drive, "..", a stream) or the
 // whole would not fit: such a path is refused, never cut.
 int JoinInside(char* buffer, const char* folder, const char* relative);
+// Non-zero when text and other both have `length` characters or more and
+// their first `length` are the same without regard to case.
+int SameHead(const char* text, const char* other, int length);
 // Non-zero when path is a drive's root, or the Windows directory, the
 // program-files directory, the Programs folder or a folder above one.
 int IsSystemFolder(const char* path);

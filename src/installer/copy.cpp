@@ -24,40 +24,35 @@ static int CheckTarget(const char* path)
 }
 
 // The target of the entry in entryValue, into targetPath, below installDir
-// or below the Windows directory; a path that would not fit is refused (-1)
-// like a target that cannot be opened.
+// or below the Windows directory. A path that would not fit is refused (-1)
+// like a target that cannot be opened, and targetPath holds the entry as the
+// script wrote it, for its box: a cut path is never shown.
 int BuildTargetPath(int inWindows)
 {
     char* path = g_state.targetPath;
     int size = sizeof g_state.targetPath;
-    if (!inWindows)
-        return JoinPath(path, size, g_state.installDir, g_state.entryValue);
     int valueLength = lstrlenA(g_state.entryValue);
-    int n = WindowsFolder(path, size);
-    if (n == 0)
-        return -1;
-    if (path[n - 1] != '\\')
-        n = AppendBounded(path, size, n, "\\", 1);
-    if (AppendBounded(path, size, n, g_state.entryValue, valueLength) != n + valueLength)
-        return -1;
-    return 0;
-}
-
-// A target whose path would not fit is named in its box as the script
-// wrote it, never cut.
-static void NameAsWritten()
-{
-    CopyBounded(g_state.targetPath, sizeof g_state.targetPath, g_state.entryValue, lstrlenA(g_state.entryValue));
+    int refused;
+    if (!inWindows) {
+        refused = JoinPath(path, size, g_state.installDir, g_state.entryValue) != 0;
+    } else {
+        int n = WindowsFolder(path, size);
+        if (n > 0 && path[n - 1] != '\\')
+            n = AppendBounded(path, size, n, "\\", 1);
+        refused = n == 0 || AppendBounded(path, size, n, g_state.entryValue, valueLength) != n + valueLength;
+    }
+    if (!refused)
+        return 0;
+    CopyBounded(path, size, g_state.entryValue, valueLength);
+    return -1;
 }
 
 // One attempt at a target below the Windows directory.
 static int CheckWindowsTarget()
 {
     g_state.replacedFile = INVALID_HANDLE_VALUE;
-    if (BuildTargetPath(1) != 0) {
-        NameAsWritten();
+    if (BuildTargetPath(1) != 0)
         return -1;
-    }
     return CheckTarget(g_state.targetPath);
 }
 
@@ -108,9 +103,7 @@ void OnNextFile(HWND window)
             checked = CheckWindowsTarget();
     } else {
         checked = BuildTargetPath(0);
-        if (checked != 0)
-            NameAsWritten();
-        else {
+        if (checked == 0) {
             MakeDirectories(g_state.instance, g_state.appName, window, g_state.targetPath);
             checked = CheckTarget(g_state.targetPath);
         }

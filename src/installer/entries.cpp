@@ -1,9 +1,9 @@
 // Taking script entries apart: a [File] entry's "%" mark, target and
 // source; the extension list of [Registrazione], which the uninstaller
-// reads too.
+// reads too. Opening an entry's source beside the setup program, and the
+// sources start-up reported missing, so that the copy reports each once.
 #include "installer/state.h"
 #include "installer/entries.h"
-#include "installer/steps.h"
 #include "script/script.h"
 #include "script/text.h"
 #include "platform/diskfile.h"

@@ -1,9 +1,12 @@
-// Taking a [File] entry apart.
+// Taking script entries apart, opening a [File] entry's source, and the
+// sources start-up reported missing.
 #ifndef INSTALLER_ENTRIES_H
 #define INSTALLER_ENTRIES_H
 
 int TakeEntryValue();
 const char* SplitEntryValue();
+// The section's Suffissi line (the last of several) into suffixes, and its words.
+void TakeSuffixesFromScript();
 int NextSuffix(const char*& cursor, const char*& word);
 const char* OpenSource(const char* source);
 // The sources start-up reported missing, so that the copy reports each once.

@@ -6,7 +6,6 @@
 #include "installer/names.h"
 #include "installer/state.h"
 #include "installer/steps.h"
-#include "platform/regpath.h"
 #include "platform/shortcut.h"
 #include "resource.h"
 #include "script/script.h"
@@ -21,16 +20,6 @@ static int ReadIconIndex(const char* text)
     if (value > INT_MAX) return INT_MAX;
     if (value < INT_MIN) return INT_MIN;
     return (int)value;
-}
-
-// folder, a backslash and name; -1 when that would be cut.
-int JoinPath(char* buffer, int size, const char* folder, const char* name)
-{
-    int folderLength = lstrlenA(folder);
-    int nameLength = lstrlenA(name);
-    int length = CopyBounded(buffer, size, folder, folderLength);
-    length = AppendBounded(buffer, size, length, "\\", 1);
-    return AppendBounded(buffer, size, length, name, nameLength) == folderLength + 1 + nameLength ? 0 : -1;
 }
 
 // Splits entryValue into target, description, icon file and index (the
@@ -90,11 +79,6 @@ static void MakeShortcuts(HWND window)
         firstEntry = 0;
         g_state.scanOffset += n;
     }
-}
-
-LONG ReadProgramsFolder()
-{
-    return RegReadValue(HKEY_CURRENT_USER, kShellFoldersKey, "Programs", g_state.programsFolder, 128);
 }
 
 void OnMakeGroup(HWND window)

@@ -3,6 +3,7 @@
 #include <windows.h>
 #include "installer/names.h"
 #include "installer/state.h"
+#include "platform/regpath.h"
 #include "script/text.h"
 
 int WindowsFolder(char* path, int size)
@@ -29,4 +30,10 @@ int UninstallCommand(char* text, int size)
         return 0;
     length = AppendBounded(text, size, length, kUninstaller, lstrlenA(kUninstaller));
     return AppendBounded(text, size, length, g_state.installDir, lstrlenA(g_state.installDir));
+}
+
+LONG ReadProgramsFolder()
+{
+    return RegReadValue(HKEY_CURRENT_USER, kShellFoldersKey, "Programs", g_state.programsFolder,
+                        sizeof g_state.programsFolder);
 }

@@ -3,6 +3,9 @@
 #ifndef INSTALLER_NAMES_H
 #define INSTALLER_NAMES_H
 
+#include <windows.h>
+
+static const char kCurrentVersionKey[] = "Software\\Microsoft\\Windows\\CurrentVersion";
 static const char kAppPathKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\Scrivex.exe";
 static const char kUninstallKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Scrivex";
 static const char kOpenCommandKey[] = "txtfile\\shell\\open\\command";
@@ -22,5 +25,8 @@ int ProgramPath(char* text, int size, const char* lead);
 // The uninstall entry's command; 0 (and no command) without the Windows
 // directory, as then the uninstaller's own copy failed too.
 int UninstallCommand(char* text, int size);
+// The user's Programs folder into programsFolder; non-zero when it cannot
+// be read whole.
+LONG ReadProgramsFolder();
 
 #endif

@@ -18,12 +18,9 @@ void MakeDirectories(HINSTANCE instance, const char* caption, HWND owner, char* 
 
 // Parts of the steps that the medium check also asks, on a machine of its own.
 int BuildTargetPath(int inWindows);
-int JoinPath(char* buffer, int size, const char* folder, const char* name);
-LONG ReadProgramsFolder();
 void ResolveShortcutFields(char* target, char* description, char* iconFile, int& iconIndex);
 void WriteProgramEntries();
 void WriteEditorCommands();
-void TakeSuffixesFromScript();
 void AssociateExtensions();
 
 #endif

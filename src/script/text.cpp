@@ -77,3 +77,13 @@ int GetFileSizeBySeek(HANDLE file)
     _llseek(handle, remembered, 0);
     return size;
 }
+
+// folder, a backslash and name; -1 when that would be cut.
+int JoinPath(char* buffer, int size, const char* folder, const char* name)
+{
+    int folderLength = lstrlenA(folder);
+    int nameLength = lstrlenA(name);
+    int length = CopyBounded(buffer, size, folder, folderLength);
+    length = AppendBounded(buffer, size, length, "\\", 1);
+    return AppendBounded(buffer, size, length, name, nameLength) == folderLength + 1 + nameLength ? 0 : -1;
+}

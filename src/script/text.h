@@ -7,6 +7,8 @@
 int CompareBounded(const char* first, const char* second, int count);
 int CopyBounded(char* destination, int size, const char* source, int count);
 int AppendBounded(char* buffer, int size, int offset, const char* source, int count);
+// folder, a backslash and name; -1 when that would be cut.
+int JoinPath(char* buffer, int size, const char* folder, const char* name);
 void TakeField(const char*& cursor, char* destination, int size, char delimiter);
 void SplitPath(const char* path, int& driveEnd, int& dirEnd, int& extPos);
 int GetFileSizeBySeek(HANDLE file);

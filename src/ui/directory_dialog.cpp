@@ -1,5 +1,6 @@
 // The dialog that asks where the product goes, and the completion of what
 // the user typed into a full path.
+#include "installer/names.h"
 #include "installer/state.h"
 #include "platform/regpath.h"
 #include "script/text.h"
@@ -90,8 +91,7 @@ static void OnInitDirectory(HWND dialog)
     // leave anything in the buffer, and the script's default must survive.
     const int size = sizeof g_state.installDir;
     char programFiles[sizeof g_state.installDir];
-    if (RegReadValue(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir",
-                     programFiles, size) == 0) {
+    if (RegReadValue(HKEY_LOCAL_MACHINE, kCurrentVersionKey, "ProgramFilesDir", programFiles, size) == 0) {
         int length = CopyBounded(g_state.installDir, size, programFiles, lstrlenA(programFiles));
         length = AppendBounded(g_state.installDir, size, length, "\\", 1);
         AppendBounded(g_state.installDir, size, length, g_state.applicationName,

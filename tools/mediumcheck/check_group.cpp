@@ -1,6 +1,7 @@
 // The [Gruppo] shortcuts as the group step resolves them.
 #include "checks.h"
 #include "report.h"
+#include "installer/names.h"
 #include "installer/state.h"
 #include "installer/steps.h"
 #include "script/script.h"

@@ -1,6 +1,7 @@
 // What the registration step writes, and the background picture.
 #include "checks.h"
 #include "report.h"
+#include "installer/entries.h"
 #include "installer/state.h"
 #include "installer/steps.h"
 #include "platform/regpath.h"
