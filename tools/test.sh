@@ -16,7 +16,7 @@ for folder in . "${TMPDIR:-/tmp}"; do
 done
 tools/install-deps.sh || exit 1
 tools/build.sh --all || exit 1
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 status=0
 run() {
     echo "== $1: ctest ${*:3}"
