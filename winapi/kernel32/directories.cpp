@@ -3,6 +3,7 @@
 #include "kernel.h"
 #include "crt/newfault.h"
 #include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <stdio.h>
@@ -35,6 +36,11 @@ static bool ResolveExisting(LPCSTR windowsPath, KPath& path, struct stat& info)
         SetLastError(KMissingError(path));
         return false;
     }
+    // The lookup's own look at the name serves unless it was a link.
+    if (path.last.st_mode != 0 && !S_ISLNK(path.last.st_mode)) {
+        info = path.last;
+        return true;
+    }
     if (stat(path.host.c_str(), &info) != 0) {
         SetLastError(KErrorOfErrno(errno));
         return false;
@@ -64,12 +70,17 @@ extern "C" BOOL WINAPI CreateDirectoryA(LPCSTR windowsPath, LPSECURITY_ATTRIBUTE
         SetLastError(ERROR_PATH_NOT_FOUND);
         return FALSE;
     }
-    if (!KInsideDrive(path)) {
+    const char* name;
+    int folder = KOpenFolderOf(path, name);
+    if (folder < 0) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    if (mkdir(path.host.c_str(), 0755) != 0) {
-        SetLastError(KErrorOfErrno(errno));
+    int made = mkdirat(folder, name, 0755);
+    int madeError = errno;
+    KCloseFolder(path, folder);
+    if (made != 0) {
+        SetLastError(KErrorOfErrno(madeError));
         return FALSE;
     }
     KNameAdded(path.host);
@@ -181,8 +192,9 @@ static BOOL Rename(LPCSTR existingPath, LPCSTR newPath, bool replace)
     }
     bool replacing = to.missingFrom < 0 && !to.blocked;
     if (replacing) {
-        struct stat there;
-        if (!replace || stat(to.host.c_str(), &there) != 0 || S_ISDIR(there.st_mode) || S_ISDIR(info.st_mode) ||
+        struct stat there = to.last;
+        bool looked = there.st_mode != 0 && !S_ISLNK(there.st_mode);
+        if (!replace || (!looked && stat(to.host.c_str(), &there) != 0) || S_ISDIR(there.st_mode) || S_ISDIR(info.st_mode) ||
             KHostReadOnly(there.st_mode) || KFileInUse(there.st_dev, there.st_ino)) {
             SetLastError(replace ? ERROR_ACCESS_DENIED : ERROR_ALREADY_EXISTS);
             return FALSE;
@@ -191,21 +203,28 @@ static BOOL Rename(LPCSTR existingPath, LPCSTR newPath, bool replace)
         SetLastError(ERROR_PATH_NOT_FOUND);
         return FALSE;
     }
-    if (!KInsideDrive(to)) {
+    const char* name;
+    int folder = KOpenFolderOf(to, name);
+    if (folder < 0) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
     if (!S_ISDIR(info.st_mode) && KFileInUse(info.st_dev, info.st_ino)) {
+        KCloseFolder(to, folder);
         SetLastError(ERROR_SHARING_VIOLATION);
         return FALSE;
     }
-    if (rename(from.host.c_str(), to.host.c_str()) != 0) {
-        SetLastError(errno == EXDEV ? ERROR_NOT_SAME_DEVICE : KErrorOfErrno(errno));
+    int moved = renameat(AT_FDCWD, from.host.c_str(), folder, name);
+    int movedError = errno;
+    KCloseFolder(to, folder);
+    if (moved != 0) {
+        SetLastError(movedError == EXDEV ? ERROR_NOT_SAME_DEVICE : KErrorOfErrno(movedError));
         return FALSE;
     }
-    KNameRemoved(from.host);
-    if (!replacing)
-        KNameAdded(to.host);
+    if (replacing)
+        KNameRemoved(from.host);
+    else
+        KNameMoved(from.host, to.host);
     CountChange();
     return TRUE;
 }

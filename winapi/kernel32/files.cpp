@@ -106,6 +106,7 @@ static HANDLE AddFile(int fd, const struct stat& info, DWORD access, DWORD share
     file->key = key;
     file->device = info.st_dev;
     file->inode = info.st_ino;
+    file->mode = info.st_mode;
     file->reads = 0;
     file->writes = 0;
     s_files[slot] = file;
@@ -143,14 +144,25 @@ static HANDLE OpenDevice(DWORD access, DWORD share)
     return handle;
 }
 
+// A creation or a write goes through no link out of the machine; a read may.
+static bool MustStayInside(DWORD access, DWORD disposition)
+{
+    return CanWrite(access) || disposition != OPEN_EXISTING;
+}
+
 static HANDLE OpenExisting(const KPath& path, DWORD access, DWORD share, DWORD disposition)
 {
     bool truncate = disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING;
     // Opened first and then looked at through the descriptor: the file is
     // looked up once. Nothing is changed before every check has passed.
-    // Without O_NONBLOCK a pipe's open would wait for its other end.
-    int fd = open(path.host.c_str(), (CanWrite(access) || truncate ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
+    // Without O_NONBLOCK a pipe's open would wait for its other end (on a
+    // file on a disk the flag does nothing, so it stays).
+    int flags = (CanWrite(access) || truncate ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK;
+    int fd = MustStayInside(access, disposition) ? KOpenInside(path, flags, 0) : open(path.host.c_str(), flags);
     int openError = errno;
+    if (fd < 0 && openError == EACCES && MustStayInside(access, disposition) &&
+        !KInsideDrive(path.drive, path.host))
+        return Fail(ERROR_ACCESS_DENIED);
     struct stat info;
     if (fd >= 0 ? fstat(fd, &info) != 0 : stat(path.host.c_str(), &info) != 0) {
         DWORD error = KErrorOfErrno(errno);
@@ -166,8 +178,6 @@ static HANDLE OpenExisting(const KPath& path, DWORD access, DWORD share, DWORD d
     }
     if (fd < 0)
         return Fail(KErrorOfErrno(openError));
-    if (S_ISREG(info.st_mode))
-        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (truncate && S_ISREG(info.st_mode) && ftruncate(fd, 0) != 0) {
         DWORD error = KErrorOfErrno(errno);
         close(fd);
@@ -185,19 +195,22 @@ static HANDLE CreateMissing(const KPath& path, DWORD access, DWORD share, DWORD 
         return Fail(ERROR_FILE_NOT_FOUND);
     if (path.trailingSeparator || path.parts.empty())
         return Fail(ERROR_INVALID_NAME);
-    int fd = open(path.host.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // A umask must not make new files read-only: the bits are those asked.
+    mode_t mode = (flags & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
+    int fd = KOpenInside(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0)
-        return Fail(KErrorOfErrno(errno));
+        return Fail(errno == EACCES && !KInsideDrive(path.drive, path.host) ? ERROR_ACCESS_DENIED
+                                                                           : KErrorOfErrno(errno));
     KNameAdded(path.host);
     struct stat info;
     fstat(fd, &info);
-    mode_t mode = info.st_mode & 07777;
+    mode_t wanted = info.st_mode & 07777;
     if (flags & FILE_ATTRIBUTE_READONLY)
-        mode &= ~(S_IWUSR | S_IWGRP | S_IWOTH);
+        wanted &= ~(S_IWUSR | S_IWGRP | S_IWOTH);
     else
-        mode |= S_IWUSR;   // a umask must not make new files read-only
-    if (mode != (info.st_mode & 07777))
-        fchmod(fd, mode);
+        wanted |= S_IWUSR;
+    if (wanted != (info.st_mode & 07777) && fchmod(fd, wanted) == 0)
+        info.st_mode = (info.st_mode & ~07777) | wanted;
     HANDLE handle = AddFile(fd, info, access, share, path.key);
     if (handle != INVALID_HANDLE_VALUE)
         SetLastError(NO_ERROR);
@@ -221,10 +234,8 @@ extern "C" HANDLE WINAPI CreateFileA(LPCSTR name, DWORD access, DWORD share, LPS
         return Fail(ERROR_INVALID_HANDLE);
     if (KIsDevice(path))
         return OpenDevice(access, share);
-    // A link (of the file or of a folder on its way) out of the machine
-    // is not followed by a creation or a write.
-    if ((CanWrite(access) || disposition != OPEN_EXISTING) && !KInsideDrive(path))
-        return Fail(ERROR_ACCESS_DENIED);
+    // A link (of the file or of a folder on its way) out of the machine is
+    // not followed by a creation or a write: the opens below refuse it.
     if (path.missingFrom < 0 && !path.blocked)
         return OpenExisting(path, access, share, disposition);
     if (KMissingError(path) != ERROR_FILE_NOT_FOUND)
@@ -420,16 +431,16 @@ extern "C" DWORD WINAPI GetFileSize(HANDLE handle, LPDWORD sizeHigh)
 
 extern "C" DWORD WINAPI GetFileType(HANDLE handle)
 {
+    // A descriptor's type never changes: the one seen at the open answers.
     KFile* file = KFileOfHandle(handle);
-    struct stat info;
-    if (!file || fstat(file->fd, &info) != 0) {
+    if (!file) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FILE_TYPE_UNKNOWN;
     }
     SetLastError(NO_ERROR);
-    if (S_ISCHR(info.st_mode))
+    if (S_ISCHR(file->mode))
         return FILE_TYPE_CHAR;
-    if (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))
+    if (S_ISFIFO(file->mode) || S_ISSOCK(file->mode))
         return FILE_TYPE_PIPE;
     return FILE_TYPE_DISK;
 }

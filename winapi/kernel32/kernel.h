@@ -5,6 +5,7 @@
 
 #include <string>
 #include <vector>
+#include <sys/stat.h>
 #include "internal.h"
 #include "codepage.h"
 
@@ -36,6 +37,7 @@ struct KPath {
     int missingFrom;                     // first component not on disk, -1 if all exist
     bool blocked;                        // a component on the way is a file
     bool trailingSeparator;              // written with a final "\"
+    struct stat last;                    // the last name's lstat when it was looked at (st_mode 0 if not)
 };
 // Resolves a Windows path; on failure returns false with a Windows error.
 bool KResolve(const char* windowsPath, KPath& path, DWORD& error);
@@ -43,9 +45,16 @@ bool KResolve(const char* windowsPath, KPath& path, DWORD& error);
 bool KIsDevice(const KPath& path);
 // True for the console's names (CON, CONIN$, CONOUT$), devices too.
 bool KIsConsole(const KPath& path);
-// True when what the path names (or the folder a new name would go in),
-// links followed, lies in the folder of its drive.
-bool KInsideDrive(const KPath& path);
+// True when what the host path names (or the deepest folder of it that
+// exists), links followed, lies in the folder of the drive.
+bool KInsideDrive(char drive, const std::string& host);
+// open() of the path's host file, links followed only while they stay in
+// the drive's folder; -1 with errno EACCES when one leads out.
+int KOpenInside(const KPath& path, int flags, mode_t mode);
+// A descriptor of the host folder holding the path's last name, kept to the
+// drive's folder as KOpenInside; close it with KCloseFolder.
+int KOpenFolderOf(const KPath& path, const char*& name);
+void KCloseFolder(const KPath& path, int fd);
 // Error for a path whose last component is missing: 2, or 3 when more is missing.
 DWORD KMissingError(const KPath& path);
 // Current directory, "X:\..." without a final "\" except at a root.
@@ -55,10 +64,18 @@ const std::string& KCurrentDirectory();
 enum KNameFound { KNameThere, KNameMissing, KNoFolder };
 // Looks name (cp1252) up in a host folder without regard to case; `found`
 // is the name as on disk. KNoFolder when the folder is not a directory.
-KNameFound KFindName(const std::string& folder, const std::string& name, std::string& found);
-// Our own creations and removals, by host path, for the names kept.
+// `written` is the folder's Windows path as the caller wrote it; folderInfo,
+// when given, the folder's stat just taken. `entry` (may be null) receives
+// the found name's lstat when it was taken, else st_mode 0.
+KNameFound KFindName(const std::string& folder, const std::string& written, const std::string& name,
+                     const struct stat* folderInfo, std::string& found, struct stat* entry);
+// The host folder a Windows folder path (as written) led to before, when it
+// is still that folder, unchanged; info receives its stat.
+bool KKnownFolder(const std::string& written, std::string& host, struct stat& info);
+// Our own creations, removals and renames, by host path, for the names kept.
 void KNameAdded(const std::string& hostPath);
 void KNameRemoved(const std::string& hostPath);
+void KNameMoved(const std::string& fromHost, const std::string& toHost);
 
 // ---- errors (system.cpp) ---------------------------------------------------------
 DWORD KErrorOfErrno(int host);
@@ -70,6 +87,7 @@ struct KFile {
     DWORD share;
     std::string key;                     // resolved Windows path, upper case
     unsigned long long device, inode;
+    unsigned int mode;                   // the host file's type and bits when opened
     int reads, writes;                   // calls made so far, for faults
 };
 KFile* KFileOfHandle(HANDLE handle);

@@ -1,17 +1,18 @@
 // The names of host folders, matched without regard to case. A name as
 // written is looked for directly. Any other spelling needs the folder's
-// list, and reading it whole for every new file made each one cost a pass
-// over its folder, while keeping the names themselves made memory grow with
-// the folder. So for the folders used lately only a filter of their
-// upper-cased names is kept, a few bits per name: a name the filter has
-// never seen is surely missing, and only one it may hold sends us through
-// the folder. A filter is trusted while the folder is the same one with the
-// same modification and change times as when it was read; a change made
-// after the folder's times were looked at always gives it new times, so
-// names made or removed by other processes are seen. Our own creations are
-// added at once; our removals leave their bits behind, which costs at most
-// a pass over the folder that finds nothing. The few names found last are
-// kept too, for the folders that every path walks through.
+// list, and reading it for every lookup made each new file cost a pass over
+// its folder. So for the folders used lately the list is kept, as a table
+// of the hashes of their upper-cased names (8 bytes a name, not the names
+// themselves): a name the table lacks is surely missing, and only one it
+// holds sends us to the disk. A table is trusted while the folder is the
+// same one with the same modification and change times as when it was read;
+// a change made after the folder's times were looked at always gives it new
+// times, so names made or removed by other processes are seen. Our own
+// creations and removals change the table at once, so a name just moved
+// aside is known to be gone. The few names found last are kept too, for the
+// folders that every path walks through, and each table remembers the
+// Windows path (as written) that led to it, so that a path into a folder
+// met before costs one look at that folder rather than one per level.
 #include "kernel.h"
 #include <dirent.h>
 #include <string.h>
@@ -20,33 +21,32 @@
 namespace {
 
 const size_t kFolders = 16;
-// 32 bits and 4 probes per name: about one name in 5,000 that is missing
-// still sends us through the folder.
-const size_t kBitsPerName = 32;
-const int kProbes = 4;
-const size_t kLeastNames = 64;
+const size_t kLeastSlots = 128;
+// Slot values: a hash is never one of these.
+const unsigned long long kEmpty = 0, kGone = 1;
 
-struct FolderFilter {
+struct FolderNames {
     std::string folder;                  // host path, empty when the record is free
+    std::string written;                 // the Windows path that led here, as written
     unsigned long long device, inode;
     struct timespec modified, changed;
-    std::vector<unsigned long long> bits;   // a power of two long
-    size_t names, room;                  // names set; names it is sized for
+    std::vector<unsigned long long> slots;   // open addressing, a power of two long
+    size_t names, used;                  // hashes held; slots not empty (gone ones too)
     unsigned long long lastUse;
     unsigned long long generation;       // changes whenever a name found in it may be gone
 };
 
-FolderFilter s_folders[kFolders];
+FolderNames s_folders[kFolders];
 unsigned long long s_uses;
 unsigned long long s_generations;
 
 // The names found lately as written, so that the folders of every path, met
 // again and again, cost no look at the disk; trusted while their folder's
-// filter is of the same generation.
+// table is of the same generation.
 const size_t kRecent = 64;
 
 struct RecentName {
-    const FolderFilter* filter;
+    const FolderNames* table;
     unsigned long long generation;
     std::string name, host;              // as written (cp1252); as on disk
 };
@@ -58,7 +58,8 @@ unsigned long long HashOf(const std::string& upper)
     unsigned long long hash = 14695981039346656037ull;
     for (size_t i = 0; i < upper.size(); i++)
         hash = (hash ^ (unsigned char)upper[i]) * 1099511628211ull;
-    return hash;
+    hash ^= hash >> 29;
+    return hash <= kGone ? hash + 2 : hash;
 }
 
 // The upper-case Windows name of a host name; false when it has none.
@@ -76,32 +77,70 @@ bool IsDotName(const char* name)
     return strcmp(name, ".") == 0 || strcmp(name, "..") == 0;
 }
 
-// Bit i of probe k, for a filter of `count` bits (a power of two).
-size_t Probe(unsigned long long hash, int k, size_t count)
+size_t FirstSlot(const FolderNames& table, unsigned long long hash)
 {
-    unsigned long long step = (hash >> 32) | 1;
-    return (size_t)((hash + (unsigned long long)k * step) & (count - 1));
+    return (size_t)(hash * 0x9E3779B97F4A7C15ull >> 20) & (table.slots.size() - 1);
 }
 
-void SetName(FolderFilter& filter, unsigned long long hash)
+void Place(FolderNames& table, unsigned long long hash)
 {
-    size_t count = filter.bits.size() * 64;
-    for (int k = 0; k < kProbes; k++) {
-        size_t bit = Probe(hash, k, count);
-        filter.bits[bit / 64] |= 1ull << (bit % 64);
-    }
-    filter.names++;
+    size_t mask = table.slots.size() - 1;
+    size_t i = FirstSlot(table, hash);
+    while (table.slots[i] > kGone)
+        i = (i + 1) & mask;
+    if (table.slots[i] == kEmpty)
+        table.used++;
+    table.slots[i] = hash;
+    table.names++;
 }
 
-bool MayHold(const FolderFilter& filter, unsigned long long hash)
+// Room for at least `names` at half load; gone slots are dropped.
+void Resize(FolderNames& table, size_t names)
 {
-    size_t count = filter.bits.size() * 64;
-    for (int k = 0; k < kProbes; k++) {
-        size_t bit = Probe(hash, k, count);
-        if ((filter.bits[bit / 64] & (1ull << (bit % 64))) == 0)
-            return false;
+    size_t count = kLeastSlots;
+    while (count < names * 2)
+        count *= 2;
+    std::vector<unsigned long long> old;
+    old.swap(table.slots);
+    table.slots.assign(count, kEmpty);
+    table.names = table.used = 0;
+    for (size_t i = 0; i < old.size(); i++)
+        if (old[i] > kGone)
+            Place(table, old[i]);
+}
+
+void AddHash(FolderNames& table, unsigned long long hash)
+{
+    if ((table.used + 1) * 2 > table.slots.size())
+        Resize(table, table.names + 1);
+    Place(table, hash);
+}
+
+// Index of a slot holding hash, or the table's size when none does.
+size_t SlotOf(const FolderNames& table, unsigned long long hash)
+{
+    size_t mask = table.slots.size() - 1;
+    for (size_t i = FirstSlot(table, hash);; i = (i + 1) & mask) {
+        if (table.slots[i] == kEmpty)
+            return table.slots.size();
+        if (table.slots[i] == hash)
+            return i;
     }
-    return true;
+}
+
+bool Holds(const FolderNames& table, unsigned long long hash)
+{
+    return SlotOf(table, hash) != table.slots.size();
+}
+
+// One of the names of that hash goes (two host names may differ only in case).
+void RemoveHash(FolderNames& table, unsigned long long hash)
+{
+    size_t i = SlotOf(table, hash);
+    if (i == table.slots.size())
+        return;
+    table.slots[i] = kGone;
+    table.names--;
 }
 
 bool SameTime(const struct timespec& a, const struct timespec& b)
@@ -109,56 +148,46 @@ bool SameTime(const struct timespec& a, const struct timespec& b)
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
-void Stamp(FolderFilter& filter, const struct stat& info)
+void Stamp(FolderNames& table, const struct stat& info)
 {
-    filter.device = info.st_dev;
-    filter.inode = info.st_ino;
-    filter.modified = info.st_mtim;
-    filter.changed = info.st_ctim;
+    table.device = info.st_dev;
+    table.inode = info.st_ino;
+    table.modified = info.st_mtim;
+    table.changed = info.st_ctim;
 }
 
-bool StampMatches(const FolderFilter& filter, const struct stat& info)
+bool StampMatches(const FolderNames& table, const struct stat& info)
 {
-    return filter.device == (unsigned long long)info.st_dev && filter.inode == (unsigned long long)info.st_ino &&
-           SameTime(filter.modified, info.st_mtim) && SameTime(filter.changed, info.st_ctim);
+    return table.device == (unsigned long long)info.st_dev && table.inode == (unsigned long long)info.st_ino &&
+           SameTime(table.modified, info.st_mtim) && SameTime(table.changed, info.st_ctim);
 }
 
-void Forget(FolderFilter& filter)
+void Forget(FolderNames& table)
 {
-    filter.generation = ++s_generations;
-    filter.folder.clear();
-    std::vector<unsigned long long>().swap(filter.bits);
-    filter.names = filter.room = 0;
+    table.generation = ++s_generations;
+    table.folder.clear();
+    table.written.clear();
+    std::vector<unsigned long long>().swap(table.slots);
+    table.names = table.used = 0;
 }
 
-// Reads the folder twice: once to size the filter with room to grow to
-// twice its names, once to fill it.
-bool Scan(FolderFilter& filter, const std::string& folder)
+// One pass over the folder.
+bool Scan(FolderNames& table, const std::string& folder)
 {
     DIR* dir = opendir(folder.c_str());
     if (!dir)
         return false;
-    size_t entries = 0;
-    while (struct dirent* entry = readdir(dir))
-        if (!IsDotName(entry->d_name))
-            entries++;
-    size_t room = kLeastNames;
-    while (room < entries * 2)
-        room *= 2;
-    filter.folder = folder;
-    filter.bits.assign(room * kBitsPerName / 64, 0);
-    filter.names = 0;
-    filter.room = room;
-    rewinddir(dir);
+    table.folder = folder;
+    Resize(table, 0);
     std::string upper;
     while (struct dirent* entry = readdir(dir))
         if (!IsDotName(entry->d_name) && UpperOfHost(entry->d_name, upper))
-            SetName(filter, HashOf(upper));
+            AddHash(table, HashOf(upper));
     closedir(dir);
     return true;
 }
 
-FolderFilter* Kept(const std::string& folder)
+FolderNames* Kept(const std::string& folder)
 {
     for (size_t i = 0; i < kFolders; i++)
         if (!s_folders[i].folder.empty() && s_folders[i].folder == folder)
@@ -166,42 +195,42 @@ FolderFilter* Kept(const std::string& folder)
     return 0;
 }
 
-// The folder's filter, read again when the folder has changed or the filter
-// is full; null when the folder cannot be read.
-FolderFilter* FilterOf(const std::string& folder, const struct stat& info)
+// The folder's table, read again when the folder has changed; null when the
+// folder cannot be read.
+FolderNames* TableOf(const std::string& folder, const struct stat& info)
 {
-    FolderFilter* filter = Kept(folder);
-    if (filter && StampMatches(*filter, info)) {
-        filter->lastUse = ++s_uses;
-        return filter;
+    FolderNames* table = Kept(folder);
+    if (table && StampMatches(*table, info)) {
+        table->lastUse = ++s_uses;
+        return table;
     }
-    if (!filter) {
-        filter = &s_folders[0];
-        for (size_t i = 1; i < kFolders && !filter->folder.empty(); i++)
-            if (s_folders[i].folder.empty() || s_folders[i].lastUse < filter->lastUse)
-                filter = &s_folders[i];
+    if (!table) {
+        table = &s_folders[0];
+        for (size_t i = 1; i < kFolders && !table->folder.empty(); i++)
+            if (s_folders[i].folder.empty() || s_folders[i].lastUse < table->lastUse)
+                table = &s_folders[i];
     }
-    Forget(*filter);
-    if (!Scan(*filter, folder)) {
-        Forget(*filter);
+    Forget(*table);
+    if (!Scan(*table, folder)) {
+        Forget(*table);
         return 0;
     }
-    Stamp(*filter, info);
-    filter->lastUse = ++s_uses;
-    return filter;
+    Stamp(*table, info);
+    table->lastUse = ++s_uses;
+    return table;
 }
 
-RecentName& RecentSlot(const FolderFilter* filter, const std::string& name)
+RecentName& RecentSlot(const FolderNames* table, const std::string& name)
 {
-    unsigned long long hash = HashOf(name) ^ (unsigned long long)(filter - s_folders) * 0x9E3779B97F4A7C15ull;
+    unsigned long long hash = HashOf(name) ^ (unsigned long long)(table - s_folders) * 0x9E3779B97F4A7C15ull;
     return s_recent[(hash >> 7) % kRecent];
 }
 
-void Remember(const FolderFilter* filter, const std::string& name, const std::string& host)
+void Remember(const FolderNames* table, const std::string& name, const std::string& host)
 {
-    RecentName& recent = RecentSlot(filter, name);
-    recent.filter = filter;
-    recent.generation = filter->generation;
+    RecentName& recent = RecentSlot(table, name);
+    recent.table = table;
+    recent.generation = table->generation;
     recent.name = name;
     recent.host = host;
 }
@@ -226,13 +255,13 @@ bool FirstListed(const std::string& folder, const std::string& wanted, std::stri
 }
 
 // After a change of our own: the folder's new times, or nothing kept.
-void Restamp(FolderFilter& filter)
+void Restamp(FolderNames& table)
 {
     struct stat info;
-    if (stat(filter.folder.c_str(), &info) != 0)
-        Forget(filter);
+    if (stat(table.folder.c_str(), &info) != 0)
+        Forget(table);
     else
-        Stamp(filter, info);
+        Stamp(table, info);
 }
 
 bool SplitHost(const std::string& hostPath, std::string& folder, const char*& name)
@@ -245,67 +274,107 @@ bool SplitHost(const std::string& hostPath, std::string& folder, const char*& na
     return true;
 }
 
+// The name's hash leaves or joins the table of its folder; the folder's
+// times are read again unless another change follows.
+FolderNames* Change(const std::string& hostPath, bool adding)
+{
+    std::string folder;
+    const char* name;
+    if (!SplitHost(hostPath, folder, name))
+        return 0;
+    FolderNames* table = Kept(folder);
+    if (!table)
+        return 0;
+    std::string upper;
+    if (!UpperOfHost(name, upper)) {
+        Forget(*table);
+        return 0;
+    }
+    if (adding)
+        AddHash(*table, HashOf(upper));
+    else {
+        RemoveHash(*table, HashOf(upper));
+        table->generation = ++s_generations;
+    }
+    return table;
+}
+
 }  // namespace
 
-KNameFound KFindName(const std::string& folder, const std::string& name, std::string& found)
+bool KKnownFolder(const std::string& written, std::string& host, struct stat& info)
 {
+    for (size_t i = 0; i < kFolders; i++) {
+        FolderNames& table = s_folders[i];
+        if (table.folder.empty() || table.written != written)
+            continue;
+        if (stat(table.folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || !StampMatches(table, info))
+            return false;
+        host = table.folder;
+        return true;
+    }
+    return false;
+}
+
+KNameFound KFindName(const std::string& folder, const std::string& written, const std::string& name,
+                     const struct stat* folderInfo, std::string& found, struct stat* entry)
+{
+    if (entry)
+        entry->st_mode = 0;   // not looked at
     struct stat info;
-    if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    if (folderInfo)
+        info = *folderInfo;
+    else if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
         return KNoFolder;
-    FolderFilter* filter = FilterOf(folder, info);
+    FolderNames* table = TableOf(folder, info);
+    if (table)
+        table->written = written;
     std::string wanted = KUpperText(name);
-    if (filter && !MayHold(*filter, HashOf(wanted)))
+    if (table && !Holds(*table, HashOf(wanted)))
         return KNameMissing;
-    if (filter) {
-        const RecentName& recent = RecentSlot(filter, name);
-        if (recent.filter == filter && recent.generation == filter->generation && recent.name == name) {
+    if (table) {
+        const RecentName& recent = RecentSlot(table, name);
+        if (recent.table == table && recent.generation == table->generation && recent.name == name) {
             found = recent.host;
             return KNameThere;
         }
     }
     // The name as written wins over others that differ only in case.
     std::string exact = KUtf8Of1252(name);
-    struct stat entry;
-    if (!exact.empty() && !IsDotName(exact.c_str()) && lstat((folder + "/" + exact).c_str(), &entry) == 0) {
+    struct stat look;
+    if (!entry)
+        entry = &look;
+    if (!exact.empty() && !IsDotName(exact.c_str()) && lstat((folder + "/" + exact).c_str(), entry) == 0) {
         found = exact;
-    } else if (!filter || !FirstListed(folder, wanted, found)) {
+    } else if (!table || !FirstListed(folder, wanted, found)) {
         // A folder that may be searched but not listed shows only exact names.
+        entry->st_mode = 0;
         return KNameMissing;
+    } else {
+        entry->st_mode = 0;
     }
-    if (filter)
-        Remember(filter, name, found);
+    if (table)
+        Remember(table, name, found);
     return KNameThere;
 }
 
 void KNameAdded(const std::string& hostPath)
 {
-    std::string folder;
-    const char* name;
-    if (!SplitHost(hostPath, folder, name))
-        return;
-    FolderFilter* filter = Kept(folder);
-    if (!filter)
-        return;
-    std::string upper;
-    if (filter->names >= filter->room) {
-        // Full: read again, larger, when next asked.
-        Forget(*filter);
-        return;
-    }
-    if (UpperOfHost(name, upper))
-        SetName(*filter, HashOf(upper));
-    Restamp(*filter);
+    if (FolderNames* table = Change(hostPath, true))
+        Restamp(*table);
 }
 
 void KNameRemoved(const std::string& hostPath)
 {
-    std::string folder;
-    const char* name;
-    if (!SplitHost(hostPath, folder, name))
-        return;
-    FolderFilter* filter = Kept(folder);
-    if (filter) {
-        filter->generation = ++s_generations;
-        Restamp(*filter);
-    }
+    if (FolderNames* table = Change(hostPath, false))
+        Restamp(*table);
+}
+
+void KNameMoved(const std::string& fromHost, const std::string& toHost)
+{
+    FolderNames* from = Change(fromHost, false);
+    FolderNames* to = Change(toHost, true);
+    if (from)
+        Restamp(*from);
+    if (to && to != from)
+        Restamp(*to);
 }

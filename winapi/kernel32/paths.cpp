@@ -4,7 +4,11 @@
 // do. New names are created as written.
 #include "kernel.h"
 #include "crt/newfault.h"
+#include <errno.h>
+#include <fcntl.h>
 #include <limits.h>
+#include <linux/openat2.h>
+#include <sys/syscall.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -122,25 +126,52 @@ static bool ParseWindowsPath(const char* windowsPath, KPath& path, DWORD& error)
     return true;
 }
 
+// "X:" and the first `count` names of the path, as written.
+static std::string WrittenPrefix(const KPath& path, size_t count)
+{
+    std::string written(1, path.drive);
+    written += ':';
+    for (size_t i = 0; i < count; i++)
+        written += "\\" + path.parts[i];
+    return written;
+}
+
 // The host path, each existing name as it is on disk; what does not exist
 // yet is written as given. A name found that is no folder blocks the rest.
-// False when the drive itself is absent.
+// The walk starts at the deepest folder of the path met before and still
+// unchanged. False when the drive itself is absent.
 static bool FindOnHost(KPath& path)
 {
     path.missingFrom = -1;
     path.blocked = false;
+    path.last.st_mode = 0;
     if (path.parts.empty())
         return IsDirectory(path.host);
-    for (size_t i = 0; i < path.parts.size(); i++) {
+    size_t start = 0;
+    struct stat info;
+    const struct stat* known = 0;
+    for (size_t k = path.parts.size() - 1; k > 0 && !known; k--) {
+        std::string host;
+        if (KKnownFolder(WrittenPrefix(path, k), host, info)) {
+            path.host = host;
+            start = k;
+            known = &info;
+        }
+    }
+    std::string written = WrittenPrefix(path, start);
+    for (size_t i = start; i < path.parts.size(); i++) {
         std::string name;
         if (path.missingFrom < 0 && !path.blocked) {
-            KNameFound found = KFindName(path.host, path.parts[i], name);
+            struct stat* last = i + 1 == path.parts.size() ? &path.last : 0;
+            KNameFound found = KFindName(path.host, written, path.parts[i], known, name, last);
+            known = 0;
             if (found == KNoFolder && i == 0)
                 return false;
             if (found == KNoFolder)
                 path.blocked = true;
             else if (found == KNameThere) {
                 path.host += "/" + name;
+                written += "\\" + path.parts[i];
                 continue;
             }
         }
@@ -199,30 +230,120 @@ bool KIsDevice(const KPath& path)
            base[3] >= '1' && base[3] <= '9';
 }
 
-// The host path, links followed, of the deepest part of path that exists
+// The host path, links followed, of the deepest part of a path that exists
 // (the path itself, or the folder a new name would be made in) lies in its
 // drive's folder: what is made or written never lands outside the machine.
-bool KInsideDrive(const KPath& path)
+bool KInsideDrive(char drive, const std::string& hostPath)
 {
     char root[PATH_MAX];
     char real[PATH_MAX];
-    if (!realpath(KDriveFolder(path.drive).c_str(), root))
+    if (!realpath(KDriveFolder(drive).c_str(), root))
         return false;
-    // What is not there yet is not looked up again.
-    std::string host = path.host;
-    int missing = path.missingFrom < 0 ? 0 : (int)path.parts.size() - path.missingFrom;
-    for (;;) {
-        if (missing == 0 && realpath(host.c_str(), real))
-            break;
+    std::string host = hostPath;
+    while (!realpath(host.c_str(), real)) {
         size_t slash = host.rfind('/');
         if (slash == std::string::npos || slash == 0)
             return false;
         host.erase(slash);
-        if (missing > 0)
-            missing--;
     }
     std::string rest;
     return KBelow(real, root, rest);
+}
+
+// One descriptor per drive folder, kept open, that opens resolve beneath.
+struct DriveDescriptor {
+    std::string folder;
+    int fd;
+};
+static DriveDescriptor s_drives[26];
+static bool s_drivesSet;
+
+static int DriveFd(char drive, bool again)
+{
+    if (!s_drivesSet) {
+        for (size_t i = 0; i < 26; i++)
+            s_drives[i].fd = -1;
+        s_drivesSet = true;
+    }
+    DriveDescriptor& kept = s_drives[drive - 'A'];
+    std::string folder = KDriveFolder(drive);
+    if (kept.fd >= 0 && (again || kept.folder != folder)) {
+        close(kept.fd);
+        kept.fd = -1;
+    }
+    if (kept.fd < 0) {
+        kept.fd = open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        kept.folder = folder;
+    }
+    return kept.fd;
+}
+
+// The descriptor no longer names the drive's folder (made again since).
+static bool DriveMoved(int fd, const std::string& folder)
+{
+    struct stat held, now;
+    return fstat(fd, &held) != 0 || stat(folder.c_str(), &now) != 0 || held.st_dev != now.st_dev ||
+           held.st_ino != now.st_ino;
+}
+
+// The kernel keeps the walk below the drive's folder; a link written as an
+// absolute path, even one that stays inside, or a kernel without openat2,
+// is followed by hand.
+static int OpenHostInside(char drive, const std::string& host, int flags, mode_t mode)
+{
+    std::string folder = KDriveFolder(drive);
+    std::string rest;
+    if (KBelow(host, folder, rest)) {
+        struct open_how how;
+        memset(&how, 0, sizeof how);
+        how.flags = (unsigned long long)flags;
+        how.mode = (flags & O_CREAT) ? mode : 0;
+        how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+        for (int attempt = 0; attempt < 2; attempt++) {
+            int root = DriveFd(drive, attempt > 0);
+            if (root < 0)
+                break;
+            int fd = (int)syscall(SYS_openat2, root, rest.empty() ? "." : rest.c_str(), &how, sizeof how);
+            if (fd >= 0)
+                return fd;
+            if (errno == EXDEV || errno == ENOSYS)
+                break;
+            int error = errno;
+            if (attempt > 0 || !DriveMoved(root, folder)) {
+                errno = error;
+                return fd;
+            }
+        }
+    }
+    if (!KInsideDrive(drive, host)) {
+        errno = EACCES;
+        return -1;
+    }
+    return open(host.c_str(), flags, mode);
+}
+
+int KOpenInside(const KPath& path, int flags, mode_t mode)
+{
+    return OpenHostInside(path.drive, path.host, flags, mode);
+}
+
+int KOpenFolderOf(const KPath& path, const char*& name)
+{
+    size_t slash = path.host.rfind('/');
+    name = path.host.c_str() + slash + 1;
+    std::string folder = path.host.substr(0, slash);
+    if (folder == KDriveFolder(path.drive)) {
+        int fd = DriveFd(path.drive, false);
+        if (fd >= 0)
+            return fd;
+    }
+    return OpenHostInside(path.drive, folder, O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
+}
+
+void KCloseFolder(const KPath& path, int fd)
+{
+    if (fd >= 0 && fd != s_drives[path.drive - 'A'].fd)
+        close(fd);
 }
 
 DWORD KMissingError(const KPath& path)
