@@ -22,3 +22,5 @@ if(NOT INSTALL_SANITIZE AND NOT INSTALL_FUZZ)
                      --check 1.01 --build-linux ${CMAKE_BINARY_DIR} --work ${CMAKE_BINARY_DIR}/bench-counts)
     set_tests_properties(bench.linux.counts PROPERTIES LABELS bench TIMEOUT 120)
 endif()
+# The least any copy must do, with the host's own calls (no stand-in).
+add_executable(minimalfloor ${CMAKE_SOURCE_DIR}/tests/bench/minimalfloor.cpp)

@@ -7,6 +7,9 @@ add_executable(designfloor WIN32 ${CMAKE_SOURCE_DIR}/tests/bench/designfloor.cpp
                ${CMAKE_SOURCE_DIR}/src/platform/diskfile.cpp ${RC_FILE})
 target_include_directories(designfloor PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/resources)
 target_link_libraries(designfloor PRIVATE ole32 uuid ${STATIC_FLAGS})
+# The least any copy must do, with the Win32 calls.
+add_executable(minimalfloor ${CMAKE_SOURCE_DIR}/tests/bench/minimalfloor.cpp)
+target_link_libraries(minimalfloor PRIVATE ${STATIC_FLAGS})
 # What one turn of the message loop costs there, with and without a waiting mouse move.
 add_executable(peekcost ${CMAKE_SOURCE_DIR}/tests/bench/peekcost.cpp)
 target_link_libraries(peekcost PRIVATE ${STATIC_FLAGS})
