@@ -72,7 +72,7 @@ def write_files(folder, big, count, small):
         path = os.path.join(folder, name)
         if not os.path.exists(path) or os.path.getsize(path) != small:
             with open(path, "wb") as handle:
-                handle.write((block[i % 4096:] + block)[:small])
+                handle.write((block[i % 4096:] + block * (small // len(block) + 1))[:small])
     return names
 
 
@@ -187,11 +187,20 @@ def linux_medium(data, names):
     return folder
 
 
-def linux_run(folder, key, wrapper=()):
+# The stand-in set to a Windows version; NT 4.0 keeps C:\WINDOWS, as Wine
+# set to it does.
+VERSION_ENV = {"": {}, "win95": {"WINAPI_VERSION": "win95"},
+               "nt40": {"WINAPI_VERSION": "nt40", "WINAPI_WINDIR": "C:\\WINDOWS"}}
+
+
+def linux_run(folder, key, wrapper=(), version="", fresh=True):
     """The program (key "setup", or an OTHERn.EXE) or the design floor on a
-    fresh machine of its own; the machine's C: folder."""
-    machine = fresh_folder(os.path.join(WORK, "machine-linux-" + key))
-    env = dict(os.environ, WINAPI_MACHINE=machine, WINAPI_SCENARIO=os.path.join(WORK, "bench.scn"))
+    fresh machine of its own (or the one of its last run); the machine's C: folder."""
+    machine = os.path.join(WORK, "machine-linux-" + key)
+    if fresh:
+        fresh_folder(machine)
+    env = dict(os.environ, WINAPI_MACHINE=machine, WINAPI_SCENARIO=os.path.join(WORK, "bench.scn"),
+               **VERSION_ENV[version])
     program = {"setup": "SETUP.EXE", "design": "designfloor"}.get(key, key)
     seconds = timed(list(wrapper) + [os.path.join(folder, program)], cwd=folder, env=env, stdout=subprocess.DEVNULL)
     return seconds, os.path.join(machine, "C")
@@ -227,10 +236,14 @@ def bench_linux(data, names, rounds):
     return times
 
 
-def strace_calls(folder, key):
+def strace_calls(folder, key, version="", fresh=True):
     """The system calls of one run by kind, all its threads (strace -c -f)."""
     report = os.path.join(WORK, "strace-%s.txt" % key)
-    linux_run(folder, key, ["strace", "-c", "-f", "-o", report])
+    linux_run(folder, key, ["strace", "-c", "-f", "-o", report], version, fresh)
+    return strace_report(report)
+
+
+def strace_report(report):
     calls = collections.Counter()
     with open(report) as handle:
         for line in handle:
@@ -294,23 +307,26 @@ class Display:
 class WineBench:
     """The medium on D:, a prefix laid out as a fresh machine, the display."""
 
-    def __init__(self, data, names):
-        self.data, self.names = data, names
+    def __init__(self, data, names, version="", pointer=True):
+        self.data, self.names, self.version = data, names, version
         self.folder = medium("medium-wine", data, names, os.path.join(WINDOWS, "SETUP.exe"),
-                             [os.path.join(WINDOWS, "copyfloor.exe"), os.path.join(WINDOWS, "designfloor.exe")],
+                             [os.path.join(WINDOWS, "copyfloor.exe"), os.path.join(WINDOWS, "designfloor.exe"),
+                              os.path.join(WINDOWS, "minimalfloor.exe")],
                              [os.path.join(top, "build", "win32", "SETUP.exe") for _, top in OTHERS])
         floor_list(os.path.join(self.folder, "floor.txt"), names, "C:\\FLOOR")
+        floor_list(os.path.join(self.folder, "minimal.txt"), names, "C:\\MINIMAL")
         design_list(os.path.join(self.folder, "DESIGN.TXT"), names)
         self.prefix = os.path.join(WORK, "prefix")
         self.drive_c = os.path.join(self.prefix, "drive_c")
         self.display = Display()
         self.fresh_prefix()
-        self.places = {"corner": CORNER, "button": self.button()}
+        self.places = {"corner": CORNER, "button": self.button() if pointer else CORNER}
 
     def fresh_prefix(self):
         shutil.rmtree(self.prefix, ignore_errors=True)
         run_scenario.lay_out_wine_machine(scenario_file.parse(os.path.join(WORK, "bench.scn")),
-                                          wine_machine.template_prefix(WINDOWS), self.prefix, self.folder)
+                                          wine_machine.template_prefix(WINDOWS, self.version), self.prefix,
+                                          self.folder)
 
     def button(self):
         """The screen point of the centre of "&Installa"."""
@@ -452,6 +468,157 @@ def count_wine(bench):
     return counts
 
 
+# ---- per file and per chunk ---------------------------------------------------
+# Three media of 64 KiB files: A, twice as many files (B), files twice as long
+# (C). A chunk's calls are (C - A) over the chunks C adds; a file's are (B -
+# A) over the files B adds, less its chunks. What a run makes once cancels.
+UNIT_MEDIA = (("a", 200, 65536), ("b", 400, 65536), ("c", 200, 131072))
+UNIT_KEYS = ("minimal", "design", "setup")
+UNIT_LABELS = {"minimal": "minimal", "design": "design floor", "setup": "SETUP.EXE"}
+
+
+def per_unit(runs):
+    """{key: (per file, per chunk)} of Counters by kind, from the runs {(medium, key): Counter}."""
+    files = UNIT_MEDIA[1][1] - UNIT_MEDIA[0][1]
+    chunks = UNIT_MEDIA[2][1] * (UNIT_MEDIA[2][2] - UNIT_MEDIA[0][2]) // 8192
+    chunks_per_file = UNIT_MEDIA[0][2] // 8192
+    units = {}
+    for key in UNIT_KEYS:
+        a, b, c = (runs[(m[0], key)] for m in UNIT_MEDIA)
+        kinds = set(a) | set(b) | set(c)
+        chunk = dict((k, (c[k] - a[k]) / chunks) for k in kinds)
+        one = dict((k, (b[k] - a[k]) / files - chunks_per_file * chunk[k]) for k in kinds)
+        units[key] = (one, chunk)
+    return units
+
+
+def print_units(title, units):
+    """Per file (its chunks apart) and per chunk, by kind: every kind of at
+    least 0.5 a file or 0.05 a chunk in one of the columns."""
+    print(title)
+    print("  %-30s %s | %s" % ("", " ".join("%12s" % UNIT_LABELS[k] for k in UNIT_KEYS),
+                                " ".join("%12s" % UNIT_LABELS[k] for k in UNIT_KEYS)))
+    kinds = set()
+    for key in UNIT_KEYS:
+        kinds |= set(units[key][0]) | set(units[key][1])
+    def row(label, values):
+        print("  %-30s %s | %s" % (label, " ".join("%12.2f" % v for v in values[:3]),
+                                    " ".join("%12.3f" % v for v in values[3:])))
+    total = [sum(units[k][0].values()) for k in UNIT_KEYS] + [sum(units[k][1].values()) for k in UNIT_KEYS]
+    row("all (per file | per chunk)", total)
+    shown = []
+    for kind in sorted(kinds, key=lambda k: -max(abs(units[key][0].get(k, 0)) for key in UNIT_KEYS)):
+        values = [units[k][0].get(kind, 0) for k in UNIT_KEYS] + [units[k][1].get(kind, 0) for k in UNIT_KEYS]
+        if max(abs(v) for v in values[:3]) >= 0.5 or max(abs(v) for v in values[3:]) >= 0.05:
+            row(kind, values)
+            shown.append(kind)
+    print("  (%d other kinds, each under 0.5 a file and 0.05 a chunk)" % (len(kinds) - len(shown)))
+
+
+def minimal_list(path, folder, names, target):
+    """The minimal floor's list on Linux: host paths, every target new."""
+    with open(path, "w") as handle:
+        for source, name in zip(names, targets(names)):
+            handle.write("%s|%s\n" % (os.path.join(folder, source), os.path.join(target, name)))
+
+
+def units_linux(version=""):
+    runs = {}
+    for label, count, size in UNIT_MEDIA:
+        data = os.path.join(WORK, "data-unit-%s" % label)
+        names = write_files(data, 0, count, size)
+        folder = linux_medium(data, names)
+        for key in ("setup", "design"):
+            runs[(label, key)] = strace_calls(folder, key, version)
+            check_install(data, names, os.path.join(WORK, "machine-linux-" + key, "C"), "WINDOWS", key)
+        target = fresh_folder(os.path.join(WORK, "minimal-target"))
+        shutil.rmtree(target)
+        listing = os.path.join(WORK, "minimal.txt")
+        minimal_list(listing, folder, names, target)
+        report = os.path.join(WORK, "strace-minimal.txt")
+        timed(["strace", "-c", "-f", "-o", report, os.path.join(LINUX, "minimalfloor"), listing])
+        runs[(label, "minimal")] = strace_report(report)
+        check_copies(data, target, names, targets(names))
+    return per_unit(runs)
+
+
+def units_wine(version):
+    runs = {}
+    for label, count, size in UNIT_MEDIA:
+        data = os.path.join(WORK, "data-unit-%s" % label)
+        names = write_files(data, 0, count, size)
+        bench = WineBench(data, names, version, pointer=False)
+        try:
+            for key, image in (("setup", "D:\\SETUP.EXE"), ("design", "D:\\designfloor.exe")):
+                bench.fresh_prefix()
+                bench.display.point(CORNER)
+                runs[(label, key)] = server_requests(bench, bench.command(key), image)
+                bench.check(key)
+            bench.fresh_prefix()
+            runs[(label, "minimal")] = server_requests(
+                bench, [wine_machine.RUN_SCRIPT, bench.prefix, "D:\\minimalfloor.exe", "D:\\minimal.txt"],
+                "D:\\minimalfloor.exe")
+            check_copies(data, os.path.join(bench.drive_c, "MINIMAL"), names)
+        finally:
+            bench.close()
+    return per_unit(runs)
+
+
+# ---- a reinstall: every target there ----------------------------------------------
+def reinstall_linux(count, versions, rounds):
+    """A fresh install of count 1 KiB files into one folder and the same
+    again over it, on the stand-in set to each version: medians of the times,
+    and the system calls per file of each (strace -c, one run each)."""
+    data = os.path.join(WORK, "data-%d" % count)
+    names = write_files(data, 0, count, 1024)
+    folder = medium("medium-reinstall", data, names, os.path.join(LINUX, "SETUP.EXE"))
+    figures = {}
+    for version in versions:
+        times = {"fresh": [], "again": []}
+        for _ in range(rounds):
+            times["fresh"].append(linux_run(folder, "setup", version=version)[0])
+            seconds, drive_c = linux_run(folder, "setup", version=version, fresh=False)
+            times["again"].append(seconds)
+            check_copies(data, installed(drive_c, "WINDOWS", "setup"), names, targets(names))
+        fresh_calls = strace_calls(folder, "setup", version)
+        again_calls = strace_calls(folder, "setup", version, fresh=False)
+        figures[version] = (medians(times), times, fresh_calls, again_calls)
+    return figures
+
+
+def reinstall_wine(count, versions):
+    """The same under Wine set to each version: one fresh run and one over it."""
+    data = os.path.join(WORK, "data-%d" % count)
+    names = write_files(data, 0, count, 1024)
+    figures = {}
+    for version in versions:
+        bench = WineBench(data, names, version, pointer=False)
+        try:
+            bench.display.point(CORNER)
+            fresh = timed(bench.command("setup"), env=bench.display.env)
+            bench.check("setup")
+            again = timed(bench.command("setup"), env=bench.display.env)
+            bench.check("setup")
+            start = timed([wine_machine.RUN_SCRIPT, bench.prefix, "cmd", "/c", "exit"], env=bench.display.env)
+        finally:
+            bench.close()
+        figures[version] = (fresh, again, start)
+    return figures
+
+
+def print_reinstall(count, linux, wine):
+    print("A reinstall of %d files of 1 KiB in one folder over the same installation (every target there):" % count)
+    for version, (m, times, fresh_calls, again_calls) in sorted(linux.items()):
+        print("  stand-in set to %-5s fresh %6.2f s (%s), again %6.2f s (%s): %.2fx; system calls per file "
+              "%.1f and %.1f, folder reads (getdents64) %d and %d"
+              % (version, m["fresh"], spread(times["fresh"]), m["again"], spread(times["again"]),
+                 m["again"] / m["fresh"], sum(fresh_calls.values()) / count, sum(again_calls.values()) / count,
+                 fresh_calls["getdents64"], again_calls["getdents64"]))
+    for version, (fresh, again, start) in sorted(wine.items()):
+        print("  Wine set to %-5s fresh %6.2f s, again %6.2f s (Wine's start and stop %.2f s): net %.2fx"
+              % (version, fresh, again, start, (again - start) / max(fresh - start, 0.01)))
+
+
 def peak_memory(entries):
     """The Linux build's peak resident size in KiB, as GNU time reads it: a
     child's own figure from wait4 starts at this script's size, which the
@@ -511,6 +678,12 @@ def main():
     parser.add_argument("--linux-rounds", type=int, default=9, help="rounds of the Linux measurements, which are short")
     parser.add_argument("--other", action="append", default=[], metavar="LABEL=TOP",
                         help="also measure the program of another tree's build/native and build/win32")
+    parser.add_argument("--units", action="store_true",
+                        help="only the calls per file and per chunk by kind: minimal floor, design floor, program")
+    parser.add_argument("--reinstall", type=int, metavar="FILES",
+                        help="only a fresh install of FILES files in one folder against the same again over it")
+    parser.add_argument("--wine-reinstall", type=int, default=2000, metavar="FILES",
+                        help="the files of the reinstall under Wine (default 2000)")
     parser.add_argument("--build-linux", default=LINUX)
     parser.add_argument("--build-windows", default=WINDOWS)
     args = parser.parse_args()
@@ -523,6 +696,25 @@ def main():
     os.makedirs(WORK, exist_ok=True)
     with open(os.path.join(WORK, "bench.scn"), "w") as handle:
         handle.write(USER)
+    if args.units:
+        print("%s: calls per file (its chunks apart) and per 8 KiB chunk, from media of %s"
+              % (time.strftime("%d %B %Y %H:%M"),
+                 ", ".join("%d files of %d KiB" % (n, size >> 10) for _, n, size in UNIT_MEDIA)))
+        if not args.no_linux:
+            print_units("Linux, system calls by kind (strace -c -f):", units_linux())
+        if not args.no_wine:
+            for version in ("win95", "nt40"):
+                print_units("Wine set to %s, server requests of the copying thread by kind:" % version,
+                            units_wine(version))
+        return
+    if args.reinstall:
+        print(time.strftime("%d %B %Y %H:%M"))
+        linux = {} if args.no_linux else reinstall_linux(args.reinstall, ("win95", "nt40"), args.rounds)
+        wine = {} if args.no_wine else reinstall_wine(args.wine_reinstall, ("win95", "nt40"))
+        print_reinstall(args.reinstall, linux, {})
+        if wine:
+            print_reinstall(args.wine_reinstall, {}, wine)
+        return
     big, count = (16 << 20, 200) if args.small else (256 << 20, 2000)
     big = args.big << 20 if args.big is not None else big
     count = args.files if args.files is not None else count
