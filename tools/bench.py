@@ -209,7 +209,10 @@ def linux_run(folder, key, wrapper=(), version="", fresh=True):
 def bench_linux(data, names, rounds):
     """Medians over rounds, the commands taking turns in each round."""
     folder = linux_medium(data, names)
-    times = {"setup": [], "design": [], "floor": [], "cp": []}
+    times = {"setup": [], "design": [], "minimal": [], "floor": [], "cp": []}
+    listing = os.path.join(WORK, "minimal-times.txt")
+    minimal_target = os.path.join(WORK, "minimal-target")
+    minimal_list(listing, folder, names, minimal_target)
     for _ in range(rounds):
         seconds, drive_c = linux_run(folder, "setup")
         times["setup"].append(seconds)
@@ -222,6 +225,10 @@ def bench_linux(data, names, rounds):
         seconds, drive_c = linux_run(folder, "design")
         times["design"].append(seconds)
         check_install(data, names, drive_c, "WINDOWS", "design")
+
+        shutil.rmtree(minimal_target, ignore_errors=True)
+        times["minimal"].append(timed([os.path.join(LINUX, "minimalfloor"), listing]))
+        check_copies(data, minimal_target, names, targets(names))
 
         machine = fresh_folder(os.path.join(WORK, "machine-floor"))
         os.makedirs(os.path.join(machine, "C", "FLOOR"))
@@ -758,8 +765,11 @@ def main():
         linux_times = bench_linux(data, names, args.linux_rounds)
         m = medians(linux_times)
         print("Linux build (seconds; ratio to the design floor):")
-        for key, label in labels + [("design", "design floor"), ("floor", "I/O floor"), ("cp", "cp -r")]:
-            print("  %-16s %6.2f s (%s)  %.2fx" % (label, m[key], spread(linux_times[key]), m[key] / m["design"]))
+        print("  %-16s %8s %11s  %s  %s" % ("", "median", "(low-high)", "/design", "/minimal"))
+        for key, label in labels + [("design", "design floor"), ("minimal", "minimal floor"), ("floor", "I/O floor"),
+                                    ("cp", "cp -r")]:
+            print("  %-16s %6.2f s (%s)  %.2fx  %.2fx" % (label, m[key], spread(linux_times[key]), m[key] / m["design"],
+                                                       m[key] / m["minimal"]))
         for key, label in labels:
             print("  per round, %s / design floor: %s"
                   % (label, " ".join("%.2f" % (a / b) for a, b in zip(linux_times[key], linux_times["design"]))))

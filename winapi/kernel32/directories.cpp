@@ -71,14 +71,16 @@ extern "C" BOOL WINAPI CreateDirectoryA(LPCSTR windowsPath, LPSECURITY_ATTRIBUTE
         return FALSE;
     }
     const char* name;
-    int folder = KOpenFolderOf(path, name);
+    bool own;
+    int folder = KOpenFolderOf(path, name, own);
     if (folder < 0) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
     int made = mkdirat(folder, name, 0755);
     int madeError = errno;
-    KCloseFolder(path, folder);
+    if (own)
+        close(folder);
     if (made != 0) {
         SetLastError(KErrorOfErrno(madeError));
         return FALSE;
@@ -186,6 +188,7 @@ static BOOL Rename(LPCSTR existingPath, LPCSTR newPath, bool replace)
     DWORD error;
     if (!ResolveExisting(existingPath, from, info))
         return FALSE;
+    KTrustLastFolder();
     if (!KResolve(newPath, to, error)) {
         SetLastError(error);
         return FALSE;
@@ -203,25 +206,27 @@ static BOOL Rename(LPCSTR existingPath, LPCSTR newPath, bool replace)
         SetLastError(ERROR_PATH_NOT_FOUND);
         return FALSE;
     }
+    if (!S_ISDIR(info.st_mode) && KFileInUse(info.st_dev, info.st_ino)) {
+        SetLastError(ERROR_SHARING_VIOLATION);
+        return FALSE;
+    }
     const char* name;
-    int folder = KOpenFolderOf(to, name);
+    bool own;
+    int folder = KOpenFolderOf(to, name, own);
     if (folder < 0) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    if (!S_ISDIR(info.st_mode) && KFileInUse(info.st_dev, info.st_ino)) {
-        KCloseFolder(to, folder);
-        SetLastError(ERROR_SHARING_VIOLATION);
-        return FALSE;
-    }
     int moved = renameat(AT_FDCWD, from.host.c_str(), folder, name);
     int movedError = errno;
-    KCloseFolder(to, folder);
+    if (own)
+        close(folder);
     if (moved != 0) {
         SetLastError(movedError == EXDEV ? ERROR_NOT_SAME_DEVICE : KErrorOfErrno(movedError));
         return FALSE;
     }
-    if (replacing)
+    // A rename onto the name it has (in another case) changes nothing.
+    if (replacing && from.host != to.host)
         KNameRemoved(from.host);
     else
         KNameMoved(from.host, to.host);

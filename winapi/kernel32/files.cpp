@@ -41,10 +41,24 @@ bool KHostReadOnly(unsigned int mode)
     return !S_ISDIR(mode) && (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
+// A file we made is known by its descriptor alone until another open or a
+// removal needs to tell whether it is the same file.
+static void Identify(KFile* file)
+{
+    struct stat info;
+    if (file->identified || fstat(file->fd, &info) != 0)
+        return;
+    file->device = info.st_dev;
+    file->inode = info.st_ino;
+    file->identified = true;
+}
+
 bool KFileInUse(unsigned long long device, unsigned long long inode)
 {
     for (size_t i = 0; i < s_files.size(); i++) {
         KFile* open = s_files[i];
+        if (open)
+            Identify(open);
         if (open && open->device == device && open->inode == inode &&
             (CanRead(open->access) || CanWrite(open->access)) && !(open->share & FILE_SHARE_DELETE_BIT))
             return true;
@@ -59,6 +73,8 @@ static bool SharingAllows(const struct stat& info, DWORD access, DWORD share)
         return true;
     for (size_t i = 0; i < s_files.size(); i++) {
         KFile* open = s_files[i];
+        if (open)
+            Identify(open);
         if (!open || open->device != (unsigned long long)info.st_dev || open->inode != (unsigned long long)info.st_ino)
             continue;
         if (!CanRead(open->access) && !CanWrite(open->access))
@@ -106,7 +122,9 @@ static HANDLE AddFile(int fd, const struct stat& info, DWORD access, DWORD share
     file->key = key;
     file->device = info.st_dev;
     file->inode = info.st_ino;
+    file->identified = true;
     file->mode = info.st_mode;
+    file->offset = 0;
     file->reads = 0;
     file->writes = 0;
     s_files[slot] = file;
@@ -189,31 +207,39 @@ static HANDLE OpenExisting(const KPath& path, DWORD access, DWORD share, DWORD d
     return handle;
 }
 
+static mode_t HostUmask()
+{
+    static int s_mask = -1;
+    if (s_mask < 0) {
+        s_mask = (int)umask(0);
+        umask((mode_t)s_mask);
+    }
+    return (mode_t)s_mask;
+}
+
 static HANDLE CreateMissing(const KPath& path, DWORD access, DWORD share, DWORD disposition, DWORD flags)
 {
     if (disposition == OPEN_EXISTING || disposition == TRUNCATE_EXISTING)
         return Fail(ERROR_FILE_NOT_FOUND);
     if (path.trailingSeparator || path.parts.empty())
         return Fail(ERROR_INVALID_NAME);
-    // A umask must not make new files read-only: the bits are those asked.
     mode_t mode = (flags & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
     int fd = KOpenInside(path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd < 0)
         return Fail(errno == EACCES && !KInsideDrive(path.drive, path.host) ? ERROR_ACCESS_DENIED
                                                                            : KErrorOfErrno(errno));
     KNameAdded(path.host);
+    // A umask must not make new files read-only.
     struct stat info;
-    fstat(fd, &info);
-    mode_t wanted = info.st_mode & 07777;
-    if (flags & FILE_ATTRIBUTE_READONLY)
-        wanted &= ~(S_IWUSR | S_IWGRP | S_IWOTH);
-    else
-        wanted |= S_IWUSR;
-    if (wanted != (info.st_mode & 07777) && fchmod(fd, wanted) == 0)
-        info.st_mode = (info.st_mode & ~07777) | wanted;
+    memset(&info, 0, sizeof info);
+    info.st_mode = S_IFREG | (mode & ~HostUmask());
+    if (!(flags & FILE_ATTRIBUTE_READONLY) && !(info.st_mode & S_IWUSR) && fchmod(fd, (info.st_mode | S_IWUSR) & 07777) == 0)
+        info.st_mode |= S_IWUSR;
     HANDLE handle = AddFile(fd, info, access, share, path.key);
-    if (handle != INVALID_HANDLE_VALUE)
-        SetLastError(NO_ERROR);
+    if (handle == INVALID_HANDLE_VALUE)
+        return handle;
+    KFileOfHandle(handle)->identified = false;
+    SetLastError(NO_ERROR);
     return handle;
 }
 
@@ -259,18 +285,27 @@ extern "C" BOOL WINAPI CloseHandle(HANDLE handle)
     return TRUE;
 }
 
+// A file on a disk keeps its pointer here and is read and written at it, so
+// that a move of the pointer costs the host nothing; a pipe or a device has
+// the host's own.
+static bool Positioned(const KFile* file)
+{
+    return S_ISREG(file->mode);
+}
+
 // Reads or writes the whole count unless the end of the file or an error
 // comes first; at an explicit offset when one is given.
 static bool Transfer(KFile* file, void* buffer, DWORD count, bool writing, LPOVERLAPPED overlapped, DWORD& done)
 {
     done = 0;
-    off_t at = 0;
+    bool positioned = overlapped || Positioned(file);
+    off_t at = (off_t)file->offset;
     if (overlapped)
         at = (off_t)(((unsigned long long)overlapped->OffsetHigh << 32) | overlapped->Offset);
     while (done < count) {
         char* bytes = (char*)buffer + done;
         ssize_t n;
-        if (overlapped)
+        if (positioned)
             n = writing ? pwrite(file->fd, bytes, count - done, at + done) : pread(file->fd, bytes, count - done, at + done);
         else
             n = writing ? write(file->fd, bytes, count - done) : read(file->fd, bytes, count - done);
@@ -284,7 +319,9 @@ static bool Transfer(KFile* file, void* buffer, DWORD count, bool writing, LPOVE
             break;
         done += (DWORD)n;
     }
-    if (overlapped)
+    if (Positioned(file))
+        file->offset = (long long)(at + done);
+    else if (overlapped)
         lseek(file->fd, at + done, SEEK_SET);
     return true;
 }
@@ -313,7 +350,7 @@ static BOOL ReadOrWrite(HANDLE handle, void* buffer, DWORD count, bool writing, 
     if (writing && !file->key.empty() && count > 0 && KDriveLimited(file->key[0])) {
         struct stat info;
         long long at = overlapped ? (long long)(((unsigned long long)overlapped->OffsetHigh << 32) | overlapped->Offset)
-                                  : (long long)lseek(file->fd, 0, SEEK_CUR);
+                                  : file->offset;
         if (fstat(file->fd, &info) == 0 && S_ISREG(info.st_mode)) {
             count = KDriveRoom(file->key[0], (long long)info.st_size, at, count);
             if (count == 0) {
@@ -354,13 +391,23 @@ static bool MovePointer(HANDLE handle, long long distance, DWORD method, long lo
     }
     // The host refuses a position before the start and leaves the pointer.
     static const int kWhence[] = {SEEK_SET, SEEK_CUR, SEEK_END};
-    off_t moved = -1;
-    if (method != FILE_BEGIN || distance >= 0)
-        moved = lseek(file->fd, (off_t)distance, kWhence[method]);
+    long long moved = -1;
+    struct stat info;
+    if (!Positioned(file)) {
+        if (method != FILE_BEGIN || distance >= 0)
+            moved = lseek(file->fd, (off_t)distance, kWhence[method]);
+    } else if (method == FILE_BEGIN)
+        moved = distance;
+    else if (method == FILE_CURRENT)
+        moved = file->offset + distance;
+    else if (fstat(file->fd, &info) == 0)
+        moved = (long long)info.st_size + distance;
     if (moved < 0) {
         SetLastError(ERROR_NEGATIVE_SEEK_CODE);
         return false;
     }
+    if (Positioned(file))
+        file->offset = moved;
     position = moved;
     return true;
 }
@@ -399,7 +446,7 @@ extern "C" BOOL WINAPI SetEndOfFile(HANDLE handle)
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    off_t end = lseek(file->fd, 0, SEEK_CUR);
+    off_t end = Positioned(file) ? (off_t)file->offset : lseek(file->fd, 0, SEEK_CUR);
     // A file already ending there is left alone: a truncation of a new,
     // empty file would make the host write it out at once when it is closed.
     struct stat info;

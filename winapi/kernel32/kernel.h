@@ -51,10 +51,11 @@ bool KInsideDrive(char drive, const std::string& host);
 // open() of the path's host file, links followed only while they stay in
 // the drive's folder; -1 with errno EACCES when one leads out.
 int KOpenInside(const KPath& path, int flags, mode_t mode);
+// open() of a host path of the drive, kept to the drive's folder as KOpenInside.
+int KOpenHostInside(char drive, const std::string& host, int flags, mode_t mode);
 // A descriptor of the host folder holding the path's last name, kept to the
-// drive's folder as KOpenInside; close it with KCloseFolder.
-int KOpenFolderOf(const KPath& path, const char*& name);
-void KCloseFolder(const KPath& path, int fd);
+// drive's folder as KOpenInside; `own` when the caller must close it.
+int KOpenFolderOf(const KPath& path, const char*& name, bool& own);
 // Error for a path whose last component is missing: 2, or 3 when more is missing.
 DWORD KMissingError(const KPath& path);
 // Current directory, "X:\..." without a final "\" except at a root.
@@ -72,10 +73,16 @@ KNameFound KFindName(const std::string& folder, const std::string& written, cons
 // The host folder a Windows folder path (as written) led to before, when it
 // is still that folder, unchanged; info receives its stat.
 bool KKnownFolder(const std::string& written, std::string& host, struct stat& info);
+// The kept folder's O_PATH descriptor (opened beneath the drive on first
+// use, closed when the folder is forgotten), -1 when it is not kept.
+int KFolderDescriptor(char drive, const std::string& folder);
 // Our own creations, removals and renames, by host path, for the names kept.
 void KNameAdded(const std::string& hostPath);
 void KNameRemoved(const std::string& hostPath);
 void KNameMoved(const std::string& fromHost, const std::string& toHost);
+// The folder looked at last needs no second look in the next lookup (the
+// other path of a rename, in the same call).
+void KTrustLastFolder();
 
 // ---- errors (system.cpp) ---------------------------------------------------------
 DWORD KErrorOfErrno(int host);
@@ -86,8 +93,10 @@ struct KFile {
     DWORD access;                        // GENERIC_READ | GENERIC_WRITE as granted
     DWORD share;
     std::string key;                     // resolved Windows path, upper case
-    unsigned long long device, inode;
+    unsigned long long device, inode;    // known once `identified`
+    bool identified;
     unsigned int mode;                   // the host file's type and bits when opened
+    long long offset;                    // the file pointer of a file on a disk, kept here
     int reads, writes;                   // calls made so far, for faults
 };
 KFile* KFileOfHandle(HANDLE handle);

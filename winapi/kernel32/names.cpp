@@ -15,6 +15,8 @@
 // met before costs one look at that folder rather than one per level.
 #include "kernel.h"
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <string.h>
 #include <sys/stat.h>
 
@@ -34,9 +36,14 @@ struct FolderNames {
     size_t names, used;                  // hashes held; slots not empty (gone ones too)
     unsigned long long lastUse;
     unsigned long long generation;       // changes whenever a name found in it may be gone
+    int fd;                              // O_PATH descriptor opened beneath the drive, 0 until asked
 };
 
 FolderNames s_folders[kFolders];
+// The table whose folder was looked at last, with that look; and the one
+// the next lookup may take without a look (-1: none).
+int s_lastLooked = -1, s_trusted = -1;
+struct stat s_lastLook;
 unsigned long long s_uses;
 unsigned long long s_generations;
 
@@ -53,9 +60,9 @@ struct RecentName {
 
 RecentName s_recent[kRecent];
 
-unsigned long long HashOf(const std::string& upper)
+unsigned long long HashOf(const std::string& upper, unsigned long long seed = 14695981039346656037ull)
 {
-    unsigned long long hash = 14695981039346656037ull;
+    unsigned long long hash = seed;
     for (size_t i = 0; i < upper.size(); i++)
         hash = (hash ^ (unsigned char)upper[i]) * 1099511628211ull;
     hash ^= hash >> 29;
@@ -70,6 +77,13 @@ bool UpperOfHost(const char* host, std::string& upper)
     for (size_t i = 0; i < upper.size(); i++)
         upper[i] = (char)KUpper1252((unsigned char)upper[i]);
     return true;
+}
+
+// The hash of a host name exactly as on disk, kept beside the upper-cased
+// one so that a name as written is known there without a look at the disk.
+unsigned long long ExactHashOf(const char* host)
+{
+    return HashOf(host, 0x84222325CBF29CE4ull);
 }
 
 bool IsDotName(const char* name)
@@ -164,6 +178,9 @@ bool StampMatches(const FolderNames& table, const struct stat& info)
 
 void Forget(FolderNames& table)
 {
+    if (table.fd > 0)
+        close(table.fd);
+    table.fd = 0;
     table.generation = ++s_generations;
     table.folder.clear();
     table.written.clear();
@@ -181,8 +198,10 @@ bool Scan(FolderNames& table, const std::string& folder)
     Resize(table, 0);
     std::string upper;
     while (struct dirent* entry = readdir(dir))
-        if (!IsDotName(entry->d_name) && UpperOfHost(entry->d_name, upper))
+        if (!IsDotName(entry->d_name) && UpperOfHost(entry->d_name, upper)) {
             AddHash(table, HashOf(upper));
+            AddHash(table, ExactHashOf(entry->d_name));
+        }
     closedir(dir);
     return true;
 }
@@ -290,10 +309,12 @@ FolderNames* Change(const std::string& hostPath, bool adding)
         Forget(*table);
         return 0;
     }
-    if (adding)
+    if (adding) {
         AddHash(*table, HashOf(upper));
-    else {
+        AddHash(*table, ExactHashOf(name));
+    } else {
         RemoveHash(*table, HashOf(upper));
+        RemoveHash(*table, ExactHashOf(name));
         table->generation = ++s_generations;
     }
     return table;
@@ -301,14 +322,44 @@ FolderNames* Change(const std::string& hostPath, bool adding)
 
 }  // namespace
 
+int KFolderDescriptor(char drive, const std::string& folder)
+{
+    FolderNames* table = Kept(folder);
+    if (!table)
+        return -1;
+    if (table->fd <= 0) {
+        int fd = KOpenHostInside(drive, folder, O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
+        struct stat info;
+        // Only the folder the table was read from.
+        if (fd >= 0 && (fstat(fd, &info) != 0 || (unsigned long long)info.st_dev != table->device ||
+                        (unsigned long long)info.st_ino != table->inode)) {
+            close(fd);
+            fd = -1;
+        }
+        table->fd = fd < 0 ? 0 : fd;
+    }
+    return table->fd > 0 ? table->fd : -1;
+}
+
+void KTrustLastFolder()
+{
+    s_trusted = s_lastLooked;
+}
+
 bool KKnownFolder(const std::string& written, std::string& host, struct stat& info)
 {
+    int trusted = s_trusted;
+    s_trusted = -1;
     for (size_t i = 0; i < kFolders; i++) {
         FolderNames& table = s_folders[i];
         if (table.folder.empty() || table.written != written)
             continue;
-        if (stat(table.folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || !StampMatches(table, info))
+        if ((int)i == trusted && StampMatches(table, s_lastLook))
+            info = s_lastLook;
+        else if (stat(table.folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || !StampMatches(table, info))
             return false;
+        s_lastLooked = (int)i;
+        s_lastLook = info;
         host = table.folder;
         return true;
     }
@@ -326,6 +377,9 @@ KNameFound KFindName(const std::string& folder, const std::string& written, cons
     else if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
         return KNoFolder;
     FolderNames* table = TableOf(folder, info);
+    s_trusted = -1;
+    s_lastLooked = table ? (int)(table - s_folders) : -1;
+    s_lastLook = info;
     if (table)
         table->written = written;
     std::string wanted = KUpperText(name);
@@ -343,7 +397,10 @@ KNameFound KFindName(const std::string& folder, const std::string& written, cons
     struct stat look;
     if (!entry)
         entry = &look;
-    if (!exact.empty() && !IsDotName(exact.c_str()) && lstat((folder + "/" + exact).c_str(), entry) == 0) {
+    if (table && !exact.empty() && !IsDotName(exact.c_str()) && Holds(*table, ExactHashOf(exact.c_str()))) {
+        found = exact;
+    } else if (!table && !exact.empty() && !IsDotName(exact.c_str()) &&
+               lstat((folder + "/" + exact).c_str(), entry) == 0) {
         found = exact;
     } else if (!table || !FirstListed(folder, wanted, found)) {
         // A folder that may be searched but not listed shows only exact names.

@@ -289,7 +289,7 @@ static bool DriveMoved(int fd, const std::string& folder)
 // The kernel keeps the walk below the drive's folder; a link written as an
 // absolute path, even one that stays inside, or a kernel without openat2,
 // is followed by hand.
-static int OpenHostInside(char drive, const std::string& host, int flags, mode_t mode)
+int KOpenHostInside(char drive, const std::string& host, int flags, mode_t mode)
 {
     std::string folder = KDriveFolder(drive);
     std::string rest;
@@ -324,26 +324,20 @@ static int OpenHostInside(char drive, const std::string& host, int flags, mode_t
 
 int KOpenInside(const KPath& path, int flags, mode_t mode)
 {
-    return OpenHostInside(path.drive, path.host, flags, mode);
+    return KOpenHostInside(path.drive, path.host, flags, mode);
 }
 
-int KOpenFolderOf(const KPath& path, const char*& name)
+int KOpenFolderOf(const KPath& path, const char*& name, bool& own)
 {
     size_t slash = path.host.rfind('/');
     name = path.host.c_str() + slash + 1;
     std::string folder = path.host.substr(0, slash);
-    if (folder == KDriveFolder(path.drive)) {
-        int fd = DriveFd(path.drive, false);
-        if (fd >= 0)
-            return fd;
-    }
-    return OpenHostInside(path.drive, folder, O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
-}
-
-void KCloseFolder(const KPath& path, int fd)
-{
-    if (fd >= 0 && fd != s_drives[path.drive - 'A'].fd)
-        close(fd);
+    own = false;
+    int fd = folder == KDriveFolder(path.drive) ? DriveFd(path.drive, false) : KFolderDescriptor(path.drive, folder);
+    if (fd >= 0)
+        return fd;
+    own = true;
+    return KOpenHostInside(path.drive, folder, O_PATH | O_DIRECTORY | O_CLOEXEC, 0);
 }
 
 DWORD KMissingError(const KPath& path)
