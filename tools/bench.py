@@ -563,7 +563,8 @@ def units_wine(version):
                 bench.check(key)
             bench.fresh_prefix()
             runs[(label, "minimal")] = server_requests(
-                bench, [wine_machine.RUN_SCRIPT, bench.prefix, "D:\\minimalfloor.exe", "D:\\minimal.txt"],
+                # Started by cmd, so that the server sees the process made and its image named.
+                bench, [wine_machine.RUN_SCRIPT, bench.prefix, "cmd", "/c", "D:\\minimalfloor.exe", "D:\\minimal.txt"],
                 "D:\\minimalfloor.exe")
             check_copies(data, os.path.join(bench.drive_c, "MINIMAL"), names)
         finally:
@@ -579,14 +580,28 @@ def reinstall_linux(count, versions, rounds):
     data = os.path.join(WORK, "data-%d" % count)
     names = write_files(data, 0, count, 1024)
     folder = medium("medium-reinstall", data, names, os.path.join(LINUX, "SETUP.EXE"))
+    # The minimal floor over its own earlier copy: what the host's file
+    # system asks for a file replaced, whatever the copy.
+    listing = os.path.join(WORK, "minimal-reinstall.txt")
+    target = os.path.join(WORK, "minimal-reinstall")
+    minimal_list(listing, folder, names, target)
     figures = {}
-    for version in versions:
+    for version in versions + ("minimal",):
         times = {"fresh": [], "again": []}
         for _ in range(rounds):
+            if version == "minimal":
+                shutil.rmtree(target, ignore_errors=True)
+                times["fresh"].append(timed([os.path.join(LINUX, "minimalfloor"), listing]))
+                times["again"].append(timed([os.path.join(LINUX, "minimalfloor"), listing]))
+                check_copies(data, target, names, targets(names))
+                continue
             times["fresh"].append(linux_run(folder, "setup", version=version)[0])
             seconds, drive_c = linux_run(folder, "setup", version=version, fresh=False)
             times["again"].append(seconds)
             check_copies(data, installed(drive_c, "WINDOWS", "setup"), names, targets(names))
+        if version == "minimal":
+            figures[version] = (medians(times), times, None, None)
+            continue
         fresh_calls = strace_calls(folder, "setup", version)
         again_calls = strace_calls(folder, "setup", version, fresh=False)
         figures[version] = (medians(times), times, fresh_calls, again_calls)
@@ -615,7 +630,16 @@ def reinstall_wine(count, versions):
 
 def print_reinstall(count, linux, wine):
     print("A reinstall of %d files of 1 KiB in one folder over the same installation (every target there):" % count)
+    minimal = linux.get("minimal")
+    if minimal:
+        m, times = minimal[0], minimal[1]
+        print("  minimal floor (host calls) fresh %6.2f s (%s), again %6.2f s (%s): %.2fx"
+              % (m["fresh"], spread(times["fresh"]), m["again"], spread(times["again"]), m["again"] / m["fresh"]))
     for version, (m, times, fresh_calls, again_calls) in sorted(linux.items()):
+        if version == "minimal":
+            continue
+        if minimal:
+            print("  stand-in set to %-5s again / minimal floor again: %.2fx" % (version, m["again"] / minimal[0]["again"]))
         print("  stand-in set to %-5s fresh %6.2f s (%s), again %6.2f s (%s): %.2fx; system calls per file "
               "%.1f and %.1f, folder reads (getdents64) %d and %d"
               % (version, m["fresh"], spread(times["fresh"]), m["again"], spread(times["again"]),

@@ -43,6 +43,88 @@ class MediumError(Exception):
     pass
 
 
+# ---- throwaway folders as mounts ----------------------------------------------
+# In a mount namespace of its own (where the host allows one) the check sees
+# the medium through an overlay instead of a folder of links to each entry,
+# the dry run's machine is a tmpfs, and both go with one unmount each rather
+# than a removal of every file.
+PRIVATE_MOUNTS = "MEDIUMCHECK_PRIVATE_MOUNTS"
+MOUNTS = []
+
+
+def private_mounts():
+    return os.environ.get(PRIVATE_MOUNTS) == "1"
+
+
+def enter_private_mounts(argv):
+    """This command again, in a mount namespace of its own, when the host allows it."""
+    if PRIVATE_MOUNTS in os.environ or not shutil.which("unshare") or not shutil.which("mount"):
+        return
+    command = ["unshare", "-m", "--propagation", "private"]
+    try:
+        allowed = subprocess.run(command + ["true"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL).returncode == 0
+    except OSError:
+        allowed = False
+    if not allowed:
+        return
+    sys.stdout.flush()
+    os.execvpe(command[0], command + [sys.executable, os.path.abspath(__file__)] + argv,
+               dict(os.environ, **{PRIVATE_MOUNTS: "1"}))
+
+
+def mount(point, *options):
+    done = subprocess.run(["mount"] + list(options) + [point], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode == 0
+    if done:
+        MOUNTS.append(point)
+    return done
+
+
+def unmount_all(below):
+    """Every mount made below a folder, the last first."""
+    for point in [p for p in MOUNTS if p.startswith(below + os.sep)][::-1]:
+        if subprocess.run(["umount", point], stdin=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode != 0:
+            subprocess.run(["umount", "-l", point], stdin=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        MOUNTS.remove(point)
+
+
+def overlay_view(medium, work, name, program, binary):
+    """The medium under an overlay whose upper layer holds binary as the
+    program (another spelling of its name hidden), in WORK/NAME/view; None
+    when it cannot be mounted. Nothing is ever written to the medium."""
+    base = os.path.join(work, name)
+    upper, scratch, view = (os.path.join(base, part) for part in ("upper", "work", "view"))
+    for folder in (upper, scratch, view):
+        os.makedirs(folder)
+    # A plain name for the mount's options, whatever the medium's path holds.
+    lower = os.path.join(base, "lower")
+    os.symlink(os.path.abspath(medium), lower)
+    for entry in os.listdir(medium):
+        if entry.lower() == program.lower() and entry != program:
+            os.mknod(os.path.join(upper, entry), stat.S_IFCHR, os.makedev(0, 0))   # the overlay's mark of a removal
+    shutil.copy(binary, os.path.join(upper, program))
+    if not mount(view, "-t", "overlay", "overlay", "-o",
+                 "lowerdir=%s,upperdir=%s,workdir=%s" % (lower, upper, scratch)):
+        return None
+    return view
+
+
+def plain_medium(medium):
+    """Only folders, files and pipes: the medium's tree is what a CD of it holds."""
+    folders = [medium]
+    while folders:
+        with os.scandir(folders.pop()) as entries:
+            for entry in entries:
+                if entry.is_symlink():
+                    return False
+                if entry.is_dir():
+                    folders.append(entry.path)
+                elif not entry.is_file() and not stat.S_ISFIFO(entry.stat(follow_symlinks=False).st_mode):
+                    return False
+    return True
+
+
 def find_name(folder, name):
     """The name in folder that matches without regard to case, as Windows matches it."""
     for entry in sorted(os.listdir(folder)):
@@ -92,12 +174,14 @@ def run_check(medium, program, build, as_json, run_folder=None, cd_names=None):
         raise MediumError("no %s: build the Linux build first (tools/build.sh)" % checker)
     work = tempfile.mkdtemp(prefix="mediumcheck-")
     try:
-        view = os.path.join(work, "medium")
-        os.makedirs(view)
-        for entry in os.listdir(medium):
-            if entry.lower() != program.lower():
-                os.symlink(os.path.abspath(os.path.join(medium, entry)), os.path.join(view, entry))
-        shutil.copy(checker, os.path.join(view, program))
+        view = overlay_view(medium, work, "check", program, checker) if private_mounts() else None
+        if view is None:
+            view = os.path.join(work, "medium")
+            os.makedirs(view)
+            for entry in os.listdir(medium):
+                if entry.lower() != program.lower():
+                    os.symlink(os.path.abspath(os.path.join(medium, entry)), os.path.join(view, entry))
+            shutil.copy(checker, os.path.join(view, program))
         empty = os.path.join(work, "answers.scn")
         open(empty, "w").close()
         command = [os.path.join(view, program), "--medium", os.path.abspath(medium)] + (["--json"] if as_json else [])
@@ -111,6 +195,7 @@ def run_check(medium, program, build, as_json, run_folder=None, cd_names=None):
             raise MediumError("the check ended with code %d" % run.returncode)
         return run.returncode, run.stdout.decode("utf-8")
     finally:
+        unmount_all(work)
         shutil.rmtree(work, ignore_errors=True)
 
 
@@ -215,13 +300,21 @@ def dry_run(medium, program, build, report, scenario_path, work):
     # The dump finds a program's source through the medium's own script.
     with open(os.path.join(medium, find_name(medium, script_name(program))), "rb") as handle:
         scenario.medium_steps = [("file", "SETUP.INF", handle.read())]
-    copy = os.path.join(work, "medium")
-    copy_medium(medium, copy)
-    old = find_name(copy, program)
-    if old is not None:
-        os.remove(os.path.join(copy, old))
-    shutil.copy(setup, os.path.join(copy, program))
-    lines = run_scenario.play_linux(scenario, copy, os.path.join(work, "machine"), answers,
+    copy = None
+    if private_mounts() and plain_medium(medium):
+        copy = overlay_view(medium, work, "dry", program, setup)
+    if copy is None:
+        copy = os.path.join(work, "medium")
+        copy_medium(medium, copy)
+        old = find_name(copy, program)
+        if old is not None:
+            os.remove(os.path.join(copy, old))
+        shutil.copy(setup, os.path.join(copy, program))
+    machine = os.path.join(work, "machine")
+    if private_mounts():
+        os.makedirs(machine)
+        mount(machine, "-t", "tmpfs", "-o", "mode=0755", "tmpfs")
+    lines = run_scenario.play_linux(scenario, copy, machine, answers,
                                     os.path.join(work, "transcript.txt"), env=stand_in_env(work, "", ""),
                                     program=program)
     exit_lines = [i for i, line in enumerate(lines) if line.startswith("exit ") or line == "! timeout"]
@@ -253,6 +346,7 @@ def main(argv):
     parser.add_argument("--scenario", help="the user's answers and the machine of the run, as a scenario file")
     parser.add_argument("--cd-names", choices=["8.3"], help="check the names on a CD burnt with 8.3 names only")
     args = parser.parse_args(argv)
+    enter_private_mounts(argv)
     work = tempfile.mkdtemp(prefix="mediumcheck-dry-")
     try:
         examine_medium(args.medium, args.program)
@@ -266,6 +360,7 @@ def main(argv):
         print("mediumcheck: %s" % error, file=sys.stderr)
         return 2
     finally:
+        unmount_all(work)
         shutil.rmtree(work, ignore_errors=True)
     if args.json:
         report = json.loads(text)
