@@ -17,6 +17,8 @@ bool KWindowsPathOfHost(const std::string& hostPath, std::string& windowsPath);
 // True when host lies at or below folder (the root "/" too); rest receives
 // what follows.
 bool KBelow(const std::string& host, const std::string& folder, std::string& rest);
+// The host path with every link resolved (realpath); false when it leads nowhere.
+bool KRealPath(const std::string& path, std::string& real);
 // Real host path of the running executable.
 const std::string& KExecutablePath();
 // The Windows version the machine is (WINAPI_VERSION: "win95", the default,

@@ -4,6 +4,8 @@
 #include "kernel.h"
 #include "crt/newfault.h"
 #include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <ftw.h>
 #include <limits.h>
 #include <signal.h>
@@ -24,11 +26,41 @@ static bool IsDirectory(const std::string& path)
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// The folder, and those above it only when they are missing: the calls do
+// not grow with the depth of the machine's own folder.
 static void MakeTree(const std::string& path)
 {
-    for (size_t i = 1; i <= path.size(); i++)
-        if (i == path.size() || path[i] == '/')
-            mkdir(path.substr(0, i).c_str(), 0755);
+    if (mkdir(path.c_str(), 0755) == 0 || errno != ENOENT)
+        return;
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0)
+        return;
+    MakeTree(path.substr(0, slash));
+    mkdir(path.c_str(), 0755);
+}
+
+bool KRealPath(const std::string& path, std::string& real)
+{
+    // The kernel names what a descriptor leads to in one call, where
+    // realpath() looks at every folder of the path.
+    int fd = open(path.c_str(), O_PATH | O_CLOEXEC);
+    if (fd >= 0) {
+        char link[64], name[PATH_MAX];
+        snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+        ssize_t n = readlink(link, name, sizeof name - 1);
+        close(fd);
+        if (n > 0 && name[0] == '/') {
+            real.assign(name, (size_t)n);
+            return true;
+        }
+    } else if (errno == ENOENT || errno == ENOTDIR) {
+        return false;
+    }
+    char resolved[PATH_MAX];
+    if (!realpath(path.c_str(), resolved))
+        return false;
+    real = resolved;
+    return true;
 }
 
 static bool IsEmptyDirectory(const std::string& path)
@@ -156,8 +188,8 @@ static void UseMachine(const std::string& dir)
         MakeTree(s_machine);
     if (IsEmptyDirectory(s_machine))
         LayOutFreshSystem(s_machine);
-    char real[PATH_MAX];
-    s_machineReal = realpath(s_machine.c_str(), real) ? real : s_machine;
+    if (!KRealPath(s_machine, s_machineReal))
+        s_machineReal = s_machine;
 }
 
 // A process stopped by a signal removes its machine too, then dies of it.
@@ -229,7 +261,8 @@ const std::string& KExecutablePath()
     static std::string path;
     if (path.empty()) {
         char real[PATH_MAX];
-        path = realpath("/proc/self/exe", real) ? real : "/SETUP.EXE";
+        ssize_t n = readlink("/proc/self/exe", real, sizeof real - 1);
+        path = n > 0 ? std::string(real, (size_t)n) : "/SETUP.EXE";
     }
     return path;
 }
@@ -284,8 +317,9 @@ std::string KDriveFolder(char drive)
 
 bool KWindowsPathOfHost(const std::string& hostPath, std::string& windowsPath)
 {
-    char real[PATH_MAX];
-    std::string host = realpath(hostPath.c_str(), real) ? real : hostPath;
+    std::string host;
+    if (!KRealPath(hostPath, host))
+        host = hostPath;
     char drive;
     std::string rest;
     if (MediumIsOwnDrive() && KBelow(host, ExecutableFolder(), rest))

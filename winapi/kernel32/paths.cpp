@@ -235,12 +235,11 @@ bool KIsDevice(const KPath& path)
 // drive's folder: what is made or written never lands outside the machine.
 bool KInsideDrive(char drive, const std::string& hostPath)
 {
-    char root[PATH_MAX];
-    char real[PATH_MAX];
-    if (!realpath(KDriveFolder(drive).c_str(), root))
+    std::string root, real;
+    if (!KRealPath(KDriveFolder(drive), root))
         return false;
     std::string host = hostPath;
-    while (!realpath(host.c_str(), real)) {
+    while (!KRealPath(host, real)) {
         size_t slash = host.rfind('/');
         if (slash == std::string::npos || slash == 0)
             return false;
