@@ -334,6 +334,12 @@ class WineBench:
         run_scenario.lay_out_wine_machine(scenario_file.parse(os.path.join(WORK, "bench.scn")),
                                           wine_machine.template_prefix(WINDOWS, self.version), self.prefix,
                                           self.folder)
+        # The version Wine plays is the one asked for, read back from the prefix's registry.
+        with open(os.path.join(self.prefix, "user.reg"), encoding="latin-1") as handle:
+            played = re.search(r'\[Software\\\\Wine\][^\[]*?"Version"="([^"]*)"', handle.read())
+        if (played.group(1) if played else "") != self.version:
+            raise SystemExit("the prefix plays %s, not %s" % (played.group(1) if played else "Wine's default",
+                                                               self.version or "Wine's default"))
 
     def button(self):
         """The screen point of the centre of "&Installa"."""
@@ -709,6 +715,8 @@ def main():
     parser.add_argument("--linux-rounds", type=int, default=9, help="rounds of the Linux measurements, which are short")
     parser.add_argument("--other", action="append", default=[], metavar="LABEL=TOP",
                         help="also measure the program of another tree's build/native and build/win32")
+    parser.add_argument("--wine-version", default="win95", choices=["win95", "nt40", ""],
+                        help="the Windows version Wine is set to for the counts and times (default win95)")
     parser.add_argument("--units", action="store_true",
                         help="only the calls per file and per chunk by kind: minimal floor, design floor, program")
     parser.add_argument("--reinstall", type=int, metavar="FILES",
@@ -742,7 +750,8 @@ def main():
         print(time.strftime("%d %B %Y %H:%M"))
         linux = {} if args.no_linux else reinstall_linux(args.reinstall, ("win95", "nt40"), args.rounds)
         wine = {} if args.no_wine else reinstall_wine(args.wine_reinstall, ("win95", "nt40"))
-        print_reinstall(args.reinstall, linux, {})
+        if linux:
+            print_reinstall(args.reinstall, linux, {})
         if wine:
             print_reinstall(args.wine_reinstall, {}, wine)
         return
@@ -761,13 +770,14 @@ def main():
         ratios.append(print_counts("Linux build, system calls by kind (strace -c -f), one run each:",
                                    count_linux(data, names)))
     if not args.no_wine:
-        bench = WineBench(data, names)
+        bench = WineBench(data, names, args.wine_version)
         try:
             if counts:
                 found = count_wine(bench)
                 for place in PLACES:
-                    title = ("Under Wine, server requests of the copying thread by kind (wineserver -d1), pointer "
-                             "%s at %d,%d:" % ((PLACE_NAMES[place],) + bench.places[place]))
+                    title = ("Under Wine set to %s, server requests of the copying thread by kind (wineserver -d1), "
+                             "pointer %s at %d,%d:" % ((args.wine_version or "its default", PLACE_NAMES[place]) +
+                                                       bench.places[place]))
                     ratios.append(print_counts(title, {key: found[(place, key)] for key in ("setup", "design")}))
                 print("  the mouse move left queued with the pointer over \"&Installa\": %s"
                       % ", ".join("%+d requests for %s" % (sum(found[("button", key)].values()) -
@@ -802,9 +812,10 @@ def main():
         for place in PLACES:
             starts = wine_times.get((place, "start"), [0.0] * args.rounds)
             start = statistics.median(starts)
-            print("Under Wine, pointer %s at %d,%d (Wine's start and stop alone %.2f s (%s), taken off each "
-                  "figure as 'net'; ratio of nets to the design floor's):"
-                  % ((PLACE_NAMES[place],) + bench.places[place] + (start, spread(starts))))
+            print("Under Wine set to %s, pointer %s at %d,%d (Wine's start and stop alone %.2f s (%s), taken off "
+                  "each figure as 'net'; ratio of nets to the design floor's):"
+                  % ((args.wine_version or "its default", PLACE_NAMES[place]) + bench.places[place] +
+                     (start, spread(starts))))
             for key, label in labels + [("design", "design floor"), ("floor", "I/O floor"),
                                         ("plain", "plain 8 KiB loop"), ("xcopy", "xcopy")]:
                 if (place, key) not in m:
