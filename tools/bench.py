@@ -22,10 +22,18 @@ program):
     under Wine (peekcost.exe);
   - the Linux build's peak memory with 10, 10,000 and 50,000 entries.
 
+With --units, the calls per file and per 8 KiB chunk by kind of the
+minimal floor (minimalfloor: what any copy must do, built with the host's
+own calls on Linux and with the Win32 calls for Wine), the design floor
+and the program, on Linux and under Wine set to Windows 95 and NT 4.0.
+With --reinstall FILES, a fresh install of FILES files in one folder
+against the same again over it (every target there), on the stand-in set
+to each version beside the minimal floor, and under Wine.
+
 Every installed file is compared byte for byte with its source, and the
 group's shortcuts are looked for.
 
-usage: tools/bench.py [--small] [--counts-only | --no-counts] [--check RATIO] [--rounds N]
+usage: tools/bench.py [--small] [--counts-only | --no-counts | --units | --reinstall FILES] [--check RATIO] [--rounds N]
                       [--no-linux] [--no-wine] [--no-memory] [--wine setup,design,...]
                       [--other LABEL=TREE] [--work DIR]   (after tools/build.sh)
 """

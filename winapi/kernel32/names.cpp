@@ -60,13 +60,26 @@ struct RecentName {
 
 RecentName s_recent[kRecent];
 
-unsigned long long HashOf(const std::string& upper, unsigned long long seed = 14695981039346656037ull)
+unsigned long long HashOf(const std::string& text, unsigned long long seed = 14695981039346656037ull)
 {
     unsigned long long hash = seed;
-    for (size_t i = 0; i < upper.size(); i++)
-        hash = (hash ^ (unsigned char)upper[i]) * 1099511628211ull;
-    hash ^= hash >> 29;
-    return hash <= kGone ? hash + 2 : hash;
+    for (size_t i = 0; i < text.size(); i++)
+        hash = (hash ^ (unsigned char)text[i]) * 1099511628211ull;
+    return hash ^ (hash >> 29);
+}
+
+// A name's slot: the hash of its upper-cased name above (never zero, so no
+// slot is mistaken for an empty or a gone one), the hash of its spelling on
+// disk below, so that a name as written is known there without a look at
+// the disk.
+unsigned long long UpperPart(const std::string& upper)
+{
+    return ((HashOf(upper) & 0xFFFFFFFFull) | 1) << 32;
+}
+
+unsigned long long SlotValue(const std::string& upper, const char* host)
+{
+    return UpperPart(upper) | (HashOf(host, 0x84222325CBF29CE4ull) & 0xFFFFFFFFull);
 }
 
 // The upper-case Windows name of a host name; false when it has none.
@@ -79,41 +92,39 @@ bool UpperOfHost(const char* host, std::string& upper)
     return true;
 }
 
-// The hash of a host name exactly as on disk, kept beside the upper-cased
-// one so that a name as written is known there without a look at the disk.
-unsigned long long ExactHashOf(const char* host)
-{
-    return HashOf(host, 0x84222325CBF29CE4ull);
-}
-
 bool IsDotName(const char* name)
 {
     return strcmp(name, ".") == 0 || strcmp(name, "..") == 0;
 }
 
-size_t FirstSlot(const FolderNames& table, unsigned long long hash)
+// Any table size works: the upper part, mixed, is scaled onto it.
+size_t FirstSlot(const FolderNames& table, unsigned long long upperPart)
 {
-    return (size_t)(hash * 0x9E3779B97F4A7C15ull >> 20) & (table.slots.size() - 1);
+    unsigned long long mixed = (upperPart >> 32) * 0x9E3779B97F4A7C15ull;
+    return (size_t)(((unsigned __int128)mixed * table.slots.size()) >> 64);
 }
 
-void Place(FolderNames& table, unsigned long long hash)
+size_t NextSlot(const FolderNames& table, size_t i)
 {
-    size_t mask = table.slots.size() - 1;
-    size_t i = FirstSlot(table, hash);
+    return i + 1 == table.slots.size() ? 0 : i + 1;
+}
+
+void Place(FolderNames& table, unsigned long long value)
+{
+    size_t i = FirstSlot(table, value & ~0xFFFFFFFFull);
     while (table.slots[i] > kGone)
-        i = (i + 1) & mask;
+        i = NextSlot(table, i);
     if (table.slots[i] == kEmpty)
         table.used++;
-    table.slots[i] = hash;
+    table.slots[i] = value;
     table.names++;
 }
 
-// Room for at least `names` at half load; gone slots are dropped.
+// Room for `names` at half load (so that a table grows by half its size at
+// a time, at most four-fifths full); gone slots are dropped.
 void Resize(FolderNames& table, size_t names)
 {
-    size_t count = kLeastSlots;
-    while (count < names * 2)
-        count *= 2;
+    size_t count = names * 2 > kLeastSlots ? names * 2 : kLeastSlots;
     std::vector<unsigned long long> old;
     old.swap(table.slots);
     table.slots.assign(count, kEmpty);
@@ -123,34 +134,39 @@ void Resize(FolderNames& table, size_t names)
             Place(table, old[i]);
 }
 
-void AddHash(FolderNames& table, unsigned long long hash)
+void AddName(FolderNames& table, unsigned long long value)
 {
-    if ((table.used + 1) * 2 > table.slots.size())
+    if ((table.used + 1) * 5 > table.slots.size() * 4)
         Resize(table, table.names + 1);
-    Place(table, hash);
+    Place(table, value);
 }
 
-// Index of a slot holding hash, or the table's size when none does.
-size_t SlotOf(const FolderNames& table, unsigned long long hash)
+// Index of a slot whose value, masked, is `wanted`; the table's size when none is.
+size_t SlotOf(const FolderNames& table, unsigned long long wanted, unsigned long long mask)
 {
-    size_t mask = table.slots.size() - 1;
-    for (size_t i = FirstSlot(table, hash);; i = (i + 1) & mask) {
+    for (size_t i = FirstSlot(table, wanted & ~0xFFFFFFFFull);; i = NextSlot(table, i)) {
         if (table.slots[i] == kEmpty)
             return table.slots.size();
-        if (table.slots[i] == hash)
+        if (table.slots[i] > kGone && (table.slots[i] & mask) == wanted)
             return i;
     }
 }
 
-bool Holds(const FolderNames& table, unsigned long long hash)
+// Some name of that upper-cased form is there.
+bool HoldsUpper(const FolderNames& table, const std::string& upper)
 {
-    return SlotOf(table, hash) != table.slots.size();
+    return SlotOf(table, UpperPart(upper), ~0xFFFFFFFFull) != table.slots.size();
 }
 
-// One of the names of that hash goes (two host names may differ only in case).
-void RemoveHash(FolderNames& table, unsigned long long hash)
+// That very spelling is there.
+bool HoldsExact(const FolderNames& table, const std::string& upper, const char* host)
 {
-    size_t i = SlotOf(table, hash);
+    return SlotOf(table, SlotValue(upper, host), ~0ull) != table.slots.size();
+}
+
+void RemoveName(FolderNames& table, unsigned long long value)
+{
+    size_t i = SlotOf(table, value, ~0ull);
     if (i == table.slots.size())
         return;
     table.slots[i] = kGone;
@@ -198,10 +214,8 @@ bool Scan(FolderNames& table, const std::string& folder)
     Resize(table, 0);
     std::string upper;
     while (struct dirent* entry = readdir(dir))
-        if (!IsDotName(entry->d_name) && UpperOfHost(entry->d_name, upper)) {
-            AddHash(table, HashOf(upper));
-            AddHash(table, ExactHashOf(entry->d_name));
-        }
+        if (!IsDotName(entry->d_name) && UpperOfHost(entry->d_name, upper))
+            AddName(table, SlotValue(upper, entry->d_name));
     closedir(dir);
     return true;
 }
@@ -309,12 +323,10 @@ FolderNames* Change(const std::string& hostPath, bool adding)
         Forget(*table);
         return 0;
     }
-    if (adding) {
-        AddHash(*table, HashOf(upper));
-        AddHash(*table, ExactHashOf(name));
-    } else {
-        RemoveHash(*table, HashOf(upper));
-        RemoveHash(*table, ExactHashOf(name));
+    if (adding)
+        AddName(*table, SlotValue(upper, name));
+    else {
+        RemoveName(*table, SlotValue(upper, name));
         table->generation = ++s_generations;
     }
     return table;
@@ -383,7 +395,7 @@ KNameFound KFindName(const std::string& folder, const std::string& written, cons
     if (table)
         table->written = written;
     std::string wanted = KUpperText(name);
-    if (table && !Holds(*table, HashOf(wanted)))
+    if (table && !HoldsUpper(*table, wanted))
         return KNameMissing;
     if (table) {
         const RecentName& recent = RecentSlot(table, name);
@@ -397,7 +409,7 @@ KNameFound KFindName(const std::string& folder, const std::string& written, cons
     struct stat look;
     if (!entry)
         entry = &look;
-    if (table && !exact.empty() && !IsDotName(exact.c_str()) && Holds(*table, ExactHashOf(exact.c_str()))) {
+    if (table && !exact.empty() && !IsDotName(exact.c_str()) && HoldsExact(*table, wanted, exact.c_str())) {
         found = exact;
     } else if (!table && !exact.empty() && !IsDotName(exact.c_str()) &&
                lstat((folder + "/" + exact).c_str(), entry) == 0) {
