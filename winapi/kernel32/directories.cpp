@@ -188,8 +188,10 @@ static BOOL Rename(LPCSTR existingPath, LPCSTR newPath, bool replace)
     DWORD error;
     if (!ResolveExisting(existingPath, from, info))
         return FALSE;
-    KTrustLastFolder();
-    if (!KResolve(newPath, to, error)) {
+    KTrustLastFolder(true);
+    bool resolved = KResolve(newPath, to, error);
+    KTrustLastFolder(false);
+    if (!resolved) {
         SetLastError(error);
         return FALSE;
     }

@@ -83,8 +83,8 @@ void KNameAdded(const std::string& hostPath);
 void KNameRemoved(const std::string& hostPath);
 void KNameMoved(const std::string& fromHost, const std::string& toHost);
 // The folder looked at last needs no second look in the next lookup (the
-// other path of a rename, in the same call).
-void KTrustLastFolder();
+// other path of a rename, in the same call); false ends that trust.
+void KTrustLastFolder(bool trust);
 
 // ---- errors (system.cpp) ---------------------------------------------------------
 DWORD KErrorOfErrno(int host);

@@ -353,9 +353,9 @@ int KFolderDescriptor(char drive, const std::string& folder)
     return table->fd > 0 ? table->fd : -1;
 }
 
-void KTrustLastFolder()
+void KTrustLastFolder(bool trust)
 {
-    s_trusted = s_lastLooked;
+    s_trusted = trust ? s_lastLooked : -1;
 }
 
 bool KKnownFolder(const std::string& written, std::string& host, struct stat& info)

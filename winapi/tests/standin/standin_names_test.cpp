@@ -159,3 +159,26 @@ TEST_F(StandinNames, ManyFoldersInTurnAreEachRightEveryTime)
 }
 
 }  // namespace
+
+// A name moved aside is gone at once and its new name found, in any case;
+// a rename onto the name it has, in another case, leaves it there.
+TEST_F(StandinNames, RenamedNamesAreRightAtOnceInAnyCase)
+{
+    MakeOnHost("Tanti.txt", "vecchio");
+    for (int i = 0; i < 200; i++)
+        MakeOnHost("Altro" + std::to_string(i) + ".txt");
+    EXPECT_EQ(Content("C:\\DATI\\TANTI.TXT"), "vecchio");
+    for (int round = 0; round < 3; round++) {
+        ASSERT_TRUE(MoveFileA("C:\\Dati\\Tanti.txt", "C:\\Dati\\Tanti.txt~~")) << round;
+        EXPECT_EQ(GetFileAttributesA("C:\\DATI\\tanti.TXT"), INVALID_FILE_ATTRIBUTES);
+        EXPECT_EQ(Content("c:\\dati\\TANTI.TXT~~"), "vecchio");
+        ASSERT_TRUE(MoveFileA("C:\\Dati\\TANTI.txt~~", "C:\\Dati\\Tanti.txt"));
+        EXPECT_EQ(GetFileAttributesA("C:\\Dati\\Tanti.txt~~"), INVALID_FILE_ATTRIBUTES);
+        EXPECT_EQ(HostOf("C:\\DATI\\TANTI.TXT"), folder + "/Tanti.txt");
+    }
+    SetLastError(0);
+    EXPECT_FALSE(MoveFileA("C:\\Dati\\Tanti.txt", "C:\\Dati\\TANTI.TXT"));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(Content("C:\\Dati\\tanti.txt"), "vecchio");
+    EXPECT_EQ(Content("C:\\Dati\\Altro199.txt"), "");
+}
