@@ -65,7 +65,13 @@ unsigned long long HashOf(const std::string& text, unsigned long long seed = 146
     unsigned long long hash = seed;
     for (size_t i = 0; i < text.size(); i++)
         hash = (hash ^ (unsigned char)text[i]) * 1099511628211ull;
-    return hash ^ (hash >> 29);
+    // Every bit of the name reaches the low half too, which names like
+    // F00017.BIN and F00017.BIN~~ would otherwise share too often.
+    hash ^= hash >> 33;
+    hash *= 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 33;
+    hash *= 0xC4CEB9FE1A85EC53ull;
+    return hash ^ (hash >> 33);
 }
 
 // A name's slot: the hash of its upper-cased name above (never zero, so no
