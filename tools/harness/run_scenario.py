@@ -123,7 +123,8 @@ def run_linux(scenario, args, work, scenario_path=None):
         env = dict(os.environ, WINAPI_VERSION=args.windows_version,
                    WINAPI_WINDIR=fresh_machine.MACHINES[scenario.machine].windows)
     return play_linux(scenario, medium, machine, os.path.abspath(scenario_path or args.scenario),
-                      os.path.join(work, "transcript.txt"), env=env, purgex=os.path.join(args.build_linux, "Purgex.exe"))
+                      os.path.join(work, "transcript.txt"), env=env,
+                      purgex=os.path.join(args.build_linux, "Purgex.exe"))
 
 
 def play_linux(scenario, medium, machine, scenario_path, transcript, env=None, program="SETUP.EXE", purgex=None):
