@@ -44,8 +44,7 @@ void CheckPathText(int line, const std::string& what, const std::string& path)
                        Quote(end == std::string::npos ? "" : path.substr(0, end + 1)) + " instead");
 }
 
-// The path with its "." and ".." steps taken, as Windows resolves it.
-static std::string Resolved(const std::string& path)
+std::string ResolvedPath(const std::string& path)
 {
     std::vector<std::string> parts;
     size_t at = 0;
@@ -88,10 +87,10 @@ static void CheckEntryPaths(int line, const FileFound& file, int valueLength)
                        file.target + ", which no folder can hold; write a path relative to " + where + " instead");
         return;
     }
-    std::string resolved = Resolved(file.target);
+    std::string resolved = ResolvedPath(file.target);
     // Upper case, as Windows compares names.
     std::string folded = KUpperText(resolved);
-    std::string prefix = KUpperText(Resolved(base) + "\\");
+    std::string prefix = KUpperText(ResolvedPath(base) + "\\");
     if (folded.compare(0, prefix.size(), prefix) != 0)
         AddProblem(LevelWarning, line, "outside-target",
                    "target " + Quote(target) + " resolves to " + resolved + ", outside " + where +
@@ -157,8 +156,10 @@ void CheckFiles(int start, const std::vector<std::string>& startupBoxes)
         if (file.sourceFound) {
             file.size = GetFileSizeBySeek(handle);
             CloseHandle(handle);
-        } else if (box < startupBoxes.size()) {
-            seen = startupBoxes[box++];
+        } else {
+            file.leftOut = LeftOutSource(source);
+            if (box < startupBoxes.size())
+                seen = startupBoxes[box++];
         }
 
         file.refused = BuildTargetPath(file.inWindows ? 1 : 0) != 0;
@@ -173,6 +174,10 @@ void CheckFiles(int start, const std::vector<std::string>& startupBoxes)
         else if (source[0] == 0)
             AddProblem(LevelError, number, "no-source",
                        "the entry names no source file: the copy counts a failure" + atStartup);
+        else if (!file.leftOut.empty())
+            AddProblem(LevelError, number, "missing-source",
+                       "source " + Quote(file.source) + " is " + file.leftOut + atStartup +
+                           "; put the file itself on the medium");
         else if (!file.sourceFound)
             AddProblem(LevelError, number, "missing-source",
                        "source " + Quote(file.source) + " is not on the medium" + atStartup +

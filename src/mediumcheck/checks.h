@@ -33,5 +33,17 @@ int SettingLine(const char* key);
 void CheckPathText(int line, const std::string& what, const std::string& path);
 // The line of the header just before a section's first line.
 int HeaderLine(int offset);
+// The path with its "." and ".." steps taken, as Windows resolves it.
+std::string ResolvedPath(const std::string& path);
+// What the medium folder holds that a burnt medium does not: the list
+// tools/mediumcheck.py left out of the copy; what a source names there
+// ("" when nothing); the entries of it no source names.
+void ReadLeftOut(const char* path);
+std::string LeftOutSource(const std::string& source);
+void CheckLeftOut();
+// The values the run wrote, read from the list tools/mediumcheck.py made of
+// the run's registry.
+void ReadRunValues(const char* path);
+void CheckEditorInstalled();
 
 #endif

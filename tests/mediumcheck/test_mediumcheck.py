@@ -251,9 +251,10 @@ def sample_medium():
     return os.path.join(BUILD, "medium")
 
 
-def check(medium, *options):
+def check(medium, *options, temporary=None):
+    env = dict(os.environ, TMPDIR=temporary) if temporary else None
     run = subprocess.run([sys.executable, COMMAND, "--build", BUILD] + list(options) + [medium],
-                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env, timeout=120)
     return run.returncode, run.stdout.decode("utf-8"), run.stderr.decode("utf-8")
 
 
@@ -391,18 +392,66 @@ class Media(unittest.TestCase):
         self.assertEqual(regfiles.find_value(sections, "Software\\Classes\\.t\u00e9xt", ""), "txtfile")
 
     def test_clear_errors(self):
+        # A script that is a pipe or a link to a device is named, never read
+        # (the check neither waits nor fills its memory), and the check leaves
+        # no folder behind.
         missing = os.path.join(self.work, "nothing")
         empty = os.path.join(self.work, "empty")
         os.makedirs(empty)
         unreadable = os.path.join(self.work, "unreadable")
         os.makedirs(os.path.join(unreadable, "SETUP.INF"))
+        pipe = self.medium("pipe", b"", None)
+        os.remove(os.path.join(pipe, "SETUP.INF"))
+        os.mkfifo(os.path.join(pipe, "SETUP.INF"))
+        endless = self.medium("endless", b"", None)
+        os.remove(os.path.join(endless, "SETUP.INF"))
+        os.symlink("/dev/zero", os.path.join(endless, "SETUP.INF"))
+        temporary = os.path.join(self.work, "tmp")
+        os.makedirs(temporary)
         for medium, text in ((missing, missing + " does not exist"),
                              (empty, empty + " holds no script SETUP.INF"),
-                             (unreadable, os.path.join(unreadable, "SETUP.INF") + " cannot be read: Is a directory")):
+                             (unreadable, os.path.join(unreadable, "SETUP.INF") +
+                              " is a folder, not a file: the check reads only files"),
+                             (pipe, os.path.join(pipe, "SETUP.INF") + " is a pipe, not a file: the check reads only "
+                              "files"),
+                             (endless, os.path.join(endless, "SETUP.INF") + " is a link to /dev/zero, a device, not a "
+                              "file: the check reads only files")):
             with self.subTest(text):
-                self.assertEqual(check(medium), (2, "", "mediumcheck: %s\n" % text))
-                code, out, _ = check(medium, "--json")
+                self.assertEqual(check(medium, temporary=temporary), (2, "", "mediumcheck: %s\n" % text))
+                code, out, _ = check(medium, "--json", temporary=temporary)
                 self.assertEqual((code, json.loads(out)), (2, {"error": text, "status": 2}))
+                self.assertEqual(os.listdir(temporary), [])
+
+    def test_what_a_burnt_medium_cannot_hold(self):
+        # A link out of the medium folder is named as such; a pipe or a link
+        # to a device is an error naming it, whether a source or not, and is
+        # never opened.
+        medium = self.medium("held", script_bytes([("Leggimi=LEGGIMI.TXT", "Leggimi=FUORI.TXT"),
+                                                   ("Esempio=Esempi\\Lettera.txt;LETTERA.TXT",
+                                                    "Esempio=Esempi\\Lettera.txt;TUBO.TXT")]), None)
+        outside = os.path.join(self.work, "fuori.txt")
+        with open(outside, "wb") as handle:
+            handle.write(b"fuori")
+        os.symlink(outside, os.path.join(medium, "FUORI.TXT"))
+        os.mkfifo(os.path.join(medium, "TUBO.TXT"))
+        os.symlink("/dev/zero", os.path.join(medium, "ZERO.BIN"))
+        temporary = os.path.join(self.work, "tmp")
+        os.makedirs(temporary)
+        code, out, err = check(medium, temporary=temporary)
+        lines = out.splitlines()
+        for line in ["  line 10  Leggimi: FUORI.TXT, a link out of the medium folder (to %s), not on a burnt medium -> "
+                     "C:\\Programmi\\Scrivex\\FUORI.TXT" % outside,
+                     '  error line 10: source "FUORI.TXT" is a link out of the medium folder (to %s), not on a burnt '
+                     'medium; at start-up the user sees "Install" information OK: Non può aprire "D:\\FUORI.TXT" !; '
+                     'put the file itself on the medium' % outside,
+                     '  error line 12: source "TUBO.TXT" is a pipe, not a file, which a burnt medium cannot hold and '
+                     'the check does not read; at start-up the user sees "Install" information OK: Non può aprire '
+                     '"D:\\TUBO.TXT" !; put the file itself on the medium',
+                     '  error: "ZERO.BIN" on the medium is a device, not a file (a link to /dev/zero): a burnt medium '
+                     'cannot hold it and the check does not read it; remove it from the medium']:
+            self.assertIn(line, lines, out + err)
+        self.assertEqual(code, 2, out + err)
+        self.assertEqual(os.listdir(temporary), [])
 
 
 def box_fields(line):
