@@ -24,9 +24,9 @@ static const char* const kSystemFiles[] = {
 
 // Path advice shared by the entries, the settings and the shortcuts: what
 // Windows does with a name and what to write instead.
-void CheckPathText(int line, const std::string& what, const std::string& path)
+void CheckPathText(int line, const std::string& what, const std::string& path, bool opened)
 {
-    if (path.find('/') != std::string::npos) {
+    if (!opened && path.find('/') != std::string::npos) {
         std::string fixed = path;
         for (size_t i = 0; i < fixed.size(); i++)
             if (fixed[i] == '/')
@@ -35,6 +35,25 @@ void CheckPathText(int line, const std::string& what, const std::string& path)
                    what + " " + Quote(path) + " holds \"/\": the program makes no folders of it and Windows refuses "
                    "or misreads the name; write " + Quote(fixed) + " instead");
     }
+    // A folder on the way: the folder made drops the blank or dot, the path
+    // built with it keeps it.
+    const char* separators = opened ? "\\/" : "\\";
+    std::string fixed;
+    std::string folders;
+    for (size_t at = 0, next; (next = path.find_first_of(separators, at)) != std::string::npos; at = next + 1) {
+        std::string part = path.substr(at, next - at);
+        size_t kept = part.find_last_not_of(" \t.");
+        if (part != "." && part != ".." && !part.empty() && kept != part.size() - 1) {
+            folders += (folders.empty() ? "" : ", ") + Quote(part);
+            part = kept == std::string::npos ? "" : part.substr(0, kept + 1);
+        }
+        fixed += part + path[next];
+    }
+    if (!folders.empty())
+        AddProblem(LevelWarning, line, "trailing-blank-folder",
+                   what + " " + Quote(path) + " has a folder name ending in a blank or a dot (" + folders +
+                       "), which Windows drops from the folder it makes, not from the paths the program builds "
+                       "with it; write " + Quote(fixed + path.substr(path.find_last_of(separators) + 1)) + " instead");
     size_t end = path.find_last_not_of(" \t.");
     std::string last = path.substr(path.rfind('\\') == std::string::npos ? 0 : path.rfind('\\') + 1);
     if (!path.empty() && end != path.size() - 1 && last != "." && last != "..")
@@ -74,7 +93,7 @@ static void CheckEntryPaths(int line, const FileFound& file, int valueLength)
     std::string target = g_state.entryValue;
     CheckPathText(line, "target", target);
     if (file.source != target)
-        CheckPathText(line, "source", file.source);
+        CheckPathText(line, "source", file.source, true);
     if (file.refused)
         return;
     char windows[MAX_PATH];
@@ -140,8 +159,10 @@ void CheckFiles(int start, const std::vector<std::string>& startupBoxes)
         file.inWindows = TakeEntryValue() != 0;
         CopyBounded(g_state.entryKey, sizeof g_state.entryKey, line, g_state.keyLength);
         file.key = g_state.entryKey;
+        std::string value = g_state.entryValue;
         const char* source = SplitEntryValue();
         file.source = source;
+        CheckSecondSemicolon(number, value, g_state.entryValue, source);
 
         // The program's own open: a device name on the medium is refused as it
         // refuses it, and a path that would be cut is never opened; the box

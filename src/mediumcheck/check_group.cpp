@@ -154,6 +154,7 @@ void CheckGroup(int start)
                        "write a shorter Applicazione instead");
     }
     g_report.groupFolder = g_state.groupFolder;
+    CheckApplicationPlace(SettingLine(g_state.applicationKey), g_state.applicationName, g_state.programsFolder);
 
     int offset = start;
     bool first = true;

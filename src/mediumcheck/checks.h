@@ -29,8 +29,10 @@ void CheckRun(const char* transcriptPath, const char* absentPath);
 void CheckCdNames(const char* programName);
 // The line a setting came from, 0 when it was never set.
 int SettingLine(const char* key);
-// What Windows does with a path's text ("/", blanks at its end).
-void CheckPathText(int line, const std::string& what, const std::string& path);
+// What Windows does with a path's text ("/", blanks or dots at the end of
+// its parts); opened: a path the program opens as it stands, where Windows
+// reads "/" as "\" (a source on the medium).
+void CheckPathText(int line, const std::string& what, const std::string& path, bool opened = false);
 // The line of the header just before a section's first line.
 int HeaderLine(int offset);
 // The path with its "." and ".." steps taken, as Windows resolves it.
@@ -45,5 +47,9 @@ void CheckLeftOut();
 // the run's registry.
 void ReadRunValues(const char* path);
 void CheckEditorInstalled();
+// An Applicazione with ".." (the group folder and the directory climb out);
+// a [File] value whose target keeps a ";".
+void CheckApplicationPlace(int line, const std::string& application, const std::string& programsFolder);
+void CheckSecondSemicolon(int line, const std::string& value, const std::string& target, const std::string& source);
 
 #endif

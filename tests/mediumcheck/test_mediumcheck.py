@@ -49,6 +49,10 @@ Suffissi=txt log ini
 
 LONG_NAME = "N" * 100
 
+
+class Link(str):
+    """A file of a case that is a link to this path."""
+
 # (name, [(old line text, new text)], extra files, the report line, status)
 CASES = [
     ("key by prefix", [("Bitmap=", "Bitmap2=")], {},
@@ -211,6 +215,39 @@ CASES = [
      'warning line 10: target "C:\\AUTOEXEC.BAT" is a drive path: the program puts it below the installation '
      'directory as C:\\Programmi\\Scrivex\\C:\\AUTOEXEC.BAT, which no folder can hold; write a path relative '
      'to the installation directory instead', 2),
+    # What the program installs unmeant, and what it installs as meant.
+    ("application above the Programs folder", [("Applicazione=Scrivex", "Applicazione=..\\Scrivex")], {},
+     'warning line 4: Applicazione "..\\Scrivex" holds "..": the program makes the group folder C:\\WINDOWS\\Menu '
+     'Avvio\\Scrivex, outside the Programs folder C:\\WINDOWS\\Menu Avvio\\Programmi, proposes the directory '
+     'C:\\Scrivex and names the group "..\\Scrivex" in its final report; write a name without ".." instead', 1),
+    ("entry with a second semicolon", [("Esempio=Esempi\\Lettera.txt;LETTERA.TXT", "Esempio=A.TXT;B.TXT;LETTERA.TXT")],
+     {}, 'warning line 12: the entry "A.TXT;B.TXT;LETTERA.TXT" holds more than one ";": the program takes the source '
+     'after the last one ("LETTERA.TXT") and installs a file named "A.TXT;B.TXT"; write one TARGET;SOURCE a line', 1),
+    ("blank after a folder", [("Esempio=Esempi\\Lettera.txt", "Esempio=Esempi \\Lettera.txt")], {},
+     'warning line 12: target "Esempi \\Lettera.txt" has a folder name ending in a blank or a dot ("Esempi "), '
+     'which Windows drops from the folder it makes, not from the paths the program builds with it; write '
+     '"Esempi\\Lettera.txt" instead', 2),
+    ("dot after a folder", [("Esempio=Esempi\\Lettera.txt", "Esempio=Esempi.\\Lettera.txt")], {},
+     'warning line 12: target "Esempi.\\Lettera.txt" has a folder name ending in a blank or a dot ("Esempi."), '
+     'which Windows drops from the folder it makes, not from the paths the program builds with it; write '
+     '"Esempi\\Lettera.txt" instead', 1),
+    ("source that links out of the medium", [("Leggimi=LEGGIMI.TXT", "Leggimi=FUORI.TXT")],
+     {"FUORI.TXT": Link("/etc/passwd")},
+     'error line 10: source "FUORI.TXT" is a link out of the medium folder (to /etc/passwd), not on a burnt medium; '
+     'at start-up the user sees "Install" information OK: Non può aprire "D:\\FUORI.TXT" !; put the file itself on '
+     'the medium', 2),
+    ("source in a folder, with a slash", [("Leggimi=LEGGIMI.TXT", "Leggimi=MANUALE.TXT;DOC/MANUALE.TXT"),
+                                          ("Leggimi.lnk=LEGGIMI.TXT", "Leggimi.lnk=MANUALE.TXT")],
+     {"DOC/MANUALE.TXT": b"Manuale di Scrivex\r\n"}, "none", 0),
+    ("form feed in the title", [("Titolo=Installazione di Scrivex", "Titolo=Installazione\fdi Scrivex")], {},
+     'warning line 3: control byte 0x0C lands in the value of "Titolo": the program keeps it as part of the text; '
+     'remove it', 1),
+    ("editor under another name", [("Programma=Scrivex.exe", "Programma=Scrivex Editore.exe;Scrivex.exe"),
+                                   ("Scrivex.lnk=Scrivex.exe", "Scrivex.lnk=Scrivex Editore.exe")], {},
+     'warning: no [File] entry installs Scrivex.exe in the installation directory (C:\\Programmi\\Scrivex\\'
+     'Scrivex.exe): the default-editor question will not come, nothing is associated, and App Paths names '
+     'C:\\Programmi\\Scrivex\\Scrivex.exe, a program that is not there; install the editor with the target '
+     '"Scrivex.exe"', 1),
 ]
 
 # Whole scripts, as bytes: line breaks the reader treats in its own way.
@@ -247,6 +284,18 @@ def script_bytes(edits):
     return b"".join(c.encode("latin-1") if c in "\x81\x8d\x8f\x90\x9d" else c.encode("cp1252") for c in text)
 
 
+def write_files(medium, files):
+    """A case's files on the medium: bytes, or a Link."""
+    for file_name, data in (files or {}).items():
+        path = os.path.join(medium, *file_name.split("/"))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        if isinstance(data, Link):
+            os.symlink(data, path)
+        else:
+            with open(path, "wb") as handle:
+                handle.write(data)
+
+
 def sample_medium():
     return os.path.join(BUILD, "medium")
 
@@ -270,9 +319,7 @@ class Media(unittest.TestCase):
         shutil.copytree(sample_medium(), folder)
         with open(os.path.join(folder, "SETUP.INF"), "wb") as handle:
             handle.write(script)
-        for file_name, data in (files or {}).items():
-            with open(os.path.join(folder, file_name), "wb") as handle:
-                handle.write(data)
+        write_files(folder, files)
         return folder
 
     def expect(self, name, script, files, line, status):
@@ -472,7 +519,7 @@ def wine_boxes(medium, work):
     """The boxes of the real SETUP.EXE under Wine (Windows 95) on the medium,
     answered as the check answers its run."""
     copy = os.path.join(work, "medium")
-    shutil.copytree(medium, copy)
+    mediumcheck.copy_medium(medium, copy)  # as a burnt medium holds it
     shutil.copyfile(os.path.join(WINDOWS_BUILD, "SETUP.exe"), os.path.join(copy, "SETUP.EXE"))
     answers = os.path.join(work, "answers.scn")
     with open(answers, "w") as handle:
@@ -517,9 +564,7 @@ class WineMedia(unittest.TestCase):
             shutil.copytree(sample_medium(), medium)
             with open(os.path.join(medium, "SETUP.INF"), "wb") as handle:
                 handle.write(script)
-            for file_name, data in (files or {}).items():
-                with open(os.path.join(medium, file_name), "wb") as handle:
-                    handle.write(data)
+            write_files(medium, files)
             code, out, err = check(medium, "--json")
             report = json.loads(out)
             mine = [(b["caption"], b["icon"], b["buttons"], b["text"]) for b in report["run"]["boxes"]]
