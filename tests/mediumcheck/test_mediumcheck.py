@@ -2,14 +2,17 @@
 """The medium check on small media, one per problem it reports, on the
 sample medium (a clean report) and its dry run (the demo's installation);
 WineMedia installs every medium of the table with the real SETUP.EXE under
-Wine (Windows 95) and compares its boxes with those the check reports.
+Wine (Windows 95, or NT 4.0 with --wine-version nt40, the check then on its
+NT 4.0 machine) and compares its boxes, and the registry values the check's
+run wrote, with those the check reports.
 
-  test_mediumcheck.py BUILD [--windows-build DIR] [unittest arguments]
+  test_mediumcheck.py BUILD [--windows-build DIR [--wine-version win95|nt40]] [unittest arguments]
 """
 
 import concurrent.futures
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -23,6 +26,9 @@ TOP = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), 
 COMMAND = os.path.join(TOP, "tools", "mediumcheck.py")
 BUILD = None
 WINDOWS_BUILD = None
+# The Windows version Wine is set to for WineMedia (--wine-version).
+WINE_VERSION = "win95"
+WINDOWS_OPTIONS = {"win95": "95", "nt40": "nt40"}
 
 # The sample script; a case changes some of its lines.
 BASE = """; Installazione di Scrivex
@@ -515,24 +521,55 @@ def box_fields(line):
     return None
 
 
-def wine_boxes(medium, work):
-    """The boxes of the real SETUP.EXE under Wine (Windows 95) on the medium,
-    answered as the check answers its run."""
+def wine_folder_as_fresh(line, version):
+    """Wine's Windows folder is C:\\windows; a fresh Windows 95 calls it
+    C:\\WINDOWS, a fresh NT 4.0 C:\\WINNT."""
+    if version == "nt40":
+        return re.sub(r"C:\\windows(?=\\|\"|$| )", r"C:\\WINNT", line)
+    return wine_machine.windows_folder_as_fresh(line)
+
+
+def wine_run(medium, work, version="win95"):
+    """The real SETUP.EXE under Wine set to the version (win95, nt40) on the
+    medium as a burnt medium holds it, answered as the check answers its run:
+    its boxes, its transcript, and a reader of the values it left in the
+    registry (ROOT\\KEY, NAME -> text or None)."""
     copy = os.path.join(work, "medium")
-    mediumcheck.copy_medium(medium, copy)  # as a burnt medium holds it
+    mediumcheck.copy_medium(medium, copy)
     shutil.copyfile(os.path.join(WINDOWS_BUILD, "SETUP.exe"), os.path.join(copy, "SETUP.EXE"))
     answers = os.path.join(work, "answers.scn")
     with open(answers, "w") as handle:
         handle.write("".join(line + "\n" for line in mediumcheck.DEFAULT_ACTIONS))
     prefix = os.path.join(work, "prefix")
-    wine_machine.copy_prefix(wine_machine.template_prefix(WINDOWS_BUILD, "win95"), prefix)
+    # The template is the version's fresh machine as it is laid out.
+    wine_machine.copy_prefix(wine_machine.template_prefix(WINDOWS_BUILD, version), prefix)
     wine_machine.map_drive(prefix, "d", copy)
-    run_scenario.lay_out_fresh_folders(os.path.join(prefix, "drive_c"), "windows")
-    regfiles.lay_out_wine_registry(prefix, scenario_file.parse(answers))
+    if version == "win95":
+        run_scenario.lay_out_fresh_folders(os.path.join(prefix, "drive_c"), "windows")
+        regfiles.lay_out_wine_registry(prefix, scenario_file.parse(answers))
     lines = wine_machine.run_driver(prefix, os.path.join(WINDOWS_BUILD, "driver.exe"), answers,
                                     os.path.join(work, "transcript.txt"), 60, program="D:\\SETUP.EXE")
-    lines = [wine_machine.windows_folder_as_fresh(line) for line in lines]
-    return [box for box in map(box_fields, lines) if box], lines
+    lines = [wine_folder_as_fresh(line, version) for line in lines]
+
+    def value(key, name):
+        root, _, below = key.partition("\\")
+        file_name, full = regfiles.wine_location(root, below)
+        text = regfiles.find_value(regfiles.read_wine(prefix, file_name), full, name)
+        return None if text is None else wine_folder_as_fresh(text, version)
+    return [box for box in map(box_fields, lines) if box], lines, value
+
+
+def check_against_wine(medium, work, version="win95"):
+    """The check's run and the real program's under Wine on one medium: (the
+    check's boxes, Wine's boxes, the values the check's run wrote that Wine
+    holds otherwise as (key, name, check's text, Wine's text), Wine's
+    transcript)."""
+    code, out, err = check(medium, "--json", "--windows", WINDOWS_OPTIONS[version])
+    report = json.loads(out)
+    mine = [(b["caption"], b["icon"], b["buttons"], b["text"]) for b in report["run"]["boxes"]]
+    theirs, lines, value = wine_run(medium, work, version)
+    values = [(v["key"], v["name"], v["text"], value(v["key"], v["name"])) for v in report["run"]["values"]]
+    return mine, theirs, [v for v in values if v[2] != v[3]], lines
 
 
 # Media on which Wine differs from the Windows documentation, which the
@@ -565,20 +602,17 @@ class WineMedia(unittest.TestCase):
             with open(os.path.join(medium, "SETUP.INF"), "wb") as handle:
                 handle.write(script)
             write_files(medium, files)
-            code, out, err = check(medium, "--json")
-            report = json.loads(out)
-            mine = [(b["caption"], b["icon"], b["buttons"], b["text"]) for b in report["run"]["boxes"]]
-            theirs, lines = wine_boxes(medium, os.path.join(folder, "wine"))
-            return name, mine, theirs, lines
+            return (name,) + check_against_wine(medium, os.path.join(folder, "wine"), WINE_VERSION)
 
         with concurrent.futures.ThreadPoolExecutor(4) as pool:
             results = list(pool.map(one, enumerate(media)))
-        for name, mine, theirs, lines in results:
+        for name, mine, theirs, values, lines in results:
             with self.subTest(name):
                 if name in WINE_DIFFERS:
                     self.assertNotEqual(mine, theirs)
                     continue
                 self.assertEqual(mine, theirs, "\n".join(lines))
+                self.assertEqual(values, [], "\n".join(lines))
 
 
 class SampleMedium(unittest.TestCase):
@@ -630,5 +664,8 @@ if __name__ == "__main__":
     rest = sys.argv[2:]
     if rest[:1] == ["--windows-build"]:
         WINDOWS_BUILD = os.path.abspath(rest[1])
+        rest = rest[2:]
+    if rest[:1] == ["--wine-version"]:
+        WINE_VERSION = rest[1]
         rest = rest[2:]
     unittest.main(argv=[sys.argv[0]] + rest)
