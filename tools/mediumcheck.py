@@ -2,7 +2,7 @@
 """What SETUP.EXE will do with a medium, said before the medium is burnt.
 
   mediumcheck.py MEDIUM [--json] [--program SETUP.EXE] [--build build/native]
-                 [--cd-names 8.3] [--dry-run] [--scenario FILE]
+                 [--cd-names 8.3] [--dry-run] [--scenario FILE] [--windows 95|nt40|both]
 
 MEDIUM is the setup program's folder with its script (SETUP.INF) and the
 files. The report comes from the program's own reading code (the Linux
@@ -10,7 +10,10 @@ build's mediumcheck, started as the medium's setup program on a throwaway
 machine) and from a whole installation of the medium by the Linux SETUP.EXE
 on a throwaway machine folder, answered the default way (the proposed
 directory, Installa, Yes, Si, OK) or by the scenario file: every box of that
-run is in the report. --dry-run also prints the run's transcript and what
+run, and the registry values it wrote, are in the report. Both read the
+medium as burnt: its files, without links out of it, pipes or devices.
+--windows: the fresh Italian Windows 95 machine (default), NT 4.0, or both
+and where they differ. --dry-run also prints the run's transcript and what
 was installed. Nothing outside the throwaway folders is touched.
 
 Exit status: 0 when the run installs everything and ends in the success

@@ -29,6 +29,7 @@ WINDOWS_BUILD = None
 # The Windows version Wine is set to for WineMedia (--wine-version).
 WINE_VERSION = "win95"
 WINDOWS_OPTIONS = {"win95": "95", "nt40": "nt40"}
+WINDOWS_NAMES = {"95": "Windows 95", "nt40": "Windows NT 4.0"}
 
 # The sample script; a case changes some of its lines.
 BASE = """; Installazione di Scrivex
@@ -399,6 +400,53 @@ class Media(unittest.TestCase):
         code, out, err = check(medium, "--dry-run")
         self.assertIn("  copy C:\\WINDOWS\\Purgex.exe same-as-source", out.splitlines(), out + err)
         self.assertEqual(code, 0, out + err)
+
+    def test_registration_lists_what_the_run_wrote(self):
+        # The editor installed under another name: no question, nothing
+        # associated, NT's own commands given their quotes, App Paths naming
+        # a program that is not there.
+        medium = self.medium("editor", script_bytes([("Programma=Scrivex.exe", "Programma=Editore.exe;Scrivex.exe")]),
+                             None)
+        key = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\"
+        for windows, folder, notepad in (("95", "C:\\WINDOWS", "C:\\WINDOWS\\NOTEPAD.EXE"),
+                                         ("nt40", "C:\\WINNT", "%SystemRoot%\\system32\\NOTEPAD.EXE")):
+            with self.subTest(windows):
+                code, out, err = check(medium, "--json", "--windows", windows)
+                report = json.loads(out)
+                self.assertEqual([(v["key"], v["name"], v["text"], v["expand"]) for v in report["run"]["values"]], [
+                    (key + "App Paths\\Scrivex.exe", "", "C:\\Programmi\\Scrivex\\Scrivex.exe", False),
+                    (key + "Uninstall\\Scrivex", "DisplayName", "Scrivex", False),
+                    (key + "Uninstall\\Scrivex", "UninstallString",
+                     folder + "\\Purgex.exe /C:\\Programmi\\Scrivex", False),
+                    ("HKCR\\txtfile\\shell\\open\\command", "", notepad + ' "%1"', windows == "nt40"),
+                    ("HKCR\\txtfile\\shell\\print\\command", "", notepad + ' /p "%1"', windows == "nt40")])
+                self.assertEqual([p["code"] for p in report["problems"]],
+                                 ["no-editor", "not-installed", "icon-not-installed", "icon-not-installed"])
+                self.assertEqual((code, report["windows"]), (1, WINDOWS_NAMES[windows]))
+
+    def test_windows_both_says_where_they_differ(self):
+        # A group folder that fits below Windows 95's Programs folder and not
+        # below NT 4.0's, in the profile of its user.
+        medium = self.medium("both", script_bytes([("Applicazione=Scrivex", "Applicazione=" + "S" * 80)]), None)
+        self.assertEqual(check(medium)[0], 0)
+        code, out, err = check(medium, "--windows", "both")
+        lines = out.splitlines()
+        self.assertIn("Medium %s, script D:\\SETUP.INF, read as the program reads it on a fresh Windows NT 4.0 machine"
+                      % medium, lines)
+        end = lines.index("Windows 95 and Windows NT 4.0")
+        self.assertEqual(lines[end + 1:], [
+            "  Windows NT 4.0 only: error: the group folder has 133 characters, more than 127: the program makes no "
+            "group and no shortcut; write a shorter Applicazione instead",
+            '  Windows NT 4.0 only: error: the run shows "%s" error OK: Non può creare "%s" !' % ("S" * 80, "S" * 80),
+            '  Windows NT 4.0 only: error: the run ends in the report "Installazione di Scrivex" information OK: '
+            "L'installazione non e stata eseguita correttamente nella sua totalità. E' preferibile reinstallare dopo "
+            "correzione !",
+            "  result: installed on Windows 95, failed on Windows NT 4.0"])
+        self.assertEqual(code, 2, out + err)
+        code, out, err = check(medium, "--windows", "both", "--json")
+        report = json.loads(out)
+        self.assertEqual((code, report["status"], report["windows"]["95"]["status"],
+                          report["windows"]["nt40"]["status"], len(report["differences"])), (2, 2, 0, 2, 4))
 
     def test_box_lines_with_labels(self):
         # Box lines may carry the labels shown after the buttons: the box and
