@@ -35,8 +35,8 @@ void CheckPathText(int line, const std::string& what, const std::string& path, b
                    what + " " + Quote(path) + " holds \"/\": the program makes no folders of it and Windows refuses "
                    "or misreads the name; write " + Quote(fixed) + " instead");
     }
-    // A folder on the way: the folder made drops the blank or dot, the path
-    // built with it keeps it.
+    // A folder on the way whose name ends in a blank or a dot: Windows makes
+    // the folder without it, the program goes on building paths with it.
     const char* separators = opened ? "\\/" : "\\";
     std::string fixed;
     std::string folders;
