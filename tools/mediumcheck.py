@@ -260,10 +260,11 @@ def copy_medium(medium, copy):
 
 
 def write_left_out(left_out, path):
-    """The left-out list for the checker: KIND<tab>PATH<tab>LINKED-TO a line."""
+    """The left-out list for the checker: KIND, PATH and LINKED-TO, a line
+    each (a name may hold a tab)."""
     with open(path, "w", encoding="utf-8") as handle:
         for kind, shown, real in left_out:
-            handle.write("%s\t%s\t%s\n" % (kind, shown, real))
+            handle.write("%s\n%s\n%s\n" % (kind, shown, real))
 
 
 def dry_run(medium, program, build, report, scenario_path, work, windows="95"):
@@ -314,8 +315,9 @@ def dry_run(medium, program, build, report, scenario_path, work, windows="95"):
 
 def write_run_values(registry, windows, path):
     """The values the run set (those the fresh machine does not hold as they
-    now are), for the checker: KEY<tab>NAME<tab>TYPE<tab>TEXT a line, the key
-    as the report names it (HKLM\\..., HKCU\\..., HKCR\\...)."""
+    now are), for the checker: KEY, NAME, TYPE (sz, expand) and TEXT, a line
+    each (a name may hold a tab), the key as the report names it (HKLM\\...,
+    HKCU\\..., HKCR\\...)."""
     if not os.path.exists(registry):
         return
     fresh = {}
@@ -334,7 +336,7 @@ def write_run_values(registry, windows, path):
                 if fresh.get((section.key.lower(), pair[0].lower())) == text:
                     continue
                 kind = "expand" if isinstance(text, regfiles.ExpandText) else "sz"
-                handle.write("%s\t%s\t%s\t%s\n" % (shown, pair[0], kind, text))
+                handle.write("%s\n%s\n%s\n%s\n" % (shown, pair[0], kind, text))
 
 
 def shown(line):

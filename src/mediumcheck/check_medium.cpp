@@ -17,19 +17,17 @@ struct LeftOut {
 
 static std::vector<LeftOut> s_leftOut;
 
+// KIND, PATH and LINKED-TO a line each (UTF-8).
 void ReadLeftOut(const char* path)
 {
     FILE* file = fopen(path, "rb");
     if (file == NULL)
         return;
-    std::string line;
-    while (ReadLine(file, line)) {
-        size_t tab = line.find('\t');
-        size_t tab2 = tab == std::string::npos ? std::string::npos : line.find('\t', tab + 1);
-        if (tab2 == std::string::npos)
-            continue;
-        LeftOut entry = {line.substr(0, tab), To1252(line.substr(tab + 1, tab2 - tab - 1)), line.substr(tab2 + 1),
-                         false};
+    LeftOut entry;
+    entry.named = false;
+    std::string shown;
+    while (ReadLine(file, entry.kind) && ReadLine(file, shown) && ReadLine(file, entry.linkedTo)) {
+        entry.path = To1252(shown);
         s_leftOut.push_back(entry);
     }
     fclose(file);
@@ -92,28 +90,17 @@ void CheckLeftOut()
     }
 }
 
-// KEY<tab>NAME<tab>TYPE<tab>TEXT a line (UTF-8), as tools/mediumcheck.py
-// reads them from the run's registry.
+// KEY, NAME, TYPE (sz, expand) and TEXT a line each (UTF-8), as
+// tools/mediumcheck.py reads them from the run's registry.
 void ReadRunValues(const char* path)
 {
     FILE* file = fopen(path, "rb");
     if (file == NULL)
         return;
     g_report.run.valuesRead = true;
-    std::string line;
-    while (ReadLine(file, line)) {
-        std::vector<std::string> fields;
-        size_t at = 0;
-        for (int i = 0; i < 3; i++) {
-            size_t tab = line.find('\t', at);
-            if (tab == std::string::npos)
-                break;
-            fields.push_back(line.substr(at, tab - at));
-            at = tab + 1;
-        }
-        if (fields.size() != 3)
-            continue;
-        ValueWritten value = {To1252(fields[0]), To1252(fields[1]), To1252(line.substr(at)), fields[2] == "expand"};
+    std::string key, name, type, text;
+    while (ReadLine(file, key) && ReadLine(file, name) && ReadLine(file, type) && ReadLine(file, text)) {
+        ValueWritten value = {To1252(key), To1252(name), To1252(text), type == "expand"};
         g_report.run.values.push_back(value);
     }
     fclose(file);
