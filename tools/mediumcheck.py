@@ -313,6 +313,15 @@ def dry_run(medium, program, build, report, scenario_path, work, windows="95"):
     return lines[:split], lines[split:]
 
 
+def registry_text(data):
+    """A value of the stand-in's file as text: a string with a control byte
+    is written there as hex(1) bytes."""
+    if data.startswith("hex(1):"):
+        digits = re.findall(r"[0-9a-fA-F]{2}", data[len("hex(1):"):])
+        return regfiles.decode_1252(bytes(int(d, 16) for d in digits).rstrip(b"\0"))
+    return regfiles.value_text(data)
+
+
 def write_run_values(registry, windows, path):
     """The values the run set (those the fresh machine does not hold as they
     now are), for the checker: KEY, NAME, TYPE (sz, expand) and TEXT, a line
@@ -332,7 +341,7 @@ def write_run_values(registry, windows, path):
                 pair = regfiles.split_quoted(line)
                 if pair is None:
                     continue
-                text = regfiles.value_text(pair[1])
+                text = registry_text(pair[1])
                 if fresh.get((section.key.lower(), pair[0].lower())) == text:
                     continue
                 kind = "expand" if isinstance(text, regfiles.ExpandText) else "sz"
