@@ -285,6 +285,7 @@ def dry_run(medium, program, build, report, scenario_path, work, windows="95"):
         with open(answers, "w") as handle:
             handle.write("".join(line + "\n" for line in DEFAULT_ACTIONS))
         scenario = scenario_file.parse(answers)
+    scenario.machine = run_machine(scenario, windows)
     directives = [] if scenario.dumps else dump_directives(report)
     if directives:
         scenario.dumps = [(kind, path) for kind, path, _ in directives]
@@ -292,7 +293,8 @@ def dry_run(medium, program, build, report, scenario_path, work, windows="95"):
     if not os.path.isdir(copy):
         write_left_out(copy_medium(medium, copy), os.path.join(work, LEFT_OUT))
     # The dump finds a program's source through the medium's own script.
-    scenario.medium_steps = [("file", "SETUP.INF", read_script(os.path.join(copy, find_name(copy, script_name(program)))))]
+    script = read_script(os.path.join(copy, find_name(copy, script_name(program))))
+    scenario.medium_steps = [("file", "SETUP.INF", script)]
     old = find_name(copy, program)
     if old is not None:
         os.remove(os.path.join(copy, old))
@@ -311,6 +313,18 @@ def dry_run(medium, program, build, report, scenario_path, work, windows="95"):
                 handle.write("%d\t%s\n" % (line, shown_line))
     write_run_values(os.path.join(work, "machine", "registry.reg"), windows, os.path.join(work, "registry.txt"))
     return lines[:split], lines[split:]
+
+
+def run_machine(scenario, windows):
+    """The fresh machine the run's scenario starts from: the one of
+    --windows, whose stand-in lays out the same; a scenario's English
+    machine is a Windows 95 one."""
+    if windows == "95":
+        return scenario.machine
+    if scenario.machine != fresh_machine.DEFAULT.name:
+        raise MediumError("the scenario's machine %s is a Windows 95 one: check it without --windows %s"
+                          % (scenario.machine, windows))
+    return WINDOWS_VERSIONS[windows]
 
 
 def registry_text(data):
