@@ -1,5 +1,6 @@
 // The report as text, for the medium's author.
 #include "report.h"
+#include "checks.h"
 #include "actions.h"
 
 #include <algorithm>
@@ -36,6 +37,14 @@ static std::string LineTag(int line)
     while (tag.size() < 9)
         tag += ' ';
     return tag;
+}
+
+// A path as the report shows it: with the folder it resolves to when it
+// climbs with "..".
+static std::string WithResolved(const std::string& path)
+{
+    std::string resolved = ResolvedPath(path);
+    return resolved == path || path.find("..") == std::string::npos ? path : path + ", that is " + resolved;
 }
 
 static bool ByLine(const Problem& a, const Problem& b)
@@ -91,7 +100,7 @@ void WriteReportText()
     }
     Out("");
     Out("Directory dialog");
-    Out("  proposed directory: " + r.proposedDirectory);
+    Out("  proposed directory: " + WithResolved(r.proposedDirectory));
     Out("  size line: " + Quote(r.sizeLine) + "  (" + Number(r.totalSize) + " bytes)");
     Out("");
     Out("Files");
@@ -104,7 +113,7 @@ void WriteReportText()
         Out("  " + LineTag(f.line) + f.key + ": " + source + " -> " + target);
     }
     Out("");
-    Out("Shortcuts" + (r.groupFolder.empty() ? std::string() : " (group folder " + r.groupFolder + ")"));
+    Out("Shortcuts" + (r.groupFolder.empty() ? std::string() : " (group folder " + WithResolved(r.groupFolder) + ")"));
     for (size_t i = 0; i < r.shortcuts.size(); i++) {
         const ShortcutFound& s = r.shortcuts[i];
         Out("  " + LineTag(s.line) + s.link);
