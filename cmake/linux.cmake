@@ -38,9 +38,9 @@ function(add_embedded_resources name rc)
         DEPENDS ${res} ${CMAKE_SOURCE_DIR}/cmake/embed.cmake)
 endfunction()
 
-add_embedded_resources(setup ${RC_FILE} INCLUDES ${CMAKE_SOURCE_DIR}/src/resources
+add_embedded_resources(setup ${RC_FILE} INCLUDES ${CMAKE_SOURCE_DIR}/src/setup ${CMAKE_SOURCE_DIR}/src/resources
     DEPENDS ${CMAKE_SOURCE_DIR}/src/resources/script_strings.rc ${CMAKE_SOURCE_DIR}/src/resources/resource.h
-            ${CMAKE_SOURCE_DIR}/src/resources/install.ico)
+            ${CMAKE_SOURCE_DIR}/src/setup/install.ico)
 add_library(setup_resources STATIC ${CMAKE_BINARY_DIR}/setup_res.cpp)
 
 # The fresh machine is one data file, built into the stand-in and read by

@@ -7,7 +7,7 @@ target_include_directories(setup PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_
 target_link_libraries(setup PRIVATE ole32 uuid ${STATIC_FLAGS})
 target_link_options(setup PRIVATE -Wl,--subsystem,windows:4.0 -Wl,--major-os-version,4 -Wl,--minor-os-version,0)
 set_target_properties(setup PROPERTIES OUTPUT_NAME SETUP)
-set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${CMAKE_SOURCE_DIR}/src/resources")
+set(CMAKE_RC_FLAGS "${CMAKE_RC_FLAGS} -I${CMAKE_SOURCE_DIR}/src/setup -I${CMAKE_SOURCE_DIR}/src/resources")
 
 # GoogleTest from the sources that Debian's googletest package installs.
 set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
