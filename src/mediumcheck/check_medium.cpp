@@ -4,7 +4,6 @@
 // registration step looks for.
 #include "checks.h"
 #include "report.h"
-#include "installer/names.h"
 
 #include <stdio.h>
 
