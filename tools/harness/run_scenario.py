@@ -24,7 +24,7 @@ import stat
 import subprocess
 import sys
 
-from harness import dump, fresh_machine, regfiles, scenario_file, uninstall, wine_machine
+from harness import dump, fresh_machine, regfiles, scenario_file, transcript_lines, uninstall, wine_machine
 
 RUN_SECONDS = 60
 
@@ -168,7 +168,7 @@ def play_linux(scenario, medium, machine, scenario_path, transcript, env=None, p
         code = None
     if os.path.exists(transcript):
         with open(transcript, "rb") as handle:
-            lines = handle.read().decode("utf-8", "replace").splitlines()
+            lines = transcript_lines(handle.read().decode("utf-8", "replace"))
     if code is None:
         lines.append("! timeout")
     elif not lines or not lines[-1].startswith("exit "):

@@ -9,7 +9,7 @@ import re
 import shutil
 import subprocess
 
-from harness import HERE, fresh_machine
+from harness import HERE, fresh_machine, transcript_lines
 
 # The scripts that make a prefix and run a program in one, beside this file.
 PREFIX_SCRIPT = os.path.join(HERE, "wine-prefix.sh")
@@ -112,7 +112,7 @@ def run_driver(prefix, driver, scenario, transcript, seconds, keep_display=False
     lines = []
     if os.path.exists(transcript):
         with open(transcript, "rb") as handle:
-            lines = handle.read().decode("utf-8", "replace").splitlines()
+            lines = transcript_lines(handle.read().decode("utf-8", "replace"))
     if code is None:
         lines.append("! timeout")
     elif code not in (0, 1):
