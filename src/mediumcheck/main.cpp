@@ -1,22 +1,20 @@
 // The medium check: what SETUP.EXE will do with the medium it lies on, said
 // by the program's own reading code. tools/mediumcheck.py starts it as the
 // medium's setup program, on a throwaway machine of the stand-in.
-//   mediumcheck [--json] [--medium HOSTFOLDER] [--run TRANSCRIPT [--absent LIST]] [--cd-names 8.3]
-// --run: the transcript of the dry run, whose boxes and final report join
-// the report; --absent: what the list after it shows as absent.
+//   mediumcheck [--json] [--medium HOSTFOLDER] [--left-out LIST]
+//               [--run TRANSCRIPT [--absent LIST] [--registry LIST]] [--cd-names 8.3]
+// --left-out: what the medium folder holds that the copy of the run leaves
+// out; --run: the transcript of the dry run, whose boxes and final report
+// join the report; --absent: what the list after it shows as absent;
+// --registry: the values the run wrote.
 #include "checks.h"
 #include "report.h"
-#include "installer/startup.h"
-#include "installer/state.h"
-#include "installer/steps.h"
-#include "script/script.h"
-#include "script/text.h"
 
 #include <string.h>
 
 static int ScriptSize()
 {
-    HANDLE file = CreateFileA(g_state.modulePath, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    HANDLE file = CreateFileA(GetScriptPath(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
     if (file == INVALID_HANDLE_VALUE)
         return 0;
     int size = GetFileSizeBySeek(file);
@@ -50,6 +48,7 @@ int main(int argc, char** argv)
     bool json = false;
     const char* run = NULL;
     const char* absent = NULL;
+    const char* registry = NULL;
     bool cdNames = false;
     for (int i = 1; i < argc; i++) {
         if (strcmp(argv[i], "--json") == 0)
@@ -58,19 +57,24 @@ int main(int argc, char** argv)
             run = argv[++i];
         else if (strcmp(argv[i], "--absent") == 0 && i + 1 < argc)
             absent = argv[++i];
+        else if (strcmp(argv[i], "--registry") == 0 && i + 1 < argc)
+            registry = argv[++i];
+        else if (strcmp(argv[i], "--left-out") == 0 && i + 1 < argc)
+            ReadLeftOut(argv[++i]);
         else if (strcmp(argv[i], "--cd-names") == 0 && i + 1 < argc && strcmp(argv[++i], "8.3") == 0)
             cdNames = true;
         else if (strcmp(argv[i], "--medium") == 0 && i + 1 < argc)
             g_report.medium = argv[++i];
     }
     HINSTANCE instance = GetModuleHandleA(NULL);
-    g_state.instance = instance;
-    LoadTexts(instance);
+    LoadLibraryTexts(instance);
     BuildScriptPath(instance);
-    g_report.script = g_state.modulePath;
+    g_report.script = GetScriptPath();
+    // Windows 95 sets the high bit of the version.
+    g_report.windows = (GetVersion() & 0x80000000u) != 0 ? "Windows 95" : "Windows NT 4.0";
     int fileSize = ScriptSize();
     TakeBoxes();
-    if (LoadScript(instance, g_state.appName, NULL, g_state.modulePath, g_state.scriptMemory, g_state.scriptText) != 0) {
+    if (LoadLibraryScript(GetLoadedText(TextAppName), GetScriptPath()) != 0) {
         std::vector<std::string> boxes = TakeBoxes();
         AddProblem(LevelError, 0, "unreadable-script",
                    "the script cannot be read: the program shows " +
@@ -82,23 +86,25 @@ int main(int argc, char** argv)
     CheckText(fileSize);
     SectionStarts starts = CheckSections();
     if (starts.install >= 0) {
-        const char* keys[4] = {g_state.titleKey, g_state.applicationKey, g_state.directoryKey, g_state.bitmapKey};
-        CheckKeyLines(g_state.installSection, starts.install, keys, 4);
-        g_state.scanOffset = starts.install;
-        ScanSettings();
+        const char* keys[4] = {GetLoadedText(TextTitleKey), GetLoadedText(TextApplicationKey),
+                               GetLoadedText(TextDirectoryKey), GetLoadedText(TextBitmapKey)};
+        CheckKeyLines(GetLoadedText(TextInstallSection), starts.install, keys, 4);
+        ReadSettings(starts.install);
         CheckSettingValues();
     }
     std::vector<std::string> startupBoxes;
     if (starts.file >= 0) {
-        g_state.scanOffset = starts.file;
         TakeBoxes();
-        SumSourceSizes();
+        SumSourceSizesAt(starts.file);
         startupBoxes = TakeBoxes();
     }
     HWND owner = MakeOwner(instance);
     ProposeDirectory(owner);
     if (starts.file >= 0)
         CheckFiles(starts.file, startupBoxes);
+    CheckLeftOut();
+    if (starts.file >= 0)
+        CheckEditorInstalled();
     CheckGroup(starts.group);
     CheckRegistration(starts.registration);
     CheckPicture(owner);
@@ -111,5 +117,7 @@ int main(int argc, char** argv)
     }
     if (run != NULL)
         CheckRun(run, absent);
+    if (run != NULL && registry != NULL)
+        ReadRunValues(registry);
     return Finish(json);
 }

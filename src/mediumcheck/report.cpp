@@ -2,7 +2,7 @@
 // from the transcript.
 #include "report.h"
 #include "actions.h"
-#include "installer/state.h"
+#include "library.h"
 
 #include <algorithm>
 #include <stdio.h>
@@ -31,8 +31,9 @@ int LineAt(int offset)
     static std::vector<int> breaks;
     static bool indexed = false;
     if (!indexed) {
-        for (int i = 0; g_state.scriptText[i] != 0; i++)
-            if (g_state.scriptText[i] == '\n')
+        const char* text = GetScriptText();
+        for (int i = 0; text[i] != 0; i++)
+            if (text[i] == '\n')
                 breaks.push_back(i);
         indexed = true;
     }
@@ -106,15 +107,15 @@ static std::string BoxOfLine(const std::string& line)
     return BoxShown(box);
 }
 
+// A line ends at a line feed only: a form feed or a carriage return the
+// program keeps in a caption is part of the line, however long it is.
 bool ReadLine(FILE* file, std::string& line)
 {
-    char buffer[8192];
-    if (fgets(buffer, sizeof buffer, file) == NULL)
-        return false;
-    line = buffer;
-    while (!line.empty() && (line[line.size() - 1] == '\n' || line[line.size() - 1] == '\r'))
-        line.erase(line.size() - 1);
-    return true;
+    line.clear();
+    int c;
+    while ((c = getc(file)) != EOF && c != '\n')
+        line += (char)c;
+    return c != EOF || !line.empty();
 }
 
 std::vector<std::string> TakeBoxes()
