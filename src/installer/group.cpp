@@ -4,6 +4,7 @@
 #include <limits.h>
 #include <stdlib.h>
 #include "installer/names.h"
+#include "installer/record_write.h"
 #include "installer/state.h"
 #include "installer/steps.h"
 #include "platform/shortcut.h"
@@ -46,6 +47,15 @@ void ResolveShortcutFields(char* target, char* description, char* iconFile, int&
     iconIndex = ReadIconIndex(cursor);
 }
 
+// One shortcut, and its line in the record.
+static void MakeShortcut(const char* target, const char* linkPath, const char* description, const char* iconFile,
+                         int iconIndex)
+{
+    int was = GetFileAttributesA(linkPath) != INVALID_FILE_ATTRIBUTES;
+    if (SUCCEEDED(CreateShortcut(target, linkPath, description, iconFile, iconIndex)))
+        RecordLink(was, linkPath);
+}
+
 // Writes the entry's shortcut (and, for the first entry, its twin in Programs).
 static void MakeEntryShortcuts(int firstEntry)
 {
@@ -58,9 +68,9 @@ static void MakeEntryShortcuts(int firstEntry)
     // A shortcut that cannot be written is not worth stopping the
     // installation for; one whose path would be cut is not written.
     if (JoinPath(linkPath, 260, g_state.groupFolder, g_state.entryKey) == 0)
-        CreateShortcut(target, linkPath, description, iconFile, iconIndex);
+        MakeShortcut(target, linkPath, description, iconFile, iconIndex);
     if (firstEntry && JoinPath(linkPath, 260, g_state.programsFolder, g_state.entryKey) == 0)
-        CreateShortcut(target, linkPath, description, iconFile, iconIndex);
+        MakeShortcut(target, linkPath, description, iconFile, iconIndex);
 }
 
 static void MakeShortcuts(HWND window)
@@ -97,7 +107,8 @@ void OnMakeGroup(HWND window)
     // A folder whose path would be cut is refused as one that cannot be
     // made, and named as the script wrote it.
     int cut = JoinPath(g_state.groupFolder, 128, g_state.programsFolder, g_state.applicationName);
-    if (cut != 0 || (!CreateDirectoryA(g_state.groupFolder, NULL) && GetLastError() != ERROR_ALREADY_EXISTS)) {
+    int made = cut == 0 && CreateDirectoryA(g_state.groupFolder, NULL);
+    if (cut != 0 || (!made && GetLastError() != ERROR_ALREADY_EXISTS)) {
         g_state.errorCount++;
         ReleaseCapture();
         ShowMessageWithArg(g_state.instance, g_state.applicationName, window, IDS_ERR_CREATE,
@@ -105,6 +116,7 @@ void OnMakeGroup(HWND window)
         PostMessageA(window, IM_REGISTER, 0, 0);
         return;
     }
+    RecordGroup(!made, g_state.groupFolder);
     MakeShortcuts(window);
     PostMessageA(window, IM_REGISTER, 0, 0);
 }
