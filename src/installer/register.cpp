@@ -36,10 +36,12 @@ void WriteProgramEntries()
     ProgramPath(command, COMMAND_SIZE, "");
     WriteText(HKEY_LOCAL_MACHINE, kAppPathKey, "", command);
 
+    // No entry rather than one whose command would start the uninstaller on
+    // another folder, or one listed with no command at all.
+    if (UninstallCommand(command, COMMAND_SIZE) == 0)
+        return;
     WriteText(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName", "Scrivex");
-    // No command rather than one built on stale text.
-    if (UninstallCommand(command, COMMAND_SIZE) != 0)
-        WriteText(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString", command);
+    WriteText(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString", command);
 }
 
 static void WriteCommand(const char* path, const char* arguments)
