@@ -79,10 +79,13 @@ void OnNextFile(HWND window)
     int inWindows = TakeEntryValue();
     CopyBounded(g_state.entryKey, sizeof g_state.entryKey, g_state.scriptText + g_state.scanOffset,
                 g_state.keyLength);
-    SendMessageA(g_state.copyDialog, WM_COMMAND, IDC_COPY_FILE, 0);
-
-    const char* source = SplitEntryValue();
-    const char* shown = OpenSource(source);
+    // A value too long for its buffer is refused as a missing source: start-up
+    // has named it already, and the copy dialog does not show it cut.
+    const char* shown = RefusedValue();
+    if (shown == NULL) {
+        SendMessageA(g_state.copyDialog, WM_COMMAND, IDC_COPY_FILE, 0);
+        shown = OpenSource(SplitEntryValue());
+    }
     if (shown != NULL) {
         int answer = IDOK;
         // A source start-up reported gets no second box.

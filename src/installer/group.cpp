@@ -83,9 +83,20 @@ static void MakeShortcuts(HWND window)
         int n = NextEntry(line, g_state.keyLength, g_state.valuePtr, g_state.valueLength);
         // A blank or comment line ends the list here, unlike in [File].
         if (n == 0 || (g_state.keyLength == 0 && g_state.valueLength == 0)) break;
-        CopyBounded(g_state.entryKey, 128, line, g_state.keyLength);
-        CopyBounded(g_state.entryValue, 128, g_state.valuePtr, g_state.valueLength);
-        MakeEntryShortcuts(firstEntry);
+        // A name or fields too long for their buffers would make a shortcut
+        // under another name, or pointing at another file: refused, and
+        // named as the script writes it.
+        if (g_state.keyLength >= (int)sizeof g_state.entryKey ||
+            g_state.valueLength >= (int)sizeof g_state.entryValue) {
+            CopyBounded(g_state.ioBuffer, sizeof g_state.ioBuffer, line, g_state.keyLength);
+            ShowMessageWithArg(g_state.instance, g_state.applicationName, window, IDS_ERR_CREATE, g_state.ioBuffer,
+                               MB_ICONERROR);
+            g_state.errorCount++;
+        } else {
+            CopyBounded(g_state.entryKey, 128, line, g_state.keyLength);
+            CopyBounded(g_state.entryValue, 128, g_state.valuePtr, g_state.valueLength);
+            MakeEntryShortcuts(firstEntry);
+        }
         firstEntry = 0;
         g_state.scanOffset += n;
     }
