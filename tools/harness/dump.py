@@ -86,10 +86,10 @@ def crc_line(windows_path, host):
     return "file %s %d crc=%08X" % (windows_path, len(data), zlib.crc32(data) & 0xFFFFFFFF)
 
 
-def record_fields(machine, kind, fields):
+def record_fields(machine, fields):
     """A FILE or LINK line's size and time against the file the machine
-    holds now: "as-file" when they agree. A file's size is shown, a
-    shortcut's (the platform's shell writes it) only checked."""
+    holds now: "as-file" when they agree (the sizes of programs and of the
+    platform's own shortcuts are not the same on every build)."""
     was, size, time, path = fields[0], fields[1], fields[2], fields[3]
     host = machine.host_path(path)
     if host is None or not os.path.isfile(host):
@@ -97,7 +97,7 @@ def record_fields(machine, kind, fields):
     actual = os.stat(host)
     size_ok = size == str(actual.st_size)
     time_ok = time == "%016X" % (ticks(actual.st_mtime_ns) + EPOCH_TICKS)
-    shown_size = (size if kind == "FILE" else "size=as-file") if size_ok else "size=%s(file %d)" % (size, actual.st_size)
+    shown_size = "size=as-file" if size_ok else "size=%s(file %d)" % (size, actual.st_size)
     return [was, shown_size, "time=as-file" if time_ok else "time=%s(differs)" % time, path]
 
 
@@ -119,7 +119,7 @@ def dump_record(machine, path):
         kind, _, rest = row.partition("\t")
         fields = rest.split("\t")
         if kind in ("FILE", "LINK") and len(fields) == 4:
-            fields = record_fields(machine, kind, fields)
+            fields = record_fields(machine, fields)
         lines.append("  " + " | ".join([kind] + fields))
     return lines
 
