@@ -2,7 +2,7 @@
 """What SETUP.EXE will do with a medium, said before the medium is burnt.
 
   mediumcheck.py MEDIUM [--json] [--program SETUP.EXE] [--build build/native]
-                 [--cd-names 8.3] [--dry-run] [--scenario FILE]
+                 [--cd-names 8.3|joliet] [--dry-run] [--scenario FILE]
 
 MEDIUM is the setup program's folder with its script (SETUP.INF) and the
 files. The report comes from the program's own reading code (the Linux
@@ -29,7 +29,7 @@ import subprocess
 import sys
 import tempfile
 
-from harness import TOP, dump, run_scenario, scenario_file
+from harness import TOP, cdimage, dump, run_scenario, scenario_file
 
 DEFAULT_BUILD = os.path.join(TOP, "build", "native")
 # The default answers, those of the demo: the proposed directory, Installa,
@@ -83,10 +83,11 @@ def stand_in_env(work, scenario, transcript):
     return env
 
 
-def run_check(medium, program, build, as_json, run_folder=None, cd_names=None):
+def run_check(medium, program, build, as_json, run_folder=None, cd_names=None, cd_list=None):
     """The checker as the medium's setup program: a folder of links to the
     medium's files, where the checker takes the program's place (drive D:);
-    run_folder: the dry run's folder, whose transcript's boxes and absent files join the report."""
+    run_folder: the dry run's folder, whose transcript's boxes and absent files join the report;
+    cd_list: the names xorriso gives the medium's files, for the check of cd_names."""
     checker = os.path.join(build, "mediumcheck")
     if not os.path.isfile(checker):
         raise MediumError("no %s: build the Linux build first (tools/build.sh)" % checker)
@@ -104,7 +105,7 @@ def run_check(medium, program, build, as_json, run_folder=None, cd_names=None):
         if run_folder:
             command += ["--run", os.path.join(run_folder, "run.txt"),
                         "--absent", os.path.join(run_folder, "absent.txt")]
-        command += ["--cd-names", cd_names] if cd_names else []
+        command += ["--cd-names", cd_names, "--cd-list", cd_list] if cd_names else []
         run = subprocess.run(command, cwd=view, env=stand_in_env(work, empty, os.path.join(work, "transcript.txt")),
                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, timeout=RUN_SECONDS)
         if run.returncode not in (0, 1, 2):
@@ -251,16 +252,23 @@ def main(argv):
     parser.add_argument("--build", default=DEFAULT_BUILD, help="the Linux build (default build/native)")
     parser.add_argument("--dry-run", action="store_true", help="also list the run's transcript and what it installed")
     parser.add_argument("--scenario", help="the user's answers and the machine of the run, as a scenario file")
-    parser.add_argument("--cd-names", choices=["8.3"], help="check the names on a CD burnt with 8.3 names only")
+    parser.add_argument("--cd-names", choices=["8.3", "joliet"],
+                        help="check the names on a CD that xorriso burns: 8.3 names only, or also Joliet's")
     args = parser.parse_args(argv)
     work = tempfile.mkdtemp(prefix="mediumcheck-dry-")
     try:
         examine_medium(args.medium, args.program)
         report = json.loads(run_check(args.medium, args.program, args.build, True)[1])
         transcript, installed = dry_run(args.medium, args.program, args.build, report, args.scenario, work)
+        cd_list = None
+        if args.cd_names:
+            cd_list = os.path.join(work, "cd-names.txt")
+            names = cdimage.name_map(args.medium, args.cd_names == "joliet", work, args.program)
+            cdimage.write_name_list(names, cd_list)
         status, text = run_check(args.medium, args.program, args.build, args.json,
-                                 run_folder=work, cd_names=args.cd_names)
-    except (MediumError, scenario_file.ScenarioError, OSError, subprocess.SubprocessError) as error:
+                                 run_folder=work, cd_names=args.cd_names, cd_list=cd_list)
+    except (MediumError, cdimage.ImageError, scenario_file.ScenarioError, OSError,
+            subprocess.SubprocessError) as error:
         if args.json:
             print(json.dumps({"error": str(error), "status": 2}))
         print("mediumcheck: %s" % error, file=sys.stderr)
