@@ -3,8 +3,8 @@
 // 9660 level 1, with or without Joliet, no Rock Ridge). What xorriso names
 // each file comes from a list that tools/mediumcheck.py learns from xorriso
 // itself: medium path, image path (empty when left out), what is left out
-// (link, special, size, path), why; "/" between names, UTF-8. A name matches on the CD as on the medium, without regard
-// to case.
+// (link, special, size, path), why; "/" between names, UTF-8. A name
+// matches on the CD as on the medium, without regard to case.
 #include "checks.h"
 #include "report.h"
 #include "installer/state.h"
@@ -157,11 +157,11 @@ static void CheckCdPath(int line, const std::string& what, const std::string& sh
     std::map<std::string, ImageName>::const_iterator found = s_names.find(KUpperText(medium));
     if (medium.empty() || found == s_names.end())
         return;  // not a file of the medium: the other checks say so
-    const char* kind = s_joliet ? "a CD with Joliet names" : "a CD with 8.3 names";
+    const char* cd = s_joliet ? "a CD with Joliet names" : "a CD with 8.3 names";
     const ImageName& name = found->second;
     if (name.image.empty()) {
         AddProblem(LevelError, line, "cd-dropped",
-                   what + " " + Quote(shownPath) + " is not on " + kind + ": xorriso leaves " + Quote(medium) +
+                   what + " " + Quote(shownPath) + " is not on " + cd + ": xorriso leaves " + Quote(medium) +
                        " out (" + name.why + ") and the program cannot open it; " + Remedy(name.kind));
         return;
     }
@@ -173,7 +173,7 @@ static void CheckCdPath(int line, const std::string& what, const std::string& sh
         std::string suggestion = Suggested(Joined(mediumParts, i), imageParts[i], Joined(mediumParts, i + 1));
         bool isFolder = i + 1 < mediumParts.size();
         AddProblem(LevelError, line, "cd-name",
-                   what + " " + Quote(shownPath) + " is not on " + kind + " under that name: xorriso burns " +
+                   what + " " + Quote(shownPath) + " is not on " + cd + " under that name: xorriso burns " +
                        Quote(medium) + " as " + Quote(name.image) + " and the program cannot open it; rename " +
                        (isFolder ? "the folder " : "") + Quote(mediumParts[i]) + " to " + Quote(suggestion) +
                        " on the medium and in the script");

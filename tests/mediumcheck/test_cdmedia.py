@@ -46,6 +46,11 @@ CASES = [
      'error line 12: source "LEGGI-MI.TXT" is not on a CD with 8.3 names under that name: xorriso burns '
      '"LEGGI-MI.TXT" as "LEGGI_MI.TXT" and the program cannot open it; rename "LEGGI-MI.TXT" to "LEGGI_MI.TXT" '
      'on the medium and in the script'),
+    ("image's name taken on the medium", "8.3", {"Lettera di prova.txt": LETTER, "LETTERA_.TXT/NOTA.TXT": LETTER},
+     "Esempio=Esempi\\Lettera.txt;Lettera di prova.txt",
+     'error line 12: source "Lettera di prova.txt" is not on a CD with 8.3 names under that name: xorriso burns '
+     '"Lettera di prova.txt" as "LETTERA_.TXT" and the program cannot open it; rename "Lettera di prova.txt" to '
+     '"LETTERA1.TXT" on the medium and in the script'),
     ("two long names of one 8.3 name", "8.3", {"LETTERA1998.TXT": LETTER, "LETTERA1999.TXT": LETTER},
      "Esempio=Esempi\\Lettera.txt;LETTERA1999.TXT",
      'error line 12: source "LETTERA1999.TXT" is not on a CD with 8.3 names under that name: xorriso burns '
