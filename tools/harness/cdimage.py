@@ -118,13 +118,11 @@ def medium_entries(medium):
     return entries
 
 
-def name_map(medium, joliet, work, program="SETUP.EXE"):
-    """{path on the medium: (path on the image, or None when the image does not
-    hold it; what is left out: link, special, size, path; why)} for every file of the medium and the setup program: learnt
-    from an image that xorriso makes of a probe of the medium (the same names,
-    each file holding its own number), whose files are then read back."""
+def probe_names(medium, joliet, work, program):
+    """The probe of name_map in work: {medium path: image path} of what the
+    image holds, the kind of each entry, the files refused by size, the
+    entries, xorriso's warnings."""
     probe = os.path.join(work, "probe")
-    remove_tree(probe)
     os.makedirs(probe)
     numbered = {}
     reasons = {}
@@ -165,9 +163,20 @@ def name_map(medium, joliet, work, program="SETUP.EXE"):
             with open(path) as handle:
                 number = int(handle.read())
             on_image[numbered[number]] = os.path.relpath(path, held).replace(os.sep, "/")
-    remove_tree(held)
-    remove_tree(probe)
-    os.remove(image)
+    return on_image, kinds, reasons, entries, messages
+
+
+def name_map(medium, joliet, work, program="SETUP.EXE"):
+    """{path on the medium: (path on the image, or None when the image does
+    not hold it; what is left out: link, special, size, path; why)} for every
+    file of the medium and the setup program: learnt from an image that
+    xorriso makes of a probe of the medium (the same names, each file holding
+    its own number), whose files are then read back."""
+    probing = os.path.join(work, "cd-probe")
+    try:
+        on_image, kinds, reasons, entries, messages = probe_names(medium, joliet, probing, program)
+    finally:
+        remove_tree(probing)
     mentioned = mentioned_paths(messages)
     names = {}
     for rel, _ in entries:
