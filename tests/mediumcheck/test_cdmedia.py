@@ -143,6 +143,27 @@ class CdNames(unittest.TestCase):
                 self.assertEqual([shown(p) for p in said], [expected] if expected else [])
                 self.assertEqual(missed, [p["line"] for p in said])
 
+    def test_what_xorriso_leaves_out(self):
+        # A pipe and a link to a folder are left out; a file too large for
+        # level 1 is named so, and xorriso then makes no image at all.
+        work = tempfile.mkdtemp(prefix="cdnames-test-")
+        self.addCleanup(cdimage.remove_tree, work)
+        medium = os.path.join(work, "medium")
+        os.makedirs(os.path.join(medium, "DOC"))
+        os.mkfifo(os.path.join(medium, "TUBO"))
+        os.symlink("DOC", os.path.join(medium, "ALTRO"))
+        with open(os.path.join(medium, "DOC", "GRANDE.DAT"), "wb") as handle:
+            handle.truncate(cdimage.LEVEL1_FILE_LIMIT + 1)
+        names = cdimage.name_map(medium, False, work)
+        self.assertEqual({rel: kind for rel, (_, kind, _) in names.items()},
+                         {"TUBO": "special", "ALTRO": "link", "DOC/GRANDE.DAT": "size", "SETUP.EXE": ""})
+        self.assertEqual(names["TUBO"][2],
+                         'libisofs: WARNING : File "/TUBO" ignored. Special files need RockRidge extensions.')
+        with self.assertRaises(cdimage.ImageError) as caught:
+            cdimage.make_image(medium, os.path.join(work, "cd.iso"), False)
+        self.assertIn("File exceeds size limit of 4294967295 bytes", str(caught.exception))
+        self.assertEqual(sorted(os.listdir(work)), ["medium"])
+
     def test_sample_is_clean_on_both(self):
         for mode in ("8.3", "joliet"):
             with self.subTest(mode):
