@@ -5,6 +5,7 @@
 #include "installer/names.h"
 #include "installer/state.h"
 #include "installer/steps.h"
+#include "library.h"
 #include "platform/regpath.h"
 #include "script/script.h"
 #include "script/text.h"

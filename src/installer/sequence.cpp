@@ -2,6 +2,7 @@
 // steps (start, end of copying, final report, destruction).
 #include "installer/state.h"
 #include "installer/steps.h"
+#include "library.h"
 #include "script/script.h"
 #include "ui/background.h"
 #include "ui/dialogs.h"
@@ -49,7 +50,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 
 void OnStart(HWND window)
 {
-    if (DialogBoxParamA(g_state.instance, "Directory", window, DirectoryDlgProc, 0) == IDC_DIR_CANCEL) {
+    if (ShowDirectoryDialog(window) == IDC_DIR_CANCEL) {
         DestroyWindow(window);
         return;
     }

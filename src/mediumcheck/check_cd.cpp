@@ -7,7 +7,6 @@
 // matches on the CD as on the medium, without regard to case.
 #include "checks.h"
 #include "report.h"
-#include "installer/state.h"
 #include "wa_standin.h"
 
 #include <map>
@@ -195,5 +194,5 @@ void CheckCdNames(const char* mode, const char* listPath, const char* programPat
         if (!g_report.files[i].source.empty() && g_report.files[i].sourceFound)
             CheckCdPath(g_report.files[i].line, "source", g_report.files[i].source, g_report.files[i].sourcePath);
     if (!g_report.pictureFile.empty())
-        CheckCdPath(SettingLine(g_state.bitmapKey), "the picture", g_report.pictureFile, g_report.picturePath);
+        CheckCdPath(SettingLine(GetLoadedText(TextBitmapKey)), "the picture", g_report.pictureFile, g_report.picturePath);
 }

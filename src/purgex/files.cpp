@@ -2,11 +2,6 @@
 // each by its own name, never by a pattern, a folder only when empty.
 #include "purgex.h"
 #include "purgex_res.h"
-#include "installer/entries.h"
-#include "installer/names.h"
-#include "installer/state.h"
-#include "script/script.h"
-#include "script/text.h"
 
 #define MAX_FOLDERS 64
 
@@ -132,31 +127,31 @@ void RemoveScriptFiles()
     char windows[PATH_SIZE];
     WindowsFolder(windows, sizeof windows);
     g_folderCount = 0;
-    if (FindSection(g_state.instance, g_state.appName, NULL, g_state.fileSection, 0, g_state.scriptText,
-                    g_state.scanOffset) != 0)
+    int offset = 0;
+    if (FindScriptSection(g_appName, GetLoadedText(TextFileSection), 0, offset) != 0)
         return;
-    for (;;) {
-        int length = NextEntry(g_state.scriptText + g_state.scanOffset, g_state.keyLength, g_state.valuePtr,
-                               g_state.valueLength);
-        if (length == 0)
-            break;
-        if (g_state.valueLength > 0) {
-            int inWindows = TakeEntryValue();
-            SplitEntryValue();
-            const char* base = inWindows ? windows : g_state.installDir;
-            if (JoinInside(g_state.targetPath, base, g_state.entryValue) != 0) {
-                Note(Left, g_state.entryValue, IDS_PG_WHY_OUTSIDE);
+    const char* installDir = GetSetting(SettingDirectory);
+    SectionCursor entries;
+    StartSection(entries, GetScriptText(), offset);
+    while (NextLine(entries)) {
+        if (entries.valueLength > 0) {
+            const char* target;
+            const char* source;
+            int inWindows = TakeFileEntry(entries, target, source);
+            const char* base = inWindows ? windows : installDir;
+            char path[PATH_SIZE];
+            if (JoinInside(path, base, target) != 0) {
+                Note(Left, target, IDS_PG_WHY_OUTSIDE);
             } else {
-                RemoveFile(g_state.targetPath);
+                RemoveFile(path);
                 // Folders below the Windows directory must exist before an
                 // installation: it never makes one there.
                 if (!inWindows)
-                    AddFoldersOf(g_state.targetPath, lstrlenA(base));
+                    AddFoldersOf(path, lstrlenA(base));
             }
         }
-        g_state.scanOffset += length;
     }
-    AddFolder(g_state.installDir);
+    AddFolder(installDir);
     // The deepest first: a folder is empty only once those below it are gone.
     for (int pass = PATH_SIZE; pass >= 0; pass--)
         for (int i = 0; i < g_folderCount; i++)
@@ -168,37 +163,36 @@ void RemoveScriptFiles()
 // in the Programs folder, found as the installer made them.
 void RemoveGroup()
 {
-    if (FindSection(g_state.instance, g_state.appName, NULL, g_state.groupSection, 0, g_state.scriptText,
-                    g_state.scanOffset) != 0)
+    int offset = 0;
+    if (FindScriptSection(g_appName, GetLoadedText(TextGroupSection), 0, offset) != 0)
         return;
     if (ReadProgramsFolder() != 0)
         return;
+    const char* programs = GetProgramsFolder();
+    const char* application = GetSetting(SettingApplication);
     char group[PATH_SIZE];
     // The installer's own join refuses a group folder it would cut: such a
     // one it never made.
-    if (JoinPath(group, sizeof g_state.groupFolder, g_state.programsFolder, g_state.applicationName) != 0 ||
-        JoinInside(group, g_state.programsFolder, g_state.applicationName) != 0) {
-        Note(Left, g_state.applicationName, IDS_PG_WHY_OUTSIDE);
+    if (BuildGroupFolder() != 0 || JoinInside(group, programs, application) != 0) {
+        Note(Left, application, IDS_PG_WHY_OUTSIDE);
         return;
     }
     char path[PATH_SIZE];
     int first = 1;
-    for (;;) {
-        const char* line = g_state.scriptText + g_state.scanOffset;
-        int length = NextEntry(line, g_state.keyLength, g_state.valuePtr, g_state.valueLength);
-        if (length == 0 || (g_state.keyLength == 0 && g_state.valueLength == 0))
-            break;
-        CopyBounded(g_state.entryKey, sizeof g_state.entryKey, line, g_state.keyLength);
-        if (JoinInside(path, group, g_state.entryKey) == 0)
+    SectionCursor entries;
+    StartSection(entries, GetScriptText(), offset);
+    while (NextLine(entries) && (entries.keyLength != 0 || entries.valueLength != 0)) {
+        TakeShortcutEntry(entries);
+        const char* name = GetEntryName();
+        if (JoinInside(path, group, name) == 0)
             RemoveFile(path);
         else
-            Note(Left, g_state.entryKey, IDS_PG_WHY_OUTSIDE);
+            Note(Left, name, IDS_PG_WHY_OUTSIDE);
         if (first) {
             first = 0;
-            if (JoinInside(path, g_state.programsFolder, g_state.entryKey) == 0)
+            if (JoinInside(path, programs, name) == 0)
                 RemoveFile(path);
         }
-        g_state.scanOffset += length;
     }
     RemoveFolder(group);
 }

@@ -3,12 +3,6 @@
 // had before, and the extensions that point at that type stay.
 #include "purgex.h"
 #include "purgex_res.h"
-#include "installer/entries.h"
-#include "installer/names.h"
-#include "installer/state.h"
-#include "platform/regpath.h"
-#include "script/script.h"
-#include "script/text.h"
 
 static void KeyName(char* name, HKEY root, const char* path)
 {
@@ -87,12 +81,11 @@ static void RestoreCommand(const char* path, const char* program, const char* ar
 // type is Windows' own, and so may be the extension.
 static void NoteExtensions()
 {
-    if (FindSection(g_state.instance, g_state.appName, NULL, g_state.registerSection, 0, g_state.scriptText,
-                    g_state.scanOffset) != 0)
+    int offset = 0;
+    if (FindScriptSection(g_appName, GetLoadedText(TextRegisterSection), 0, offset) != 0)
         return;
-    g_state.suffixes[0] = 0;
-    TakeSuffixesFromScript();
-    const char* cursor = g_state.suffixes;
+    ReadSuffixes(offset);
+    const char* cursor = GetSetting(SettingSuffixes);
     const char* word;
     for (int wordLength; (wordLength = NextSuffix(cursor, word)) > 0;) {
         char key[PATH_SIZE] = ".";

@@ -1,16 +1,20 @@
 // Purgex removes what an installation made, as told by the script that the
-// installation copied into its directory; it keeps the installer's record
-// (InstallerState) for the script and the paths.
+// installation copied into its directory, read with the installer's library.
 #ifndef PURGEX_H
 #define PURGEX_H
 
-#include <windows.h>
+#include "library.h"
 
 #define PATH_SIZE 260
 
 // What became of one thing the installation made, for the final box: Left
 // when it could not go, Kept when it is not the installation's alone.
 enum Outcome { Planned, Removed, RemovedLater, Restored, Missing, Left, Kept, OutcomeCount };
+
+// purgex.cpp: the program's instance, for its texts, and its name, the
+// caption of its boxes.
+extern HINSTANCE g_instance;
+extern char g_appName[32];
 
 // report.cpp: one list per outcome; `why` is a string id, 0 for none.
 void ClearReport();

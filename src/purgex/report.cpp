@@ -2,8 +2,6 @@
 // became of it. A list that outgrows its buffer is cut at a whole line.
 #include "purgex.h"
 #include "purgex_res.h"
-#include "installer/state.h"
-#include "script/text.h"
 
 #define LIST_SIZE 4096
 
@@ -28,7 +26,7 @@ void Note(Outcome outcome, const char* name, UINT why)
     char line[PATH_SIZE + 64];
     char reason[48] = "";
     if (why != 0)
-        LoadStringA(g_state.instance, why, reason, sizeof reason);
+        LoadStringA(g_instance, why, reason, sizeof reason);
     int length = CopyBounded(line, sizeof line, "\n  ", 3);
     length = AppendBounded(line, sizeof line, length, name, lstrlenA(name));
     if (reason[0] != 0) {
@@ -52,7 +50,7 @@ int AppendLists(char* text, int size, int length, Outcome first, Outcome last)
         if (g_counts[i] == 0)
             continue;
         char heading[64];
-        int n = LoadStringA(g_state.instance, kHeadings[i], heading, sizeof heading);
+        int n = LoadStringA(g_instance, kHeadings[i], heading, sizeof heading);
         length = AppendBounded(text, size, length, "\n\n", 2);
         length = AppendBounded(text, size, length, heading, n);
         length = AppendBounded(text, size, length, g_lists[i], g_lengths[i]);
