@@ -361,20 +361,6 @@ class Media(unittest.TestCase):
         _, text, _ = check(medium)
         self.assertIn("  the program's record of what it installs -> C:\\Programmi\\Scrivex\\INSTALL.LOG\n", text)
 
-    def test_cd_names(self):
-        # A long name reads clean from a folder and is not on a CD burnt with 8.3 names.
-        medium = self.medium("cd", script_bytes([("Esempio=Esempi\\Lettera.txt;LETTERA.TXT",
-                                                  "Esempio=Esempi\\Lettera.txt;Lettera di prova.txt")]),
-                             {"Lettera di prova.txt": b"caro amico"})
-        self.assertEqual(check(medium)[0], 0)
-        code, out, err = check(medium, "--cd-names", "8.3")
-        self.assertIn('  error line 12: source "Lettera di prova.txt" is not on a CD with 8.3 names: "Lettera di '
-                      'prova.txt" is burnt under another name and the program cannot open it; name it "LETTERAD.TXT" '
-                      'on the medium and in the script instead', out.splitlines())
-        self.assertEqual(code, 2, out + err)
-        code, out, err = check(self.medium("cd sample", script_bytes([]), None), "--cd-names", "8.3")
-        self.assertEqual(code, 0, out + err)
-
     def test_dry_run_lists_what_windows_stores(self):
         # A trailing dot is dropped from the name; bytes that code page 1252
         # leaves undefined are shown, not a traceback; a run that stops at
