@@ -30,6 +30,7 @@ struct Player {
     HWND box;          // the message box last met
     HWND copyDialog;
     std::set<HWND> reported;
+    std::set<HWND> described;  // dialogs whose controls are in the transcript
     int idlePolls;
     int notices;       // heard from the hook in the program
     int keysTaken;     // key messages the program took off its queue
@@ -138,6 +139,15 @@ void ReportDialog(Player& player, HWND dialog, WindowKind kind)
     for (int id : ControlIds(dialog)) Write(player, TranscriptControl(id, WindowText1252(GetDlgItem(dialog, id))));
 }
 
+// A dialog's controls are read once, as it appears: the hook tells of it
+// while the program waits, before it takes any key typed ahead.
+void DescribeDialog(Player& player, HWND dialog, WindowKind kind)
+{
+    if (player.described.count(dialog)) return;
+    player.described.insert(dialog);
+    ReportDialog(player, dialog, kind);
+}
+
 void MeetWindow(Player& player, const SeenWindow& seen, bool copyShown)
 {
     switch (seen.kind) {
@@ -145,12 +155,12 @@ void MeetWindow(Player& player, const SeenWindow& seen, bool copyShown)
         ReportAndAnswerBox(player, seen.window, copyShown);
         break;
     case KindCopy:
-        ReportDialog(player, seen.window, seen.kind);
+        DescribeDialog(player, seen.window, seen.kind);
         player.copyDialog = seen.window;
         break;
     case KindDirectory:
     case KindRegistration: {
-        ReportDialog(player, seen.window, seen.kind);
+        DescribeDialog(player, seen.window, seen.kind);
         const ScenarioAction* action = NextAction(player);
         if (action != NULL && IsDialogAction(action->kind)) {
             player.dialog = seen.window;
@@ -291,9 +301,13 @@ LRESULT CALLBACK SinkProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             if (dialog == player->copyDialog) TryCopyAction(*player);
             return 0;
         }
-        if (ClassifyWindow(shown) == KindMain && player->mainWindow == NULL) {
+        WindowKind kind = ClassifyWindow(shown);
+        if (kind == KindMain && player->mainWindow == NULL) {
             player->mainWindow = shown;
             Write(*player, TranscriptMain(WindowText1252(shown)));
+        } else if (kind == KindDirectory || kind == KindRegistration) {
+            // Only described here: acting on it waits until the program goes on.
+            DescribeDialog(*player, shown, kind);
         } else {
             MeetCopyDialog(*player, shown);
         }
