@@ -4,6 +4,8 @@
 //   plays the scenario's user and writes the transcript of what the program
 //   and the programs it started showed. The programs of --also run beside
 //   it, unwatched, and are ended with it.
+//   With --pictures, each stage of the demo's run is saved in FOLDER before
+//   it is answered (see pictures.cpp).
 // driver.exe --strings PATH
 //   checks the string table of the program file PATH.
 #include "driver.h"
@@ -107,6 +109,7 @@ void ReportAndAnswerBox(Player& player, HWND box, bool copyShown)
     const ScenarioAction* action = NextAction(player);
     HWND button = action != NULL && action->kind == ActionBox ? GetDlgItem(box, action->id) : NULL;
     player.box = box;
+    PictureBeforeAnswer(box, KindBox);
     if (action != NULL && IsKeyAction(action->kind)) {
         PressKeysAndWait(player, box, TakeAction(player).strokes);
     } else if (button != NULL && IsWindowVisible(button)) {
@@ -161,6 +164,7 @@ void MeetWindow(Player& player, const SeenWindow& seen, bool copyShown)
     case KindDirectory:
     case KindRegistration: {
         DescribeDialog(player, seen.window, seen.kind);
+        PictureBeforeAnswer(seen.window, seen.kind);
         const ScenarioAction* action = NextAction(player);
         if (action != NULL && IsDialogAction(action->kind)) {
             player.dialog = seen.window;
@@ -285,6 +289,12 @@ LRESULT CALLBACK SinkProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         NoteBoxIcon((HWND) wParam, (message - DRIVER_BOX_ICON) << 4);
         return 0;
     }
+    if (message == DRIVER_PERCENT_CHANGED && player != NULL && player->family.count((DWORD) lParam))
+        return PictureCopyMoment(GetParent((HWND) wParam)) ? 1 : 0;
+    if (message == DRIVER_COPY_PAINTED && player != NULL && player->family.count((DWORD) lParam)) {
+        PictureCopy((HWND) wParam);
+        return 0;
+    }
     if (message == DRIVER_KEY_TAKEN && player != NULL && player->family.count((DWORD) lParam)) {
         player->keysTaken++;
         return 0;
@@ -330,6 +340,7 @@ HHOOK InstallHook(HHOOK* keyHook)
     char text[32];
     wsprintfA(text, "%lx", (unsigned long) (ULONG_PTR) sink);
     SetEnvironmentVariableA(DRIVER_SINK_VARIABLE, text);
+    if (PicturesTaken()) SetEnvironmentVariableA(DRIVER_PICTURES_VARIABLE, "1");
 
     char path[MAX_PATH];
     DWORD length = GetModuleFileNameA(NULL, path, MAX_PATH);
@@ -500,6 +511,7 @@ int Play(const char* program, const char* command, const std::vector<const char*
         fprintf(stderr, "driver: %d notices from the hook in the program\n", player.notices);
     }
     g_player = NULL;
+    PicturesMissing();
     for (HANDLE child : player.children) CloseHandle(child);
     for (HANDLE other : beside) {
         TerminateProcess(other, 0);
@@ -532,7 +544,7 @@ int Usage()
 {
     fprintf(stderr,
             "usage: driver.exe [--timeout SECONDS] [--program PATH | --command LINE] [--also PATH]... [--no-hook]\n"
-            "                  SCENARIO TRANSCRIPT\n"
+            "                  [--pictures FOLDER] SCENARIO TRANSCRIPT\n"
             "       driver.exe --strings PATH\n");
     return 2;
 }
@@ -563,6 +575,8 @@ int main(int argc, char** argv)
             command = argv[i + 1];
         else if (strcmp(argv[i], "--also") == 0)
             also.push_back(argv[i + 1]);
+        else if (strcmp(argv[i], "--pictures") == 0)
+            PicturesStart(argv[i + 1]);
         else
             return Usage();
     }
