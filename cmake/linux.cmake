@@ -68,12 +68,12 @@ target_link_libraries(winapi INTERFACE setup_resources winapi_fresh_machine Thre
 # The player: the scripted and the terminal user, plugged into the stand-in
 # through its hooks, with the scenario's actions as its parsing part.
 add_library(player_objects OBJECT ${PLAYER_SOURCES})
-target_include_directories(player_objects PUBLIC ${CMAKE_SOURCE_DIR}/tests/player ${CMAKE_SOURCE_DIR}/winapi/include)
+target_include_directories(player_objects PUBLIC ${CMAKE_SOURCE_DIR}/player ${CMAKE_SOURCE_DIR}/winapi/include)
 # The stand-in's code page, for the transcript's texts.
 target_include_directories(player_objects PRIVATE ${CMAKE_SOURCE_DIR}/winapi/kernel32)
 add_library(player INTERFACE)
 target_sources(player INTERFACE $<TARGET_OBJECTS:player_objects>)
-target_include_directories(player INTERFACE ${CMAKE_SOURCE_DIR}/tests/player)
+target_include_directories(player INTERFACE ${CMAKE_SOURCE_DIR}/player)
 target_link_libraries(player INTERFACE winapi)
 
 add_library(installer_objects OBJECT ${PRODUCT_SOURCES})
@@ -121,16 +121,15 @@ add_gtest_program(standin_tests standin SOURCES ${STANDIN_TESTS} LIBS winapi
                   INCLUDES ${CMAKE_SOURCE_DIR}/winapi/tests/standin)
 
 # The player's tests: the scripted and the terminal user on the stand-in.
-file(GLOB PLAYER_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/player/tests/*.cpp)
+file(GLOB PLAYER_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/player/tests/*.cpp)
 add_gtest_program(player_tests player SOURCES ${PLAYER_TESTS} LIBS player
                   INCLUDES ${CMAKE_SOURCE_DIR}/winapi/tests/standin ${CMAKE_SOURCE_DIR}/src/resources)
 
 file(GLOB BOTH_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/both/*.cpp)
 add_gtest_program(both_tests both SOURCES ${BOTH_TESTS} LIBS installer_core)
 
-# Extra test targets of each area, and the medium check beside its sources.
-file(GLOB EXTRA_CMAKE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/cmake/*.linux.cmake
-     ${CMAKE_SOURCE_DIR}/tools/mediumcheck/*.linux.cmake)
+# Extra test targets of each area, the medium check among them.
+file(GLOB EXTRA_CMAKE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/cmake/*.linux.cmake)
 foreach(f ${EXTRA_CMAKE})
     include(${f})
 endforeach()

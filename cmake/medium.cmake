@@ -11,13 +11,13 @@ add_custom_command(OUTPUT ${BACKGROUND_BMP}
     DEPENDS ${CMAKE_SOURCE_DIR}/tools/harness/background.py)
 
 # Purgex reads the installed script with the installer's own code.
-file(GLOB PURGEX_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/medium/purgex/*.cpp)
+file(GLOB PURGEX_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/purgex/*.cpp)
 foreach(name script/script script/text ui/message platform/regpath platform/diskfile
              installer/state installer/entries installer/startup installer/names)
     list(APPEND PURGEX_SOURCES ${CMAKE_SOURCE_DIR}/src/${name}.cpp)
 endforeach()
-set(PURGEX_RC ${CMAKE_SOURCE_DIR}/medium/purgex/purgex.rc)
-set(PURGEX_RC_DEPENDS ${PURGEX_RC} ${CMAKE_SOURCE_DIR}/medium/purgex/purgex_res.h
+set(PURGEX_RC ${CMAKE_SOURCE_DIR}/src/purgex/purgex.rc)
+set(PURGEX_RC_DEPENDS ${PURGEX_RC} ${CMAKE_SOURCE_DIR}/src/purgex/purgex_res.h
     ${CMAKE_SOURCE_DIR}/src/resources/script_strings.rc ${CMAKE_SOURCE_DIR}/src/resources/resource.h)
 
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
@@ -31,11 +31,11 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
     file(WRITE ${CMAKE_BINARY_DIR}/icons/scrivex.rc "1 ICON \"editor.ico\"\n2 ICON \"notes.ico\"\n")
     set_source_files_properties(${CMAKE_BINARY_DIR}/icons/scrivex.rc PROPERTIES
         OBJECT_DEPENDS "${CMAKE_BINARY_DIR}/icons/editor.ico;${CMAKE_BINARY_DIR}/icons/notes.ico")
-    add_executable(scrivex WIN32 ${CMAKE_SOURCE_DIR}/medium/scrivex/scrivex.cpp ${CMAKE_BINARY_DIR}/icons/scrivex.rc)
+    add_executable(scrivex WIN32 ${CMAKE_SOURCE_DIR}/src/scrivex/scrivex.cpp ${CMAKE_BINARY_DIR}/icons/scrivex.rc)
     set_target_properties(scrivex PROPERTIES OUTPUT_NAME Scrivex)
     add_executable(purgex WIN32 ${PURGEX_SOURCES} ${PURGEX_RC})
     target_include_directories(purgex PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/resources
-                               ${CMAKE_SOURCE_DIR}/medium/purgex)
+                               ${CMAKE_SOURCE_DIR}/src/purgex)
     set_source_files_properties(${PURGEX_RC} PROPERTIES OBJECT_DEPENDS "${PURGEX_RC_DEPENDS}")
     set_target_properties(purgex PROPERTIES OUTPUT_NAME Purgex)
     foreach(t scrivex purgex)
@@ -50,18 +50,18 @@ else()
     set(MEDIUM_DEPENDS setup)
 
     add_embedded_resources(purgex ${PURGEX_RC} INCLUDES ${CMAKE_SOURCE_DIR}/src/resources
-                           ${CMAKE_SOURCE_DIR}/medium/purgex DEPENDS ${PURGEX_RC_DEPENDS})
+                           ${CMAKE_SOURCE_DIR}/src/purgex DEPENDS ${PURGEX_RC_DEPENDS})
     # Its own resources, linked before the stand-in's library of the
     # installer's, which is then not needed.
     add_executable(purgex ${CMAKE_SOURCE_DIR}/winapi/entry/main.cpp ${PURGEX_SOURCES} ${CMAKE_BINARY_DIR}/purgex_res.cpp)
     target_include_directories(purgex PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/resources
-                               ${CMAKE_SOURCE_DIR}/medium/purgex ${CMAKE_SOURCE_DIR}/winapi)
+                               ${CMAKE_SOURCE_DIR}/src/purgex ${CMAKE_SOURCE_DIR}/winapi)
     target_link_libraries(purgex PRIVATE player)
     set_target_properties(purgex PROPERTIES OUTPUT_NAME Purgex.exe SUFFIX "")
     # Its path rules are tested beside the program's own units.
     if(TARGET unit_tests)
-        target_sources(unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/medium/purgex/paths.cpp)
-        target_include_directories(unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/medium/purgex)
+        target_sources(unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/src/purgex/paths.cpp)
+        target_include_directories(unit_tests PRIVATE ${CMAKE_SOURCE_DIR}/src/purgex)
     endif()
 endif()
 

@@ -14,8 +14,8 @@ import re
 import sys
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-TREES = ["src", "winapi", "tests", "medium"]
-SEARCH = ["winapi/include", "winapi", "winapi/tests/user32", "src", "src/resources", "tests/player",
+TREES = ["src", "winapi", "player", "tests"]
+SEARCH = ["winapi/include", "winapi", "winapi/tests/user32", "src", "src/resources", "player",
           "winapi/tests/standin", "winapi/tests/kernel32", "tests/unit", "tests/driver"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
@@ -131,6 +131,8 @@ def layer_problem(source, target):
         return None
     if target.startswith("tests/"):
         return "the tests"
+    if target.startswith("player/"):
+        return "the player"
     if target.startswith("src/") and not any(source.startswith(a) and target.startswith(b)
                                              for a, b in ALLOWED_INTO_PROGRAM):
         return "the program"

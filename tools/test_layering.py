@@ -31,9 +31,12 @@ def run(main, argument):
 class Includes(unittest.TestCase):
     def test_problems(self):
         cases = [
-            ("stand-in into the tests", {"winapi/kernel32/a.cpp": '#include "../../tests/player/p.h"\n',
-                                         "tests/player/p.h": ""},
-             "winapi/kernel32/a.cpp:1 includes tests/player/p.h of the tests"),
+            ("stand-in into the tests", {"winapi/kernel32/a.cpp": '#include "../../tests/unit/p.h"\n',
+                                         "tests/unit/p.h": ""},
+             "winapi/kernel32/a.cpp:1 includes tests/unit/p.h of the tests"),
+            ("stand-in into the player", {"winapi/kernel32/a.cpp": '#include "../../player/p.h"\n',
+                                          "player/p.h": ""},
+             "winapi/kernel32/a.cpp:1 includes player/p.h of the player"),
             ("stand-in into the program", {"winapi/user32/a.cpp": '#include "ui/dialogs.h"\n',
                                            "src/ui/dialogs.h": ""},
              "winapi/user32/a.cpp:1 includes src/ui/dialogs.h of the program"),
@@ -63,7 +66,7 @@ class Calls(unittest.TestCase):
     def test_a_call_from_the_stand_in_into_the_player_is_found_in_the_object_files(self):
         sources = {"winapi_objects.dir/winapi/kernel32/a.cpp": "int PlayerAnswer(void);\n"
                                                                 "int StandIn(void) { return PlayerAnswer(); }\n",
-                   "player_objects.dir/tests/player/p.cpp": "int PlayerAnswer(void) { return 1; }\n"}
+                   "player_objects.dir/player/p.cpp": "int PlayerAnswer(void) { return 1; }\n"}
         with tempfile.TemporaryDirectory() as build:
             for name, text in sources.items():
                 source = os.path.join(build, "CMakeFiles", name)
@@ -71,7 +74,7 @@ class Calls(unittest.TestCase):
                 subprocess.run(["cc", "-x", "c", "-c", source, "-o", source + ".o"], check=True)
             code, out = run(calls.main, build)
             self.assertEqual(code, 1, out)
-            self.assertIn("winapi/kernel32 calls tests/player of the tests\n", out)
+            self.assertIn("winapi/kernel32 calls player of the player\n", out)
 
     def test_problems_of_a_folder_graph(self):
         known = {}

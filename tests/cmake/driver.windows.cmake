@@ -5,9 +5,9 @@ set(DRIVER_SOURCES driver.cpp observe.cpp icon.cpp act.cpp pictures.cpp screen.c
 list(TRANSFORM DRIVER_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/tests/driver/)
 # The scenario's actions and transcript lines are the player's, with the
 # stand-in's code page (plain C++), so that both platforms write the same bytes.
-add_executable(driver ${DRIVER_SOURCES} ${CMAKE_SOURCE_DIR}/tests/player/actions.cpp
+add_executable(driver ${DRIVER_SOURCES} ${CMAKE_SOURCE_DIR}/player/actions.cpp
                ${CMAKE_SOURCE_DIR}/winapi/kernel32/codepage.cpp)
-target_include_directories(driver PRIVATE ${CMAKE_SOURCE_DIR}/tests/driver ${CMAKE_SOURCE_DIR}/tests/player
+target_include_directories(driver PRIVATE ${CMAKE_SOURCE_DIR}/tests/driver ${CMAKE_SOURCE_DIR}/player
                            ${CMAKE_SOURCE_DIR}/tests/unit ${CMAKE_SOURCE_DIR}/winapi/kernel32)
 target_link_libraries(driver PRIVATE ${STATIC_FLAGS})
 

@@ -1,12 +1,12 @@
 # The medium check for medium authors (tools/mediumcheck.py): the program's
 # own reading code on the stand-in, and its tests.
-file(GLOB MEDIUMCHECK_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/mediumcheck/*.cpp)
+file(GLOB MEDIUMCHECK_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/mediumcheck/*.cpp)
 add_executable(mediumcheck ${MEDIUMCHECK_SOURCES})
 # The report converts texts with the kernel's own code page table.
 target_include_directories(mediumcheck PRIVATE ${CMAKE_SOURCE_DIR}/winapi/kernel32)
 target_link_libraries(mediumcheck PRIVATE installer_core player)
 
-set(MEDIUMCHECK_TEST ${CMAKE_SOURCE_DIR}/tools/mediumcheck/test_mediumcheck.py)
+set(MEDIUMCHECK_TEST ${CMAKE_SOURCE_DIR}/tests/mediumcheck/test_mediumcheck.py)
 add_test(NAME medium.problems COMMAND ${HARNESS_PYTHON} ${MEDIUMCHECK_TEST} ${CMAKE_BINARY_DIR} Media)
 add_test(NAME medium.sample COMMAND ${HARNESS_PYTHON} ${MEDIUMCHECK_TEST} ${CMAKE_BINARY_DIR} SampleMedium)
 set_tests_properties(medium.problems medium.sample PROPERTIES LABELS medium TIMEOUT 300)
