@@ -35,9 +35,9 @@ struct Player {
     std::set<HWND> described;  // dialogs whose controls are in the transcript
     int idlePolls;
     int notices;       // heard from the hook in the program
-    int keysTaken;     // key messages the program took off its queue
+    int inputTaken;    // key and mouse button messages the program took off its queue
     bool hooked;
-    bool keysHooked;   // the program tells of the key messages it takes
+    bool inputHooked;  // the program tells of the input messages it takes
     // The program and the programs it started, whose windows are watched;
     // handles of the latter, so that the run ends when the last one does.
     std::set<DWORD> family;
@@ -77,18 +77,31 @@ void Settle(Player& player)
     }
 }
 
-// Presses the keys and waits until the program has taken them all off its
+// Waits until the program has taken this many more input messages off its
 // queue, as far as the hook tells: a program that looks idle may not have
-// seen keys that are still on their way to it.
-void PressKeysAndWait(Player& player, HWND window, const std::vector<ScenarioKeyStroke>& strokes)
+// seen keys or clicks that are still on their way to it.
+void WaitForInputTaken(Player& player, int expected)
 {
-    int expected = player.keysTaken + (int) strokes.size();
-    PressKeys(window, strokes);
     DWORD start = GetTickCount();
-    while (player.keysHooked && player.keysTaken < expected && GetTickCount() - start < 5000) {
+    while (player.inputHooked && player.inputTaken < expected && GetTickCount() - start < 5000) {
         if (WaitForSingleObject(player.process.hProcess, 0) == WAIT_OBJECT_0) break;
         PumpMessages(5);
     }
+}
+
+void PressKeysAndWait(Player& player, HWND window, const std::vector<ScenarioKeyStroke>& strokes)
+{
+    int expected = player.inputTaken + (int) strokes.size();
+    PressKeys(window, strokes);
+    WaitForInputTaken(player, expected);
+}
+
+// The button goes down and up once: two messages.
+void PressMouseAndWait(Player& player, HWND down, HWND up)
+{
+    int expected = player.inputTaken + 2;
+    PressMouse(down, up);
+    WaitForInputTaken(player, expected);
 }
 
 void ReportAndAnswerBox(Player& player, HWND box, bool copyShown)
@@ -204,6 +217,12 @@ void DoDialogAction(Player& player)
     case ActionKeys:
         PressKeysAndWait(player, dialog, action.strokes);
         break;
+    case ActionClick:
+    case ActionDrag: {
+        HWND down = GetDlgItem(dialog, action.id), up = GetDlgItem(dialog, action.to);
+        if (down != NULL && up != NULL) PressMouseAndWait(player, down, up);
+        break;
+    }
     case ActionClose:
         CloseWindowBySystemMenu(dialog);
         break;
@@ -295,8 +314,8 @@ LRESULT CALLBACK SinkProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         PictureCopy((HWND) wParam);
         return 0;
     }
-    if (message == DRIVER_KEY_TAKEN && player != NULL && player->family.count((DWORD) lParam)) {
-        player->keysTaken++;
+    if (message == DRIVER_INPUT_TAKEN && player != NULL && player->family.count((DWORD) lParam)) {
+        player->inputTaken++;
         return 0;
     }
     if ((message == DRIVER_WINDOW_SHOWN || message == DRIVER_TEXT_CHANGED) && player != NULL &&
@@ -463,7 +482,7 @@ int Play(const char* program, const char* command, const std::vector<const char*
     HHOOK keyHook = NULL;
     HHOOK hook = hooked ? InstallHook(&keyHook) : NULL;
     player.hooked = hook != NULL;
-    player.keysHooked = keyHook != NULL;
+    player.inputHooked = keyHook != NULL;
     std::vector<HANDLE> beside;
     for (const char* path : also) {
         HANDLE other = StartBeside(path);

@@ -39,6 +39,7 @@ unsigned BoxIconStyle(HWND box, bool hooked);
 void ClickButton(HWND button);
 void TypeText(HWND dialog, int id, const std::string& text1252);
 void PressKeys(HWND window, const std::vector<ScenarioKeyStroke>& strokes);
+void PressMouse(HWND down, HWND up);
 void CloseWindowBySystemMenu(HWND window);
 
 // pictures.cpp: with a folder (driver.exe --pictures), each stage of the

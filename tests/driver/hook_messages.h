@@ -13,8 +13,9 @@
 #define DRIVER_STEADY_CARET_PROC "DriverSteadyCaretProc"
 #define DRIVER_WINDOW_SHOWN (WM_APP + 1)
 #define DRIVER_TEXT_CHANGED (WM_APP + 2)
-// The program took a key message off its queue (wParam: the key).
-#define DRIVER_KEY_TAKEN (WM_APP + 3)
+// The program took a key or a mouse button's message off its queue
+// (wParam: the message).
+#define DRIVER_INPUT_TAKEN (WM_APP + 3)
 // With pictures taken: the file percentage of a copy dialog (control 260
 // beside a 261) got a new text (wParam: the control); an answer of 1 asks
 // the hook to paint the dialog now and tell DRIVER_COPY_PAINTED (wParam:

@@ -7,8 +7,9 @@
 // box among them) it also tells which standard icon it holds, as the style
 // the box was made with asked for: the pixels on the screen cannot say when
 // the box is wider than the screen or another window covers its icon.
-// It also tells of every key message the program takes off its queue, so
-// that the driver knows when the keys it pressed have been handled.
+// It also tells of every key and mouse button message the program takes
+// off its queue, so that the driver knows when the keys it pressed and the
+// clicks it made have been handled.
 #include <windows.h>
 #include <stdlib.h>
 #include "../hook_messages.h"
@@ -165,11 +166,12 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK DriverGetMessageProc(int code,
     // Below HC_ACTION the message is not this hook's to look at.
     if (code == HC_ACTION && wParam == PM_REMOVE) {
         const MSG* message = (const MSG*) lParam;
-        bool key = message->message == WM_KEYDOWN || message->message == WM_KEYUP ||
-                   message->message == WM_SYSKEYDOWN || message->message == WM_SYSKEYUP;
-        HWND sink = key ? Sink() : NULL;
+        UINT kind = message->message;
+        bool input = kind == WM_KEYDOWN || kind == WM_KEYUP || kind == WM_SYSKEYDOWN || kind == WM_SYSKEYUP ||
+                     kind == WM_LBUTTONDOWN || kind == WM_LBUTTONUP;
+        HWND sink = input ? Sink() : NULL;
         // Posted: the program goes on at once.
-        if (sink != NULL) PostMessageA(sink, DRIVER_KEY_TAKEN, message->wParam, (LPARAM) GetCurrentProcessId());
+        if (sink != NULL) PostMessageA(sink, DRIVER_INPUT_TAKEN, kind, (LPARAM) GetCurrentProcessId());
     }
     return CallNextHookEx(NULL, code, wParam, lParam);
 }
