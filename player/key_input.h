@@ -57,7 +57,8 @@ inline std::vector<INPUT> MouseInputs(POINT down, POINT up)
         input.type = INPUT_MOUSE;
         input.mi.dx = MouseCoordinate(points[i].x, GetSystemMetrics(SM_CXSCREEN));
         input.mi.dy = MouseCoordinate(points[i].y, GetSystemMetrics(SM_CYSCREEN));
-        input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | (i == 0 ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP);
+        DWORD button = i == 0 ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+        input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | button;
         inputs.push_back(input);
     }
     return inputs;

@@ -141,8 +141,9 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK DriverCallWndRetProc(int code,
         if (message->message == WM_SETTEXT && pictures && IsCopyPercent(message->hwnd)) {
             HWND sink = Sink();
             if (sink != NULL) OfferCopyPicture(sink, message->hwnd);
-        } else if (message->message == WM_WINDOWPOSCHANGED && (((const WINDOWPOS*) message->lParam)->flags & SWP_SHOWWINDOW) &&
-            (GetWindowLongA(message->hwnd, GWL_STYLE) & WS_CHILD) == 0)
+        } else if (message->message == WM_WINDOWPOSCHANGED &&
+                   (((const WINDOWPOS*) message->lParam)->flags & SWP_SHOWWINDOW) &&
+                   (GetWindowLongA(message->hwnd, GWL_STYLE) & WS_CHILD) == 0)
             notice = DRIVER_WINDOW_SHOWN;
         else if (message->message == WM_SETTEXT && GetDlgCtrlID(message->hwnd) == 256 &&
                  (GetWindowLongA(message->hwnd, GWL_STYLE) & WS_CHILD) != 0)
