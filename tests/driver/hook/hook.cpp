@@ -88,8 +88,9 @@ bool IsCopyPercent(HWND control)
 }
 
 // A caret blinks by the clock, so a picture would catch it shown or not by
-// chance: in a program that is pictured it stays as it first shows.
-const UINT kSteadyCaretMs = 600000;
+// chance: in a program that is pictured it stays as it first shows for a
+// minute, the longest Wine lets a caret wait.
+const UINT kSteadyCaretMs = 60000;
 
 // Once per program: every one with shots.exe's hook, only the driven one
 // with the driver's.
