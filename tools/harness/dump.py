@@ -10,8 +10,11 @@ from harness import lnkdump, regfiles, uninstall
 class Machine:
     """What a platform gives the dump: drive folders and a registry reader."""
 
-    def __init__(self, drives, read_value, before=None, state=None):
+    def __init__(self, drives, read_value, before=None, state=None, windows=None):
         self.drives = drives  # letter (upper case) -> host folder
+        # letter -> (the machine's name of its Windows folder, the name on
+        # the host): Wine's "windows" holds NT's WINNT.
+        self.windows = windows or {}
         self.read_value = read_value  # (root, key, name) -> text or None
         # The machine's files and values before the run and now (uninstall.py).
         self.before = before
@@ -31,6 +34,16 @@ class Machine:
             self.listings[folder] = listing
         return self.listings[folder]
 
+    def platform_path(self, windows_path):
+        """The Windows path as the platform names it: the machine's Windows
+        folder under the platform's own name."""
+        drive, colon, rest = windows_path.partition(":")
+        own, host = self.windows.get(drive.upper(), ("", ""))
+        parts = rest.split("\\")
+        if own and len(parts) > 1 and parts[0] == "" and parts[1].upper() == own.upper():
+            parts[1] = host
+        return drive + colon + "\\".join(parts)
+
     def host_path(self, windows_path):
         """The host path of an existing file or folder, names matched without
         regard to case as Windows does, and as Windows stores them (without
@@ -40,7 +53,8 @@ class Machine:
         if folder is None:
             return None
         path = folder
-        for part in stored_path(rest).split("\\"):
+        rest = self.platform_path(drive + ":" + stored_path(rest)).partition(":")[2]
+        for part in rest.split("\\"):
             if not part:
                 continue
             names = self.names(path).get(part.lower())

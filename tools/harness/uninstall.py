@@ -245,7 +245,8 @@ def changes(before, after):
 def pending(machine_view, path, state):
     """Whether path is to be deleted when Windows next starts; paths compare
     without regard to case, as in changes."""
-    wanted = path.upper()
+    # The lists name the file as the platform does (Wine: C:\\windows for NT's C:\\WINNT).
+    wanted = machine_view.platform_path(path).upper()
     ini = machine_view.host_path("C:\\" + WININIT)
     if ini is not None:
         in_rename = False

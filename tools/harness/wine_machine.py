@@ -122,9 +122,10 @@ def run_driver(prefix, driver, scenario, transcript, seconds, keep_display=False
     return lines
 
 
-def windows_folder_as_fresh(line):
-    """Wine's Windows folder is C:\\windows; a fresh Windows 95 calls it C:\\WINDOWS."""
-    return re.sub(r"C:\\windows(?=\\|\"|$| )", r"C:\\WINDOWS", line)
+def windows_folder_as_fresh(line, windows="C:\\WINDOWS"):
+    """Wine's Windows folder is C:\\windows; a fresh Windows 95 calls it
+    C:\\WINDOWS, a fresh NT 4.0 C:\\WINNT."""
+    return re.sub(r"C:\\windows(?=\\|\"|$| )", lambda found: windows, line)
 
 
 # Wine's Italian message boxes label two buttons otherwise than Italian
@@ -142,9 +143,10 @@ def labels_as_windows(line):
     return head + found + labels + space + tail
 
 
-def transcript_as_windows(line):
-    """A line of a run under Wine as the same run on Italian Windows 95 reads."""
-    return labels_as_windows(windows_folder_as_fresh(line))
+def transcript_as_windows(line, machine=fresh_machine.DEFAULT):
+    """A line of a run under Wine as the same run on that Italian Windows
+    machine reads."""
+    return labels_as_windows(windows_folder_as_fresh(line, machine.windows))
 
 
 def main(argv):
