@@ -9,25 +9,9 @@
 #include <vector>
 
 #include "resource.h"
-#include "window_log.h"
+#include "dialog_input.h"
 
 namespace {
-
-std::vector<int>& Clicks()
-{
-    static std::vector<int> clicks;
-    return clicks;
-}
-
-INT_PTR CALLBACK ClickDlgProc(HWND, UINT message, WPARAM wParam, LPARAM)
-{
-    if (message == WM_INITDIALOG) return TRUE;
-    if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
-        Clicks().push_back(LOWORD(wParam));
-        return TRUE;
-    }
-    return FALSE;
-}
 
 // A screen point as the normalized absolute coordinates of a mouse event.
 LONG Normalized(LONG pixel, int size)
@@ -35,40 +19,7 @@ LONG Normalized(LONG pixel, int size)
     return (LONG)((pixel * 65535L + (size - 1) / 2) / (size - 1));
 }
 
-struct MouseFixture : ::testing::Test {
-    HWND main = NULL;
-    HWND dialog = NULL;
-    void SetUp() override
-    {
-        main = CreateFullScreen();
-        ShowWindow(main, SW_SHOW);
-        DrainQueue();
-        Clicks().clear();
-    }
-    void TearDown() override
-    {
-        if (dialog != NULL) DestroyWindow(dialog);
-        DestroyWindow(main);
-        DrainQueue();
-    }
-    void Open(const char* name)
-    {
-        dialog = CreateDialogParamA(GetModuleHandleA(NULL), name, main, ClickDlgProc, 0);
-        ASSERT_NE(dialog, (HWND)NULL);
-        ShowWindow(dialog, SW_SHOW);
-        SetForegroundWindow(dialog);
-        Pump();
-    }
-    void Pump()
-    {
-        MSG message;
-        while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) {
-            if (!IsDialogMessageA(dialog, &message)) {
-                TranslateMessage(&message);
-                DispatchMessageA(&message);
-            }
-        }
-    }
+struct MouseFixture : DialogInputFixture {
     // A point of a control's client area on the screen; x from its left
     // edge, or from its right edge when negative; y in the middle.
     POINT On(int id, int x)
