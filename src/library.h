@@ -20,6 +20,8 @@
 #include "ui/message.h"
 // The paths and registry names the installation writes and Purgex finds again.
 #include "installer/names.h"
+// The installation record's format, which Purgex reads.
+#include "installer/record.h"
 // The ids of the texts and dialogs.
 #include "resource.h"
 

@@ -2,7 +2,7 @@
 """What SETUP.EXE will do with a medium, said before the medium is burnt.
 
   mediumcheck.py MEDIUM [--json] [--program SETUP.EXE] [--build build/native]
-                 [--cd-names 8.3] [--dry-run] [--scenario FILE] [--windows 95|nt40|both]
+                 [--cd-names 8.3|joliet] [--dry-run] [--scenario FILE] [--windows 95|nt40|both]
 
 MEDIUM is the setup program's folder with its script (SETUP.INF) and the
 files. The report comes from the program's own reading code (the Linux
@@ -32,7 +32,7 @@ import subprocess
 import sys
 import tempfile
 
-from harness import TOP, dump, fresh_machine, regfiles, run_scenario, scenario_file
+from harness import TOP, cdimage, dump, fresh_machine, regfiles, run_scenario, scenario_file
 
 DEFAULT_BUILD = os.path.join(TOP, "build", "native")
 # The default answers, those of the demo: the proposed directory, Installa,
@@ -223,12 +223,14 @@ def stand_in_env(work, scenario, transcript, windows="95"):
     return env
 
 
-def run_check(medium, program, build, as_json, run_folder=None, cd_names=None, copy=None, windows="95"):
+def run_check(medium, program, build, as_json, run_folder=None, cd_names=None, cd_list=None, copy=None,
+              windows="95"):
     """The checker as the medium's setup program: a folder of links to the
     files of the medium's burnt copy (made here when copy is None), where the
     checker takes the program's place (drive D:); run_folder: the dry run's
     folder, whose transcript's boxes, absent files and registry values join
-    the report."""
+    the report; cd_list: the names xorriso gives the medium's files, for the
+    check of cd_names."""
     checker = os.path.join(build, "mediumcheck")
     if not os.path.isfile(checker):
         raise MediumError("no %s: build the Linux build first (tools/build.sh)" % checker)
@@ -256,7 +258,7 @@ def run_check(medium, program, build, as_json, run_folder=None, cd_names=None, c
             command += ["--run", os.path.join(run_folder, "run.txt"),
                         "--absent", os.path.join(run_folder, "absent.txt"),
                         "--registry", os.path.join(run_folder, "registry.txt")]
-        command += ["--cd-names", cd_names] if cd_names else []
+        command += ["--cd-names", cd_names, "--cd-list", cd_list] if cd_names else []
         run = subprocess.run(command, cwd=view,
                              env=stand_in_env(work, empty, os.path.join(work, "transcript.txt"), windows),
                              stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, timeout=RUN_SECONDS)
@@ -467,7 +469,7 @@ def shown(line):
     return re.sub("[\x00-\x08\x0a-\x1f\x7f\x81\x8d\x8f\x90\x9d]", lambda m: "\\x%02X" % ord(m.group(0)), line)
 
 
-def check_on(args, windows, work, compared=False):
+def check_on(args, windows, work, compared=False, cd_list=None):
     """The whole check on one Windows version's fresh machine, in the folder
     work: (status, report text or JSON, transcript, what was installed, and
     when compared the report as parsed JSON)."""
@@ -483,12 +485,12 @@ def check_on(args, windows, work, compared=False):
     report = json.loads(run_check(args.medium, args.program, args.build, True, copy=copy, windows=windows)[1])
     transcript, installed = dry_run(args.medium, args.program, args.build, report, args.scenario, work, windows)
     status, text = run_check(args.medium, args.program, args.build, args.json, run_folder=work,
-                             cd_names=args.cd_names, copy=copy, windows=windows)
+                             cd_names=args.cd_names, cd_list=cd_list, copy=copy, windows=windows)
     parsed = None
     if compared:
         parsed = json.loads(text if args.json else
                             run_check(args.medium, args.program, args.build, True, run_folder=work,
-                                      cd_names=args.cd_names, copy=copy, windows=windows)[1])
+                                      cd_names=args.cd_names, cd_list=cd_list, copy=copy, windows=windows)[1])
     return status, text, transcript, installed, parsed
 
 
@@ -539,7 +541,8 @@ def main(argv):
     parser.add_argument("--build", default=DEFAULT_BUILD, help="the Linux build (default build/native)")
     parser.add_argument("--dry-run", action="store_true", help="also list the run's transcript and what it installed")
     parser.add_argument("--scenario", help="the user's answers and the machine of the run, as a scenario file")
-    parser.add_argument("--cd-names", choices=["8.3"], help="check the names on a CD burnt with 8.3 names only")
+    parser.add_argument("--cd-names", choices=["8.3", "joliet"],
+                        help="check the names on a CD that xorriso burns: 8.3 names only, or also Joliet's")
     parser.add_argument("--windows", choices=["95", "nt40", "both"], default="95",
                         help="the fresh machine: Italian Windows 95 (default), NT 4.0, or both and where they differ")
     args = parser.parse_args(argv)
@@ -549,9 +552,15 @@ def main(argv):
     results = {}
     try:
         examine_medium(args.medium, args.program)
+        cd_list = None
+        if args.cd_names:
+            cd_list = os.path.join(work, "cd-names.txt")
+            names = cdimage.name_map(args.medium, args.cd_names == "joliet", work, args.program)
+            cdimage.write_name_list(names, cd_list)
         for windows in versions:
-            results[windows] = check_on(args, windows, os.path.join(work, windows), len(versions) > 1)
-    except (MediumError, scenario_file.ScenarioError, OSError, subprocess.SubprocessError) as error:
+            results[windows] = check_on(args, windows, os.path.join(work, windows), len(versions) > 1, cd_list)
+    except (MediumError, cdimage.ImageError, scenario_file.ScenarioError, OSError,
+            subprocess.SubprocessError) as error:
         if args.json:
             print(json.dumps({"error": str(error), "status": 2}))
         print("mediumcheck: %s" % error, file=sys.stderr)

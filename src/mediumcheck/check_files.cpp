@@ -126,6 +126,7 @@ void ProposeDirectory(HWND window)
                    "the proposed directory does not fit " + Number(kSettingSize - 1) +
                        " characters: the program cuts it to " + Quote(proposed));
     g_report.proposedDirectory = proposed;
+    g_report.record = proposed + "\\" + kRecordName;
     char sizeLine[1024];
     FormatSizeLine(sizeLine);
     g_report.sizeLine = sizeLine;

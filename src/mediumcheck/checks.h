@@ -26,7 +26,8 @@ void CheckGroup(int start);
 void CheckRegistration(int start);
 void CheckPicture(HWND window);
 void CheckRun(const char* transcriptPath, const char* absentPath);
-void CheckCdNames(const char* programName);
+// mode "8.3" or "joliet"; listPath: what xorriso names each file of the medium.
+void CheckCdNames(const char* mode, const char* listPath, const char* programPath);
 // The line a setting came from, 0 when it was never set.
 int SettingLine(const char* key);
 // What Windows does with a path's text ("/", blanks or dots at the end of

@@ -2,11 +2,12 @@
 // by the program's own reading code. tools/mediumcheck.py starts it as the
 // medium's setup program, on a throwaway machine of the stand-in.
 //   mediumcheck [--json] [--medium HOSTFOLDER] [--left-out LIST]
-//               [--run TRANSCRIPT [--absent LIST] [--registry LIST]] [--cd-names 8.3]
+//               [--run TRANSCRIPT [--absent LIST] [--registry LIST]] [--cd-names 8.3|joliet --cd-list LIST]
 // --left-out: what the medium folder holds that the copy of the run leaves
 // out; --run: the transcript of the dry run, whose boxes and final report
 // join the report; --absent: what the list after it shows as absent;
-// --registry: the values the run wrote.
+// --registry: the values the run wrote; --cd-list: the name xorriso gives
+// each file of the medium (tools/harness/cdimage.py).
 #include "checks.h"
 #include "report.h"
 
@@ -49,7 +50,8 @@ int main(int argc, char** argv)
     const char* run = NULL;
     const char* absent = NULL;
     const char* registry = NULL;
-    bool cdNames = false;
+    const char* cdNames = NULL;
+    const char* cdList = NULL;
     for (int i = 1; i < argc; i++) {
         if (strcmp(argv[i], "--json") == 0)
             json = true;
@@ -61,8 +63,10 @@ int main(int argc, char** argv)
             registry = argv[++i];
         else if (strcmp(argv[i], "--left-out") == 0 && i + 1 < argc)
             ReadLeftOut(argv[++i]);
-        else if (strcmp(argv[i], "--cd-names") == 0 && i + 1 < argc && strcmp(argv[++i], "8.3") == 0)
-            cdNames = true;
+        else if (strcmp(argv[i], "--cd-names") == 0 && i + 1 < argc)
+            cdNames = argv[++i];
+        else if (strcmp(argv[i], "--cd-list") == 0 && i + 1 < argc)
+            cdList = argv[++i];
         else if (strcmp(argv[i], "--medium") == 0 && i + 1 < argc)
             g_report.medium = argv[++i];
     }
@@ -108,12 +112,11 @@ int main(int argc, char** argv)
     CheckGroup(starts.group);
     CheckRegistration(starts.registration);
     CheckPicture(owner);
-    if (cdNames) {
+    if (cdNames != NULL && cdList != NULL) {
         char program[MAX_PATH];
         DWORD length = GetModuleFileNameA(NULL, program, sizeof program);
         program[length < sizeof program ? length : sizeof program - 1] = 0;
-        const char* name = strrchr(program, '\\');
-        CheckCdNames(name != NULL ? name + 1 : program);
+        CheckCdNames(cdNames, cdList, program);
     }
     if (run != NULL)
         CheckRun(run, absent);

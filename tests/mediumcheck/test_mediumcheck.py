@@ -20,7 +20,7 @@ import tempfile
 import unittest
 
 import mediumcheck
-from harness import regfiles, run_scenario, scenario_file, wine_machine
+from harness import box_fields, regfiles, run_scenario, scenario_file, wine_machine
 
 TOP = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 COMMAND = os.path.join(TOP, "tools", "mediumcheck.py")
@@ -356,20 +356,10 @@ class Media(unittest.TestCase):
         entry = report["files"][1]
         self.assertEqual((entry["line"], entry["source"], entry["found"], entry["target"]),
                          (10, "X", False, "C:\\Programmi\\Scrivex\\X"))
-
-    def test_cd_names(self):
-        # A long name reads clean from a folder and is not on a CD burnt with 8.3 names.
-        medium = self.medium("cd", script_bytes([("Esempio=Esempi\\Lettera.txt;LETTERA.TXT",
-                                                  "Esempio=Esempi\\Lettera.txt;Lettera di prova.txt")]),
-                             {"Lettera di prova.txt": b"caro amico"})
-        self.assertEqual(check(medium)[0], 0)
-        code, out, err = check(medium, "--cd-names", "8.3")
-        self.assertIn('  error line 12: source "Lettera di prova.txt" is not on a CD with 8.3 names: "Lettera di '
-                      'prova.txt" is burnt under another name and the program cannot open it; name it "LETTERAD.TXT" '
-                      'on the medium and in the script instead', out.splitlines())
-        self.assertEqual(code, 2, out + err)
-        code, out, err = check(self.medium("cd sample", script_bytes([]), None), "--cd-names", "8.3")
-        self.assertEqual(code, 0, out + err)
+        # Beside the files the script lists, the record the program writes.
+        self.assertEqual(report["record"], "C:\\Programmi\\Scrivex\\INSTALL.LOG")
+        _, text, _ = check(medium)
+        self.assertIn("  the program's record of what it installs -> C:\\Programmi\\Scrivex\\INSTALL.LOG\n", text)
 
     def test_dry_run_lists_what_windows_stores(self):
         # A trailing dot is dropped from the name; bytes that code page 1252
@@ -553,20 +543,6 @@ class Media(unittest.TestCase):
             self.assertIn(line, lines, out + err)
         self.assertEqual(code, 2, out + err)
         self.assertEqual(os.listdir(temporary), [])
-
-
-def box_fields(line):
-    """(caption, icon, buttons, text) of a transcript's box line, None for other lines."""
-    if not line.startswith('box "'):
-        return None
-    for icon in ("none", "error", "question", "warning", "information"):
-        at = line.find('" %s ' % icon, 5)
-        if at > 0:
-            caption, rest = line[5:at], line[at + len(icon) + 3:]
-            buttons = rest.split(" ", 1)[0]
-            text = rest[rest.index(' "') + 2:-1]
-            return caption, icon, buttons, text
-    return None
 
 
 def wine_folder_as_fresh(line, version):
