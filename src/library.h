@@ -19,7 +19,7 @@
 // Message boxes from the string table.
 #include "ui/message.h"
 // The paths and registry names the installation writes and Purgex finds again.
-#include "installer/names.h"
+#include "installer/locations.h"
 // The ids of the texts and dialogs.
 #include "resource.h"
 

@@ -3,7 +3,7 @@
 #include "installer/state.h"
 #include "installer/steps.h"
 #include "installer/entries.h"
-#include "installer/names.h"
+#include "installer/locations.h"
 #include "library.h"
 #include "script/script.h"
 #include "script/text.h"

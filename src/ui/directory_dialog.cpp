@@ -1,6 +1,6 @@
 // The dialog that asks where the product goes, and the completion of what
 // the user typed into a full path.
-#include "installer/names.h"
+#include "installer/locations.h"
 #include "installer/state.h"
 #include "platform/regpath.h"
 #include "script/text.h"

@@ -8,7 +8,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 #include "floorend.h"
-#include "installer/names.h"
+#include "installer/locations.h"
 
 #define MAX_KEYS 16
 
