@@ -119,7 +119,10 @@ def overlay(lower, base, view, program, binary=None):
             os.mknod(os.path.join(upper, entry), stat.S_IFCHR, os.makedev(0, 0))   # the overlay's mark of a removal
     if binary:
         shutil.copy(binary, os.path.join(upper, program))
-    if not mount(view, "-t", "overlay", "overlay", "-o", "lowerdir=%s,upperdir=%s,workdir=%s" % (plain, upper, scratch)):
+    layers = "lowerdir=%s,upperdir=%s,workdir=%s" % (plain, upper, scratch)
+    # Volatile: its unmount writes nothing back to the disk of the upper layer.
+    if not mount(view, "-t", "overlay", "overlay", "-o", layers + ",volatile") and \
+            not mount(view, "-t", "overlay", "overlay", "-o", layers):
         return False
     OVERLAID[view] = os.path.abspath(lower)
     return True
