@@ -289,7 +289,7 @@ PLACES = ("button", "corner")
 PLACE_NAMES = {"button": 'over "&Installa"', "corner": "in the corner"}
 
 
-WINE_VARIANTS = ("setup", "design", "floor", "plain", "xcopy", "start")
+WINE_VARIANTS = ("setup", "design", "minimal", "floor", "plain", "xcopy", "start")
 
 
 class Display:
@@ -410,6 +410,9 @@ def bench_wine(bench, rounds, variants):
                 bench.clear(key)
                 label = OTHERS[int(key[5:-4])][0] if key.startswith("OTHER") else key
                 one(label, bench.command(key), lambda: bench.check(key))
+            minimal = target("MINIMAL")
+            one("minimal", [run, prefix, "D:\\minimalfloor.exe", "D:\\minimal.txt"],
+                lambda: check_copies(bench.data, minimal, names))
             floor = target("FLOOR")
             os.makedirs(floor)
             one("floor", [run, prefix, "D:\\copyfloor.exe", "D:\\floor.txt"],
@@ -824,7 +827,7 @@ def main():
                   "each figure as 'net'; ratio of nets to the design floor's):"
                   % ((args.wine_version or "its default", PLACE_NAMES[place]) + bench.places[place] +
                      (start, spread(starts))))
-            for key, label in labels + [("design", "design floor"), ("floor", "I/O floor"),
+            for key, label in labels + [("design", "design floor"), ("minimal", "minimal floor"), ("floor", "I/O floor"),
                                         ("plain", "plain 8 KiB loop"), ("xcopy", "xcopy")]:
                 if (place, key) not in m:
                     continue
