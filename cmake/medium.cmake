@@ -10,7 +10,7 @@ add_custom_command(OUTPUT ${BACKGROUND_BMP}
     COMMAND ${HARNESS_PYTHON} -m harness.background ${BACKGROUND_BMP}
     DEPENDS ${CMAKE_SOURCE_DIR}/tools/harness/background.py)
 
-# Purgex reads the installed script with the installer's own code.
+# Purgex reads the installation's record and the installer's names with the installer's own code.
 file(GLOB PURGEX_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/purgex/*.cpp)
 foreach(name script/script script/text ui/message platform/regpath platform/diskfile
              installer/state installer/entries installer/startup installer/names installer/record_read)

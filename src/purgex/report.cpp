@@ -1,8 +1,8 @@
-// The lists of the final box: every name the script led to, under what
-// became of it. A list that outgrows its buffer is cut at a whole line.
+// The lists of the boxes: every name the record led to, under what became
+// of it. A list that outgrows its buffer ends with how many more there
+// are, so that no name is dropped without a word.
 #include "purgex.h"
 #include "purgex_res.h"
-#include "installer/state.h"
 #include "script/text.h"
 
 #define LIST_SIZE 4096
@@ -10,9 +10,11 @@
 static char g_lists[OutcomeCount][LIST_SIZE];
 static int g_lengths[OutcomeCount];
 static int g_counts[OutcomeCount];
-static const UINT kHeadings[OutcomeCount] = {IDS_PG_HEAD_PLANNED, IDS_PG_HEAD_REMOVED, IDS_PG_HEAD_LATER,
-                                             IDS_PG_HEAD_RESTORED, IDS_PG_HEAD_MISSING, IDS_PG_HEAD_LEFT,
-                                             IDS_PG_HEAD_KEPT};
+static int g_shown[OutcomeCount];
+static const UINT kHeadings[OutcomeCount] = {
+    IDS_PG_HEAD_PLANNED, IDS_PG_HEAD_PLANNED_RESTORE, IDS_PG_HEAD_PLANNED_KEEP, IDS_PG_HEAD_REMOVED,
+    IDS_PG_HEAD_LATER,   IDS_PG_HEAD_RESTORED,        IDS_PG_HEAD_MISSING,      IDS_PG_HEAD_LEFT,
+    IDS_PG_HEAD_KEPT};
 
 void ClearReport()
 {
@@ -20,15 +22,24 @@ void ClearReport()
         g_lists[i][0] = 0;
         g_lengths[i] = 0;
         g_counts[i] = 0;
+        g_shown[i] = 0;
     }
 }
 
 void Note(Outcome outcome, const char* name, UINT why)
 {
-    char line[PATH_SIZE + 64];
-    char reason[48] = "";
+    if (g_planning) {
+        if (outcome == Removed || outcome == RemovedLater)
+            outcome = Planned;
+        else if (outcome == Restored)
+            outcome = PlannedRestore;
+        else if (outcome == Kept || outcome == Left)
+            outcome = PlannedKeep;
+    }
+    char line[PATH_SIZE * 2 + 64];
+    char reason[64] = "";
     if (why != 0)
-        LoadStringA(g_state.instance, why, reason, sizeof reason);
+        LoadStringA(g_instance, why, reason, sizeof reason);
     int length = CopyBounded(line, sizeof line, "\n  ", 3);
     length = AppendBounded(line, sizeof line, length, name, lstrlenA(name));
     if (reason[0] != 0) {
@@ -37,8 +48,11 @@ void Note(Outcome outcome, const char* name, UINT why)
         length = AppendBounded(line, sizeof line, length, ")", 1);
     }
     g_counts[outcome]++;
-    if (g_lengths[outcome] + length < LIST_SIZE)
+    // Room is kept for the line that counts the rest.
+    if (g_shown[outcome] == g_counts[outcome] - 1 && g_lengths[outcome] + length < LIST_SIZE - 64) {
         g_lengths[outcome] = AppendBounded(g_lists[outcome], LIST_SIZE, g_lengths[outcome], line, length);
+        g_shown[outcome]++;
+    }
 }
 
 int NotedCount(Outcome outcome)
@@ -52,10 +66,17 @@ int AppendLists(char* text, int size, int length, Outcome first, Outcome last)
         if (g_counts[i] == 0)
             continue;
         char heading[64];
-        int n = LoadStringA(g_state.instance, kHeadings[i], heading, sizeof heading);
+        int n = LoadStringA(g_instance, kHeadings[i], heading, sizeof heading);
         length = AppendBounded(text, size, length, "\n\n", 2);
         length = AppendBounded(text, size, length, heading, n);
         length = AppendBounded(text, size, length, g_lists[i], g_lengths[i]);
+        if (g_shown[i] < g_counts[i]) {
+            char format[64];
+            char more[96];
+            LoadStringA(g_instance, IDS_PG_MORE, format, sizeof format);
+            int m = wsprintfA(more, format, g_counts[i] - g_shown[i]);
+            length = AppendBounded(text, size, length, more, m);
+        }
     }
     return length;
 }
