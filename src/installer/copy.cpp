@@ -7,6 +7,7 @@
 #include "script/script.h"
 #include "script/text.h"
 #include "ui/message.h"
+#include "installer/record_write.h"
 #include "installer/replace.h"
 #include "platform/diskfile.h"
 #include "resource.h"
@@ -78,10 +79,13 @@ void OnNextFile(HWND window)
     int inWindows = TakeEntryValue();
     CopyBounded(g_state.entryKey, sizeof g_state.entryKey, g_state.scriptText + g_state.scanOffset,
                 g_state.keyLength);
-    SendMessageA(g_state.copyDialog, WM_COMMAND, IDC_COPY_FILE, 0);
-
-    const char* source = SplitEntryValue();
-    const char* shown = OpenSource(source);
+    // A value too long for its buffer is refused as a missing source: start-up
+    // has named it already, and the copy dialog does not show it cut.
+    const char* shown = RefusedValue();
+    if (shown == NULL) {
+        SendMessageA(g_state.copyDialog, WM_COMMAND, IDC_COPY_FILE, 0);
+        shown = OpenSource(SplitEntryValue());
+    }
     if (shown != NULL) {
         int answer = IDOK;
         // A source start-up reported gets no second box.
@@ -170,12 +174,18 @@ void OnCopyChunk(HWND window)
     FILETIME created, accessed, written;
     GetFileTime(g_state.sourceFile, &created, &accessed, &written);
     SetFileTime(g_state.targetFile, &created, &accessed, &written);
+    // The record keeps the time as the file system keeps it (FAT has two
+    // seconds' steps), which is what removal will find.
+    FILETIME installed = written;
+    GetFileTime(g_state.targetFile, NULL, NULL, &installed);
+    int replaced = g_state.replacedFile != INVALID_HANDLE_VALUE;
     CloseBoth();
     if (FinishReplace() != 0) {
         ShowMessageWithArg(g_state.instance, g_state.appName, window, IDS_ERR_WRITE, g_state.targetPath,
                            MB_ICONERROR);
         g_state.errorCount++;
-    }
+    } else
+        RecordFile(replaced, (DWORD)g_state.fileDone, installed, g_state.targetPath);
     PostMessageA(window, IM_NEXT_FILE, 0, 0);
 }
 
@@ -208,7 +218,9 @@ void MakeDirectories(HINSTANCE instance, const char* caption, HWND owner, char* 
         if (path[i] != '\\')
             continue;
         path[i] = 0;
-        if (!CreateDirectoryA(path, NULL)) {
+        if (CreateDirectoryA(path, NULL))
+            RecordFolder(path);
+        else {
             DWORD error = GetLastError();
             if (error != ERROR_ALREADY_EXISTS && error != ERROR_ACCESS_DENIED) {
                 ShowMessageWithArg(instance, caption, owner, IDS_ERR_CREATE, path, MB_ICONERROR);

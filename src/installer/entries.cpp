@@ -42,6 +42,18 @@ int TakeEntryValue()
     return inWindows;
 }
 
+const char* RefusedValue()
+{
+    int length = g_state.valueLength;
+    if (length > 0 && g_state.valuePtr[0] == '%')
+        length--;
+    if (length < (int)sizeof g_state.entryValue)
+        return NULL;
+    // Only a box shows it, and a box shows far less than this buffer holds.
+    CopyBounded(g_state.ioBuffer, sizeof g_state.ioBuffer, g_state.valuePtr, g_state.valueLength);
+    return g_state.ioBuffer;
+}
+
 // The script's Suffissi line, the last one if there are several.
 void TakeSuffixesFromScript()
 {

@@ -5,6 +5,9 @@
 
 int TakeEntryValue();
 const char* SplitEntryValue();
+// The current entry's value as the script writes it, when entryValue cannot
+// hold it: such an entry is refused by that name, never used cut.
+const char* RefusedValue();
 // The section's Suffissi line (the last of several) into suffixes, and its words.
 void TakeSuffixesFromScript();
 int NextSuffix(const char*& cursor, const char*& word);

@@ -4,6 +4,7 @@
 #include <limits.h>
 #include <stdlib.h>
 #include "installer/names.h"
+#include "installer/record_write.h"
 #include "installer/state.h"
 #include "installer/steps.h"
 #include "platform/shortcut.h"
@@ -46,6 +47,15 @@ void ResolveShortcutFields(char* target, char* description, char* iconFile, int&
     iconIndex = ReadIconIndex(cursor);
 }
 
+// One shortcut, and its line in the record.
+static void MakeShortcut(const char* target, const char* linkPath, const char* description, const char* iconFile,
+                         int iconIndex)
+{
+    int was = GetFileAttributesA(linkPath) != INVALID_FILE_ATTRIBUTES;
+    if (SUCCEEDED(CreateShortcut(target, linkPath, description, iconFile, iconIndex)))
+        RecordLink(was, linkPath);
+}
+
 // Writes the entry's shortcut (and, for the first entry, its twin in Programs).
 static void MakeEntryShortcuts(int firstEntry)
 {
@@ -58,9 +68,9 @@ static void MakeEntryShortcuts(int firstEntry)
     // A shortcut that cannot be written is not worth stopping the
     // installation for; one whose path would be cut is not written.
     if (JoinPath(linkPath, 260, g_state.groupFolder, g_state.entryKey) == 0)
-        CreateShortcut(target, linkPath, description, iconFile, iconIndex);
+        MakeShortcut(target, linkPath, description, iconFile, iconIndex);
     if (firstEntry && JoinPath(linkPath, 260, g_state.programsFolder, g_state.entryKey) == 0)
-        CreateShortcut(target, linkPath, description, iconFile, iconIndex);
+        MakeShortcut(target, linkPath, description, iconFile, iconIndex);
 }
 
 static void MakeShortcuts(HWND window)
@@ -73,9 +83,20 @@ static void MakeShortcuts(HWND window)
         int n = NextEntry(line, g_state.keyLength, g_state.valuePtr, g_state.valueLength);
         // A blank or comment line ends the list here, unlike in [File].
         if (n == 0 || (g_state.keyLength == 0 && g_state.valueLength == 0)) break;
-        CopyBounded(g_state.entryKey, 128, line, g_state.keyLength);
-        CopyBounded(g_state.entryValue, 128, g_state.valuePtr, g_state.valueLength);
-        MakeEntryShortcuts(firstEntry);
+        // A name or fields too long for their buffers would make a shortcut
+        // under another name, or pointing at another file: refused, and
+        // named as the script writes it.
+        if (g_state.keyLength >= (int)sizeof g_state.entryKey ||
+            g_state.valueLength >= (int)sizeof g_state.entryValue) {
+            CopyBounded(g_state.ioBuffer, sizeof g_state.ioBuffer, line, g_state.keyLength);
+            ShowMessageWithArg(g_state.instance, g_state.applicationName, window, IDS_ERR_CREATE, g_state.ioBuffer,
+                               MB_ICONERROR);
+            g_state.errorCount++;
+        } else {
+            CopyBounded(g_state.entryKey, 128, line, g_state.keyLength);
+            CopyBounded(g_state.entryValue, 128, g_state.valuePtr, g_state.valueLength);
+            MakeEntryShortcuts(firstEntry);
+        }
         firstEntry = 0;
         g_state.scanOffset += n;
     }
@@ -97,7 +118,8 @@ void OnMakeGroup(HWND window)
     // A folder whose path would be cut is refused as one that cannot be
     // made, and named as the script wrote it.
     int cut = JoinPath(g_state.groupFolder, 128, g_state.programsFolder, g_state.applicationName);
-    if (cut != 0 || (!CreateDirectoryA(g_state.groupFolder, NULL) && GetLastError() != ERROR_ALREADY_EXISTS)) {
+    int made = cut == 0 && CreateDirectoryA(g_state.groupFolder, NULL);
+    if (cut != 0 || (!made && GetLastError() != ERROR_ALREADY_EXISTS)) {
         g_state.errorCount++;
         ReleaseCapture();
         ShowMessageWithArg(g_state.instance, g_state.applicationName, window, IDS_ERR_CREATE,
@@ -105,6 +127,7 @@ void OnMakeGroup(HWND window)
         PostMessageA(window, IM_REGISTER, 0, 0);
         return;
     }
+    RecordGroup(!made, g_state.groupFolder);
     MakeShortcuts(window);
     PostMessageA(window, IM_REGISTER, 0, 0);
 }

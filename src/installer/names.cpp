@@ -28,8 +28,13 @@ int UninstallCommand(char* text, int size)
     int length = WindowsFolder(text, size);
     if (length == 0)
         return 0;
+    int wanted = length + lstrlenA(kUninstaller) + lstrlenA(g_state.installDir);
     length = AppendBounded(text, size, length, kUninstaller, lstrlenA(kUninstaller));
-    return AppendBounded(text, size, length, g_state.installDir, lstrlenA(g_state.installDir));
+    length = AppendBounded(text, size, length, g_state.installDir, lstrlenA(g_state.installDir));
+    if (length == wanted)
+        return length;
+    text[0] = 0;
+    return 0;
 }
 
 LONG ReadProgramsFolder()

@@ -23,7 +23,8 @@ int WindowsFolder(char* path, int size);
 // (at most 127 characters, so a 260-byte buffer always holds it).
 int ProgramPath(char* text, int size, const char* lead);
 // The uninstall entry's command; 0 (and no command) without the Windows
-// directory, as then the uninstaller's own copy failed too.
+// directory, as then the uninstaller's own copy failed too, and when it
+// would be cut: a cut command names another folder.
 int UninstallCommand(char* text, int size);
 // The user's Programs folder into programsFolder; non-zero when it cannot
 // be read whole.

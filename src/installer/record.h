@@ -21,6 +21,11 @@
 // (a file replaced, a folder already there). A reinstall over an earlier
 // installation keeps the earlier record's "new": what was there before
 // the first installation is what counts.
+// A reinstall adds its lines after the earlier record's (taking off a cut
+// last line first), so one path, or one key and value name, may have
+// several lines: the last tells how the installation left it, and each
+// carries the first one's "new" and <before>. DIRECTORY stays the first
+// line only.
 // <size>: decimal bytes; <time>: the last-write FILETIME as installed, 16
 // hexadecimal digits (high part first), compared exactly.
 // <root>: HKCR, HKCU or HKLM. <name>: the value's name, empty for the

@@ -3,6 +3,7 @@
 // not want the editor as default, the quoting of the existing commands.
 #include "installer/entries.h"
 #include "installer/names.h"
+#include "installer/record_write.h"
 #include "installer/state.h"
 #include "installer/steps.h"
 #include "platform/regpath.h"
@@ -18,10 +19,10 @@
 static const char kOpenArguments[] = "\" \"%1\"";
 static const char kPrintArguments[] = "\" /p \"%1\"";
 
-// Failed writes are neither shown nor counted.
+// Failed writes are neither shown nor counted. Each goes into the record.
 static void WriteTyped(HKEY root, const char* path, const char* valueName, DWORD type, const char* text)
 {
-    RegWriteValue(root, path, valueName, type, (const BYTE*)text, lstrlenA(text) + 1);
+    WriteRecordedValue(root, path, valueName, type, (const BYTE*)text, lstrlenA(text) + 1);
 }
 
 static void WriteText(HKEY root, const char* path, const char* valueName, const char* text)
@@ -35,10 +36,12 @@ void WriteProgramEntries()
     ProgramPath(command, COMMAND_SIZE, "");
     WriteText(HKEY_LOCAL_MACHINE, kAppPathKey, "", command);
 
+    // No entry rather than one whose command would start the uninstaller on
+    // another folder, or one listed with no command at all.
+    if (UninstallCommand(command, COMMAND_SIZE) == 0)
+        return;
     WriteText(HKEY_LOCAL_MACHINE, kUninstallKey, "DisplayName", "Scrivex");
-    // No command rather than one built on stale text.
-    if (UninstallCommand(command, COMMAND_SIZE) != 0)
-        WriteText(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString", command);
+    WriteText(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString", command);
 }
 
 static void WriteCommand(const char* path, const char* arguments)

@@ -1,5 +1,6 @@
 // The chain of step messages: the main window's procedure and the small
 // steps (start, end of copying, final report, destruction).
+#include "installer/record_write.h"
 #include "installer/state.h"
 #include "installer/steps.h"
 #include "script/script.h"
@@ -63,6 +64,12 @@ void OnStart(HWND window)
     g_state.cancelRequested = 0;
     g_state.totalDone = 0;
     g_state.entryLength = 0;
+    // Without its record the installation could not be taken back: the user
+    // is told before anything is copied, and may stop there.
+    if (OpenRecord(window) == IDCANCEL) {
+        PostMessageA(window, IM_FINISH, 0, 0);
+        return;
+    }
     PostMessageA(window, IM_NEXT_FILE, 0, 0);
 }
 
@@ -80,6 +87,7 @@ void OnFinish(HWND window)
         report = IDS_ABORTED;
     else if (g_state.errorCount != 0)
         report = IDS_DONE_WITH_ERRORS;
+    CloseRecord();
     ShowMessageWithArg(g_state.instance, g_state.title, g_state.mainWindow, report, g_state.applicationName,
                        MB_ICONINFORMATION);
     OnDestroy(window);
@@ -88,6 +96,7 @@ void OnFinish(HWND window)
 void OnDestroy(HWND window)
 {
     AbandonCopy();
+    CloseRecord();
     if (g_state.backgroundBitmap != NULL) {
         DeleteObject(g_state.backgroundBitmap);
         // The window may still paint before the process ends.

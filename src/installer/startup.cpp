@@ -55,7 +55,9 @@ void SumSourceSizes()
             break;
         if (g_state.keyLength != 0 || g_state.valueLength != 0) {
             TakeEntryValue();
-            const char* shown = OpenSource(SplitEntryValue());
+            const char* shown = RefusedValue();
+            if (shown == NULL)
+                shown = OpenSource(SplitEntryValue());
             if (shown != NULL) {
                 ShowMessageWithArg(g_state.instance, g_state.appName, NULL, IDS_ERR_OPEN, shown, MB_ICONINFORMATION);
                 NoteReported(g_state.scanOffset);

@@ -89,6 +89,17 @@ struct InstallerState {
     LONGLONG totalSize;
     int cancelRequested;
     int errorCount;
+
+    // The installation's record: open (not NULL) from the start of the copy
+    // to the final report; recordBroken once a line could not be written,
+    // after which none is. The earlier record's lines, when the directory
+    // held one, tell what was there before the first installation.
+    HANDLE recordFile;
+    int recordBroken;
+    char recordPath[260];
+    HGLOBAL earlierMemory;
+    const char* earlierText;
+    int earlierLength;
 };
 
 extern InstallerState g_state;

@@ -32,9 +32,13 @@ static KeyChainNode* NewNode(HKEY key)
 }
 
 // Opens (or creates) one key after another below root with one access mask
-// for all of them. On failure nothing stays open.
-static LONG WalkPath(HKEY root, const char* path, REGSAM access, int create, HKEY& key)
+// for all of them. On failure nothing stays open. createdFrom, when given,
+// receives where in path the first key the walk created begins (-1: none);
+// every key after a new one is new too.
+static LONG WalkPath(HKEY root, const char* path, REGSAM access, int create, HKEY& key, int* createdFrom)
 {
+    if (createdFrom != NULL)
+        *createdFrom = -1;
     // The only place where an exception is caught: a node that cannot be
     // allocated ends the walk like a failed call.
     try {
@@ -43,6 +47,7 @@ static LONG WalkPath(HKEY root, const char* path, REGSAM access, int create, HKE
         g_keyChain.chainTail = head;
         const char* cursor = path;
         while (*cursor != 0) {
+            const char* start = cursor;
             char component[COMPONENT_SIZE + 1];
             TakeField(cursor, component, sizeof component, '\\');
             KeyChainNode* node = NewNode(NULL);
@@ -52,6 +57,9 @@ static LONG WalkPath(HKEY root, const char* path, REGSAM access, int create, HKE
                 DWORD disposition;
                 result = RegCreateKeyExA(g_keyChain.chainTail->key, component, 0, (LPSTR) "",
                                          REG_OPTION_NON_VOLATILE, access, NULL, &node->key, &disposition);
+                if (result == ERROR_SUCCESS && disposition == REG_CREATED_NEW_KEY && createdFrom != NULL &&
+                    *createdFrom < 0)
+                    *createdFrom = (int)(start - path);
             } else {
                 result = RegOpenKeyExA(g_keyChain.chainTail->key, component, 0, access, &node->key);
             }
@@ -74,26 +82,34 @@ static LONG WalkPath(HKEY root, const char* path, REGSAM access, int create, HKE
 
 LONG RegOpenPath(HKEY root, const char* path, REGSAM access, HKEY& key)
 {
-    return WalkPath(root, path, access, 0, key);
+    return WalkPath(root, path, access, 0, key, NULL);
 }
 
-LONG RegCreatePath(HKEY root, const char* path, REGSAM access, HKEY& key)
+LONG RegCreatePath(HKEY root, const char* path, REGSAM access, HKEY& key, int* createdFrom)
 {
-    return WalkPath(root, path, access, 1, key);
+    return WalkPath(root, path, access, 1, key, createdFrom);
 }
 
-LONG RegReadValue(HKEY root, const char* path, const char* valueName, char* buffer, int size, DWORD* type)
+LONG RegReadData(HKEY root, const char* path, const char* valueName, BYTE* buffer, DWORD size, DWORD& type,
+                 DWORD& count)
 {
     HKEY key;
     LONG result = RegOpenPath(root, path, KEY_QUERY_VALUE, key);
     if (result != 0)
         return result;
-    DWORD storedType;
-    DWORD count = (DWORD)size;
-    result = RegQueryValueExA(key, valueName, NULL, &storedType, (LPBYTE)buffer, &count);
+    count = size;
+    result = RegQueryValueExA(key, valueName, NULL, &type, buffer, &count);
+    CloseKeyChain();
+    return result;
+}
+
+LONG RegReadValue(HKEY root, const char* path, const char* valueName, char* buffer, int size, DWORD* type)
+{
+    DWORD storedType = REG_NONE;
+    DWORD count = 0;
+    LONG result = RegReadData(root, path, valueName, (BYTE*)buffer, (DWORD)size, storedType, count);
     if (type != NULL)
         *type = storedType;
-    CloseKeyChain();
     if (result != ERROR_SUCCESS)
         return result;
     // The callers take the buffer as a terminated text. A stored text that
@@ -106,10 +122,10 @@ LONG RegReadValue(HKEY root, const char* path, const char* valueName, char* buff
 }
 
 LONG RegWriteValue(HKEY root, const char* path, const char* valueName, DWORD type, const BYTE* data,
-                   DWORD byteCount)
+                   DWORD byteCount, int* createdFrom)
 {
     HKEY key;
-    LONG result = RegCreatePath(root, path, KEY_SET_VALUE, key);
+    LONG result = RegCreatePath(root, path, KEY_SET_VALUE, key, createdFrom);
     if (result != 0)
         return result;
     result = RegSetValueExA(key, valueName, 0, type, data, byteCount);

@@ -16,7 +16,9 @@
 //   file and measured, the target's directories, the target looked at before
 //   any byte, the new bytes written beside it and given its name once whole;
 // - the end: the group with its shortcuts, the registry values, the
-//   question and the report.
+//   question and the report;
+// - the record of what it made, a line and a write for each folder, file,
+//   shortcut, key and value (each value's earlier content read first).
 // usage: designfloor [LIST]          LIST (DESIGN.TXT in the current folder by
 //                                    default) holds "name NAME", then
 //                                    "link KEY|TARGET|DESCRIPTION|ICON|INDEX"
@@ -30,6 +32,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include "floorend.h"
+#include "floorrecord.h"
 #include "platform/diskfile.h"
 #include "resource.h"
 
@@ -244,7 +247,8 @@ static void MakeDirectories(char* path)
         if (path[i] != '\\')
             continue;
         path[i] = 0;
-        CreateDirectoryA(path, NULL);
+        if (CreateDirectoryA(path, NULL))
+            RecordFloorFolder(path);
         path[i] = '\\';
     }
 }
@@ -388,12 +392,15 @@ static void CopyChunk(HWND window)
     FILETIME created, accessed, written;
     GetFileTime(g_in, &created, &accessed, &written);
     SetFileTime(g_out, &created, &accessed, &written);
+    GetFileTime(g_out, NULL, NULL, &written);
+    int was = g_earlier != INVALID_HANDLE_VALUE;
     CloseHandle(g_in);
     CloseHandle(g_out);
     if (!FinishTarget()) {
         DeleteFileA(g_temporary);
         g_failures++;
-    }
+    } else
+        RecordFloorFile(was, (DWORD)g_fileDone, written, g_target);
     PostMessageA(window, STEP_NEXT, 0, 0);
 }
 
@@ -435,6 +442,7 @@ static LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARA
             return 0;
         }
         g_copy = CreateDialogParamA(GetModuleHandleA(NULL), "Copy", window, CopyProc, 0);
+        OpenFloorRecord(g_installDir, MakeDirectories);
         g_cursor = g_list;
         PostMessageA(window, STEP_NEXT, 0, 0);
         return 0;
@@ -459,6 +467,7 @@ static LRESULT CALLBACK MainProc(HWND window, UINT message, WPARAM wParam, LPARA
     }
     case STEP_REGISTER:
         Register(window, g_installDir, "Design floor");
+        CloseFloorRecord();
         MessageBoxA(window, "Installazione terminata.", "Design floor", MB_ICONINFORMATION);
         PostQuitMessage(0);
         return 0;

@@ -8,6 +8,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 #include "floorend.h"
+#include "floorrecord.h"
 #include "installer/names.h"
 
 #define MAX_KEYS 16
@@ -21,13 +22,18 @@ static void CloseKeys(HKEY* keys, int count)
 // Each key of path below root, opened or created one after another; the
 // caller closes keys[1..count-1]. Returns the number of keys held (the root
 // first), 0 when one of them could not be had.
-static int WalkKeys(HKEY root, const char* path, REGSAM access, int create, HKEY* keys)
+// createdFrom, for a walk that creates, receives where in path the first
+// key it made begins (-1: none).
+static int WalkKeys(HKEY root, const char* path, REGSAM access, int create, HKEY* keys, int* createdFrom = NULL)
 {
+    if (createdFrom != NULL)
+        *createdFrom = -1;
     char component[260];
     int count = 1;
     keys[0] = root;
     const char* cursor = path;
     while (*cursor != 0 && count < MAX_KEYS) {
+        const char* start = cursor;
         int n = 0;
         while (cursor[n] != 0 && cursor[n] != '\\')
             n++;
@@ -38,6 +44,9 @@ static int WalkKeys(HKEY root, const char* path, REGSAM access, int create, HKEY
             DWORD disposition;
             result = RegCreateKeyExA(keys[count - 1], component, 0, (LPSTR) "", REG_OPTION_NON_VOLATILE, access,
                                      NULL, &keys[count], &disposition);
+            if (result == ERROR_SUCCESS && disposition == REG_CREATED_NEW_KEY && createdFrom != NULL &&
+                *createdFrom < 0)
+                *createdFrom = (int)(start - path);
         } else
             result = RegOpenKeyExA(keys[count - 1], component, 0, access, &keys[count]);
         if (result != ERROR_SUCCESS) {
@@ -64,36 +73,61 @@ int ReadText(HKEY root, const char* path, const char* name, char* buffer, DWORD 
     return 1;
 }
 
+// The value's earlier content is read first, for the record; the keys the
+// write makes and the value go into the record after it.
 static void WriteText(HKEY root, const char* path, const char* name, const char* text)
 {
     HKEY keys[MAX_KEYS];
-    int count = WalkKeys(root, path, KEY_SET_VALUE, 1, keys);
+    BYTE before[1024];
+    DWORD type = REG_NONE, bytes = sizeof before;
+    int count = WalkKeys(root, path, KEY_QUERY_VALUE, 0, keys);
+    int beforeCount = -1;
+    if (count != 0) {
+        if (RegQueryValueExA(keys[count - 1], name, NULL, &type, before, &bytes) == ERROR_SUCCESS)
+            beforeCount = (int)bytes;
+        CloseKeys(keys, count);
+    }
+    int createdFrom;
+    count = WalkKeys(root, path, KEY_SET_VALUE, 1, keys, &createdFrom);
+    for (int at = createdFrom; at >= 0 && path[at] != 0;) {
+        int end = at;
+        while (path[end] != 0 && path[end] != '\\')
+            end++;
+        if (end > at)
+            RecordFloorKey(root, path, end);
+        at = path[end] == '\\' ? end + 1 : end;
+    }
     if (count == 0)
         return;
-    RegSetValueExA(keys[count - 1], name, 0, REG_SZ, (const BYTE*)text, lstrlenA(text) + 1);
+    if (RegSetValueExA(keys[count - 1], name, 0, REG_SZ, (const BYTE*)text, lstrlenA(text) + 1) == ERROR_SUCCESS)
+        RecordFloorValue(root, path, name, type, before, beforeCount, text);
     CloseKeys(keys, count);
 }
 
 static void Shortcut(const char* target, const char* path, const char* description, const char* icon, int index)
 {
+    int was = GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
     CoInitialize(NULL);
     IShellLinkA* link = NULL;
     IPersistFile* file = NULL;
     WCHAR wide[260];
+    int saved = 0;
     if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, NULL, CLSCTX_INPROC_SERVER, IID_IShellLinkA, (void**)&link)) &&
         SUCCEEDED(link->QueryInterface(IID_IPersistFile, (void**)&file))) {
         link->SetPath(target);
         link->SetDescription(description);
         link->SetIconLocation(icon, index);
         link->SetShowCmd(SW_SHOWNORMAL);
-        if (MultiByteToWideChar(CP_ACP, 0, path, -1, wide, 260) != 0)
-            file->Save(wide, TRUE);
+        if (MultiByteToWideChar(CP_ACP, 0, path, -1, wide, 260) != 0 && SUCCEEDED(file->Save(wide, TRUE)))
+            saved = 1;
     }
     if (file != NULL)
         file->Release();
     if (link != NULL)
         link->Release();
     CoUninitialize();
+    if (saved)
+        RecordFloorLink(was, path);
 }
 
 // The group folder in the user's Programs folder, one shortcut per link and
@@ -105,8 +139,10 @@ int MakeGroup(HWND window, const char* name, const FloorLink* links, int count)
     if (!ReadText(HKEY_CURRENT_USER, kShellFoldersKey, "Programs", programs, sizeof programs))
         return 0;
     wsprintfA(folder, "%s\\%s", programs, name);
-    if (!CreateDirectoryA(folder, NULL) && GetLastError() != ERROR_ALREADY_EXISTS)
+    int made = CreateDirectoryA(folder, NULL);
+    if (!made && GetLastError() != ERROR_ALREADY_EXISTS)
         return 1;
+    RecordFloorGroup(!made, folder);
     for (int i = 0; i < count; i++) {
         wsprintfA(path, "%s\\%s", folder, links[i].key);
         Shortcut(links[i].target, path, links[i].description, links[i].icon, links[i].index);

@@ -5,7 +5,7 @@ target_link_libraries(copyfloor PRIVATE winapi)
 # The floor's dialogs and boxes are answered by the scripted user; its end
 # steps make the group and the registry values.
 add_executable(designfloor ${CMAKE_SOURCE_DIR}/tests/bench/designfloor.cpp ${CMAKE_SOURCE_DIR}/tests/bench/floorend.cpp
-               ${CMAKE_SOURCE_DIR}/src/platform/diskfile.cpp)
+               ${CMAKE_SOURCE_DIR}/tests/bench/floorrecord.cpp ${CMAKE_SOURCE_DIR}/src/platform/diskfile.cpp)
 target_include_directories(designfloor PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/resources)
 target_link_libraries(designfloor PRIVATE winapi player)
 # One paint of a one-pixel background, tiled as it is and as a block.

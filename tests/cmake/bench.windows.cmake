@@ -3,7 +3,7 @@
 add_executable(copyfloor ${CMAKE_SOURCE_DIR}/tests/bench/copyfloor.cpp)
 target_link_libraries(copyfloor PRIVATE ${STATIC_FLAGS})
 add_executable(designfloor WIN32 ${CMAKE_SOURCE_DIR}/tests/bench/designfloor.cpp
-               ${CMAKE_SOURCE_DIR}/tests/bench/floorend.cpp
+               ${CMAKE_SOURCE_DIR}/tests/bench/floorend.cpp ${CMAKE_SOURCE_DIR}/tests/bench/floorrecord.cpp
                ${CMAKE_SOURCE_DIR}/src/platform/diskfile.cpp ${RC_FILE})
 target_include_directories(designfloor PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/resources)
 target_link_libraries(designfloor PRIVATE ole32 uuid ${STATIC_FLAGS})

@@ -70,10 +70,58 @@ def stored_path(windows_path):
     return lead + "\\".join(parts)
 
 
+# The installation's record: its bytes hold times of the run and the sizes
+# of the platform's own shortcut files, so dumps list it by name and
+# dump-record shows its lines set against the machine.
+RECORD_NAME = "INSTALL.LOG"
+# FILETIME of the host's epoch, in 100 ns.
+EPOCH_TICKS = 116444736000000000
+
+
 def crc_line(windows_path, host):
+    if os.path.basename(host).upper() == RECORD_NAME:
+        return "file %s record" % windows_path
     with open(host, "rb") as handle:
         data = handle.read()
     return "file %s %d crc=%08X" % (windows_path, len(data), zlib.crc32(data) & 0xFFFFFFFF)
+
+
+def record_fields(machine, kind, fields):
+    """A FILE or LINK line's size and time against the file the machine
+    holds now: "as-file" when they agree. A file's size is shown, a
+    shortcut's (the platform's shell writes it) only checked."""
+    was, size, time, path = fields[0], fields[1], fields[2], fields[3]
+    host = machine.host_path(path)
+    if host is None or not os.path.isfile(host):
+        return [was, size, time, path, "(no such file)"]
+    actual = os.stat(host)
+    size_ok = size == str(actual.st_size)
+    time_ok = time == "%016X" % (ticks(actual.st_mtime_ns) + EPOCH_TICKS)
+    shown_size = (size if kind == "FILE" else "size=as-file") if size_ok else "size=%s(file %d)" % (size, actual.st_size)
+    return [was, shown_size, "time=as-file" if time_ok else "time=%s(differs)" % time, path]
+
+
+def dump_record(machine, path):
+    """record PATH, then each line of the record, its fields separated by
+    " | "; a last line without its CR LF is marked as cut."""
+    host = machine.host_path(path)
+    if host is None or not os.path.isfile(host):
+        return ["record %s absent" % path]
+    with open(host, "rb") as handle:
+        text = regfiles.decode_1252(handle.read())
+    lines = ["record %s" % path]
+    rows = text.split("\r\n")
+    for number, row in enumerate(rows):
+        if number == len(rows) - 1:
+            if row:
+                lines.append("  (cut) " + row.replace("\t", " | "))
+            break
+        kind, _, rest = row.partition("\t")
+        fields = rest.split("\t")
+        if kind in ("FILE", "LINK") and len(fields) == 4:
+            fields = record_fields(machine, kind, fields)
+        lines.append("  " + " | ".join([kind] + fields))
+    return lines
 
 
 def dump_file(machine, path):
@@ -193,6 +241,8 @@ def dump_lines(scenario, machine):
             lines += dump_reg(machine, args)
         elif directive == "dump-lnk":
             lines += dump_lnk(machine, args)
+        elif directive == "dump-record":
+            lines += dump_record(machine, args)
         elif directive == "dump-changes" and machine.before is not None:
             lines += uninstall.changes(machine.before, machine.state())
         elif directive == "dump-pending" and machine.state is not None:
