@@ -7,70 +7,11 @@
 #include "installer/record.h"
 #include "script/text.h"
 
-// The record's paths by a hash of their letters, for the folders' listings.
-static HGLOBAL g_tableMemory;
-static const char** g_table;
-static DWORD g_tableSize;
-
 // Folders that will not be empty: they hold what stays.
 #define OCCUPIED_COUNT 64
 static char g_occupied[OCCUPIED_COUNT][PATH_SIZE];
 static int g_occupiedCount;
 static int g_occupiedOverflow;
-
-static DWORD HashPath(const char* path)
-{
-    DWORD hash = 2166136261u;
-    for (const char* p = path; *p != 0; p++) {
-        char c = *p;
-        // lstrcmpiA decides; letters past ASCII are left out of the hash.
-        if (c >= 'A' && c <= 'Z')
-            c = (char)(c + 32);
-        else if ((BYTE)c >= 0x80)
-            c = 0;
-        else if (c == '/')
-            c = '\\';
-        hash = (hash ^ (BYTE)c) * 16777619u;
-    }
-    return hash;
-}
-
-static void BuildTable()
-{
-    if (g_table != NULL)
-        return;
-    g_tableSize = (DWORD)g_record.count * 2 + 1;
-    g_tableMemory = GlobalAlloc(GMEM_FIXED | GMEM_ZEROINIT, g_tableSize * sizeof(const char*));
-    g_table = (const char**)g_tableMemory;
-    if (g_table == NULL)
-        return;
-    for (int i = 0; i < g_record.count; i++) {
-        const RecordEntry& entry = g_record.entries[i];
-        if (entry.kind == RecordKeyLine || entry.kind == RecordValueLine)
-            continue;
-        DWORD at = HashPath(entry.path) % g_tableSize;
-        while (g_table[at] != NULL)
-            at = (at + 1) % g_tableSize;
-        g_table[at] = entry.path;
-    }
-}
-
-int IsRecorded(const char* path)
-{
-    BuildTable();
-    if (g_table == NULL) {
-        // Without memory for the table, the slow way.
-        for (int i = 0; i < g_record.count; i++)
-            if (g_record.entries[i].kind != RecordKeyLine && g_record.entries[i].kind != RecordValueLine &&
-                lstrcmpiA(g_record.entries[i].path, path) == 0)
-                return 1;
-        return 0;
-    }
-    for (DWORD at = HashPath(path) % g_tableSize; g_table[at] != NULL; at = (at + 1) % g_tableSize)
-        if (lstrcmpiA(g_table[at], path) == 0)
-            return 1;
-    return 0;
-}
 
 static void Occupy(const char* path)
 {
@@ -205,7 +146,7 @@ void RemoveFiles()
     RecordedUninstallEntry(key, command);
     for (int i = 0; i < g_record.count; i++) {
         const RecordEntry& entry = g_record.entries[i];
-        if (entry.kind == RecordFileLine || entry.kind == RecordLinkLine)
+        if ((entry.kind == RecordFileLine || entry.kind == RecordLinkLine) && IsLastLine(i))
             RemoveRecordedFile(entry, key);
     }
 }
@@ -297,7 +238,7 @@ void RemoveFolders()
     NameOthers(g_record.directory, recordPath, 0);
     for (int i = 0; i < g_record.count; i++) {
         const RecordEntry& entry = g_record.entries[i];
-        if ((entry.kind == RecordGroupLine || entry.kind == RecordFolderLine) &&
+        if ((entry.kind == RecordGroupLine || entry.kind == RecordFolderLine) && IsLastLine(i) &&
             !SameFolder(entry.path, g_record.directory))
             NameOthers(entry.path, recordPath, 0);
     }
@@ -305,15 +246,7 @@ void RemoveFolders()
     for (int length = PATH_SIZE; length > 0; length--)
         for (int i = 0; i < g_record.count; i++) {
             const RecordEntry& entry = g_record.entries[i];
-            if (IsRemovableFolder(entry) && lstrlenA(entry.path) == length)
+            if (IsRemovableFolder(entry) && lstrlenA(entry.path) == length && IsLastLine(i))
                 RemoveFolder(entry.path);
         }
-}
-
-void FreeFileTable()
-{
-    if (g_tableMemory != NULL)
-        GlobalFree(g_tableMemory);
-    g_tableMemory = NULL;
-    g_table = NULL;
 }

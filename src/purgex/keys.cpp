@@ -18,9 +18,11 @@ static void KeyName(char* name, HKEY root, const char* path, const char* valueNa
                                                        : "HKEY_LOCAL_MACHINE\\";
     int length = CopyBounded(name, PATH_SIZE * 2, rootName, lstrlenA(rootName));
     length = AppendBounded(name, PATH_SIZE * 2, length, path, lstrlenA(path));
-    if (valueName[0] != 0) {
+    // The default value as the Italian registry editor names it.
+    if (valueName != NULL) {
+        const char* shown = valueName[0] != 0 ? valueName : "(Predefinito)";
         length = AppendBounded(name, PATH_SIZE * 2, length, ", ", 2);
-        AppendBounded(name, PATH_SIZE * 2, length, valueName, lstrlenA(valueName));
+        AppendBounded(name, PATH_SIZE * 2, length, shown, lstrlenA(shown));
     }
 }
 
@@ -95,13 +97,14 @@ static void RestoreValue(HKEY key, const RecordEntry& entry, const char* name)
         Note(Left, name, IDS_PG_WHY_FAILED);
 }
 
-// The last written first: a value written twice gets back, step by step,
-// what it held before the first write.
+// The last line of each value, which holds what the installation left in
+// it and what it held before the first installation; the last written
+// first.
 void RestoreValues()
 {
     for (int i = g_record.count - 1; i >= 0; i--) {
         const RecordEntry& entry = g_record.entries[i];
-        if (entry.kind != RecordValueLine)
+        if (entry.kind != RecordValueLine || !IsLastLine(i))
             continue;
         char name[PATH_SIZE * 2];
         KeyName(name, entry.root, entry.path, entry.name);
@@ -125,10 +128,10 @@ void RemoveKeys()
 {
     for (int i = g_record.count - 1; i >= 0; i--) {
         const RecordEntry& entry = g_record.entries[i];
-        if (entry.kind != RecordKeyLine)
+        if (entry.kind != RecordKeyLine || !IsLastLine(i))
             continue;
         char name[PATH_SIZE * 2];
-        KeyName(name, entry.root, entry.path, "");
+        KeyName(name, entry.root, entry.path, NULL);
         HKEY key;
         LONG result = RegOpenKeyExA(entry.root, entry.path, 0, KEY_READ, &key);
         if (result != ERROR_SUCCESS) {

@@ -119,12 +119,10 @@ static void RemoveAll(const char* recordPath)
     RestoreValues();
     RemoveKeys();
     // The record goes with what it names: nothing is left to start us again.
-    if (!g_planning) {
-        if (DeleteFileA(recordPath))
-            Note(Removed, recordPath, 0);
-        else
-            Note(Left, recordPath, IDS_PG_WHY_IN_USE);
-    }
+    if (g_planning || DeleteFileA(recordPath))
+        Note(Removed, recordPath, 0);
+    else
+        Note(Left, recordPath, IDS_PG_WHY_IN_USE);
     RemoveFolders();
 }
 
@@ -177,7 +175,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
             outcome = Report();
         }
     }
-    FreeFileTable();
+    FreeRecordIndex();
     FreeRecord(g_record);
     return outcome;
 }

@@ -41,12 +41,15 @@ int IsSystemFolder(const char* path);
 // trailing separators do not count.
 int SameFolder(const char* path, const char* other);
 
+// lines.cpp: non-zero when the record's line at index is the last for
+// what it names; when path is a file or folder the record names.
+int IsLastLine(int index);
+int IsRecorded(const char* path);
+void FreeRecordIndex();
+
 // files.cpp: the record's files and shortcuts, then its folders.
 void RemoveFiles();
 void RemoveFolders();
-// Non-zero when path is a file or folder the record names.
-int IsRecorded(const char* path);
-void FreeFileTable();
 
 // keys.cpp: the record's values given back, then its keys.
 void RestoreValues();

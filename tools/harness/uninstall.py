@@ -6,7 +6,9 @@ After the setup run the harness starts the command that the machine's list
 of installed programs holds for NAME (HKLM ...\\Uninstall\\NAME,
 UninstallString): under Wine through Wine's own list (`uninstaller
 --remove NAME`), on the stand-in as written, with the Linux build of the
-program it names running in the place of the installed file.
+program it names running in the place of the installed file, which stays
+on the machine as the installation left it (the stand-in gives the
+program the installed file's name).
 
 `dump-changes` lists what differs from the machine as it was laid out
 before the setup run (the fresh machine and the scenario's machine lines):
@@ -111,25 +113,16 @@ def run_linux(scenario, machine_view, purgex, part, env, transcript, seconds):
     host = machine_view.host_path(program)
     if host is None:
         return lines + ["! %s absent" % program]
-    # The installed file stays as it was: the Linux build only runs in its place.
-    aside = host + ".installed"
-    os.rename(host, aside)
-    shutil.copyfile(purgex, host)
-    os.chmod(host, 0o755)
-    env = dict(env, WINAPI_SCENARIO=part, WINAPI_TRANSCRIPT=transcript)
+    # The installed file stays where it is, as Windows would find it: the
+    # Linux build runs in its place, with the installed file's name.
+    env = dict(env, WINAPI_SCENARIO=part, WINAPI_TRANSCRIPT=transcript, WINAPI_MODULE_PATH=program)
     code = None
     try:
-        run = subprocess.run([host, regfiles.encode_1252(arguments)], cwd=os.path.dirname(host), env=env,
+        run = subprocess.run([purgex, regfiles.encode_1252(arguments)], cwd=os.path.dirname(host), env=env,
                              timeout=seconds, stdin=subprocess.DEVNULL)
         code = run.returncode
     except subprocess.TimeoutExpired:
         pass
-    finally:
-        if os.path.exists(host):
-            os.remove(host)
-            os.rename(aside, host)
-        else:
-            os.remove(aside)
     machine_view.changed()  # the folders it read before the run have changed
     if os.path.exists(transcript):
         with open(transcript, "rb") as handle:
