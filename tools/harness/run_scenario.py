@@ -218,14 +218,14 @@ def run_wine(scenario, args, work):
             return regfiles.find_value(regfiles.read_wine(prefix, file_name), full, name)
 
         if scenario.uninstall and lines and lines[-1].startswith("exit "):
-            uninstall.change_machine(scenario, dump.Machine(drives, read_value))
+            view = dump.Machine(drives, read_value)
+            uninstall.change_machine(scenario, view)
             # As a user does it: from the list of installed programs.
-            lines.append("uninstall %s: %s" % (scenario.uninstall, uninstall.uninstall_string(read_value,
-                                                                                            scenario.uninstall)))
+            line, command = uninstall.wine_command(scenario, read_value, lambda p: view.host_path(p) is not None)
+            lines.append(line)
             lines += wine_machine.run_driver(prefix, os.path.join(build, "driver.exe"), uninstall_part,
                                              os.path.join(work, "uninstall-transcript.txt"), RUN_SECONDS,
-                                             command="uninstaller --remove " + scenario.uninstall,
-                                             also=scenario.running)
+                                             command=command, also=scenario.running)
         machine_view = dump.Machine(drives, read_value, before, lambda: uninstall.wine_state(prefix))
         lines += dump.dump_lines(scenario, machine_view)
     finally:

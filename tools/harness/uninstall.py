@@ -102,6 +102,18 @@ def uninstall_string(read_value, name):
     return read_value("HKLM", UNINSTALL_KEY + name, "UninstallString")
 
 
+def wine_command(scenario, read_value, exists):
+    """The transcript's line and the command the driver starts under Wine:
+    Wine's list of installed programs, or with the scenario's arguments the
+    program that the entry names, started with them."""
+    command = uninstall_string(read_value, scenario.uninstall)
+    if scenario.uninstall_arguments is None or command is None:
+        return "uninstall %s: %s" % (scenario.uninstall, command), "uninstaller --remove " + scenario.uninstall
+    program, _ = command_parts(command, exists)
+    line = "%s %s" % (program, scenario.uninstall_arguments)
+    return "uninstall %s: %s" % (scenario.uninstall, line), '"%s" %s' % (program, scenario.uninstall_arguments)
+
+
 def run_linux(scenario, machine_view, purgex, part, env, transcript, seconds):
     """Runs the uninstall entry on the stand-in; the lines it adds."""
     change_machine(scenario, machine_view)
@@ -110,6 +122,9 @@ def run_linux(scenario, machine_view, purgex, part, env, transcript, seconds):
     if command is None:
         return lines + ["! no uninstall entry"]
     program, arguments = command_parts(command, lambda p: machine_view.host_path(p) is not None)
+    if scenario.uninstall_arguments is not None:
+        arguments = scenario.uninstall_arguments
+        lines = ["uninstall %s: %s %s" % (scenario.uninstall, program, arguments)]
     host = machine_view.host_path(program)
     if host is None:
         return lines + ["! %s absent" % program]
