@@ -270,17 +270,29 @@ TEST_F(RegisterTest, FailedWritesAreNeitherShownNorCounted)
 
 }  // namespace
 
-// A Windows directory too long for the command: no uninstall command is
-// written rather than one made of what the buffer held before.
-TEST_F(RegisterTest, NoUninstallCommandWithoutTheWindowsDirectory)
+// A Windows directory that cannot be read whole, or one with which the
+// command would be cut (it would start the uninstaller on another folder):
+// no uninstall entry at all rather than one naming something else.
+TEST_F(RegisterTest, NoUninstallEntryWhoseCommandWouldBeCut)
 {
-    std::string windir = "C:\\" + std::string(270, 'w');
-    setenv("WINAPI_WINDIR", windir.c_str(), 1);
-    Run("[Installazione]\r\nTitolo=x\r\n[Registrazione]\r\nSuffissi=txt\r\n", "box No");
-    unsetenv("WINAPI_WINDIR");
-    EXPECT_EQ(Sz("C:\\Programmi\\Scrivex\\Scrivex.exe"), Value(HKEY_LOCAL_MACHINE, kAppPath, ""));
-    EXPECT_EQ(Sz("Scrivex"), Value(HKEY_LOCAL_MACHINE, kUninstall, "DisplayName"));
-    EXPECT_EQ("absent", Value(HKEY_LOCAL_MACHINE, kUninstall, "UninstallString"));
+    struct Case {
+        int windowsLength;
+        int installLength;
+    };
+    const Case cases[] = {{270, 20}, {128, 127}};
+    for (const Case& c : cases) {
+        NextCase(c, cases[0]);
+        std::string windir = "C:\\" + std::string(c.windowsLength - 3, 'w');
+        std::string installDir = "C:\\" + std::string(c.installLength - 3, 'P');
+        strcpy(g_state.installDir, installDir.c_str());
+        setenv("WINAPI_WINDIR", windir.c_str(), 1);
+        // Without the editor in that folder the question does not come.
+        Run("[Installazione]\r\nTitolo=x\r\n", "");
+        unsetenv("WINAPI_WINDIR");
+        EXPECT_EQ(Sz(installDir + "\\Scrivex.exe"), Value(HKEY_LOCAL_MACHINE, kAppPath, "")) << c.windowsLength;
+        EXPECT_EQ("absent", Value(HKEY_LOCAL_MACHINE, kUninstall, "DisplayName")) << c.windowsLength;
+        EXPECT_EQ("absent", Value(HKEY_LOCAL_MACHINE, kUninstall, "UninstallString")) << c.windowsLength;
+    }
 }
 
 // Without the editor's program file under the installation directory (its
