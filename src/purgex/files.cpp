@@ -233,15 +233,12 @@ void RemoveFolders()
     char recordPath[PATH_SIZE];
     if (JoinInside(recordPath, g_record.directory, kRecordName) != 0)
         recordPath[0] = 0;
-    // What the user made in the installation directory, the group folder
-    // and the folders the installation made.
-    NameOthers(g_record.directory, recordPath, 0);
-    for (int i = 0; i < g_record.count; i++) {
-        const RecordEntry& entry = g_record.entries[i];
-        if ((entry.kind == RecordGroupLine || entry.kind == RecordFolderLine) && IsLastLine(i) &&
-            !SameFolder(entry.path, g_record.directory))
-            NameOthers(entry.path, recordPath, 0);
-    }
+    // What the user made in the folders the installation made (the
+    // installation directory among them, when it made it, and the group
+    // folder): a folder that was there before holds what was there before.
+    for (int i = 0; i < g_record.count; i++)
+        if (IsRemovableFolder(g_record.entries[i]) && IsLastLine(i))
+            NameOthers(g_record.entries[i].path, recordPath, 0);
     // The deepest first: a folder is empty only once those below it are gone.
     for (int length = PATH_SIZE; length > 0; length--)
         for (int i = 0; i < g_record.count; i++) {

@@ -132,7 +132,8 @@ def play_linux(scenario, medium, machine, scenario_path, transcript, env=None, p
         lay_out_fresh_folders(os.path.join(machine, "C"), "WINDOWS", scenario.machine)
         lay_out_drive_c(scenario, os.path.join(machine, "C"), "WINDOWS")
     if scenario.machine_regs or scenario.machine_reg_deletes or other_machine or scenario.uninstall:
-        regfiles.write_regedit4(os.path.join(machine, "registry.reg"), regfiles.starting_values(scenario))
+        regfiles.write_regedit4(os.path.join(machine, "registry.reg"), regfiles.starting_values(scenario),
+                                fresh_machine.MACHINES[scenario.machine].keys)
     before = uninstall.linux_state(machine)
 
     env = dict(env or os.environ, WINAPI_MACHINE=machine, WINAPI_SCENARIO=scenario_path,

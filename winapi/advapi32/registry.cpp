@@ -61,6 +61,11 @@ void FillFresh()
             continue;
         std::string root = fact.path.substr(0, 5);
         std::string key = fact.path.substr(5);
+        if (fact.key) {
+            RegKey* top = root == "HKCU\\" ? g_tree.user.get() : g_tree.machine.get();
+            RegMakePath(top, (root == "HKCR\\" ? "Software\\Classes\\" : "") + key);
+            continue;
+        }
         if (root == "HKLM\\")
             PutText(g_tree.machine.get(), key.c_str(), fact.name.c_str(), fact.type, fact.text.c_str());
         else if (root == "HKCU\\")
