@@ -155,9 +155,13 @@ void RemoveFiles()
 // name; below a folder the record does not name either, its files.
 static void NameOthers(const char* folder, const char* recordPath, int depth)
 {
+    // The pattern is no name: JoinInside would refuse its wildcards.
     char pattern[PATH_SIZE];
-    if (JoinInside(pattern, folder, "*.*") != 0)
+    int length = lstrlenA(folder);
+    if (length + 4 >= PATH_SIZE)
         return;
+    length = CopyBounded(pattern, sizeof pattern, folder, length);
+    AppendBounded(pattern, sizeof pattern, length, "\\*.*", 4);
     WIN32_FIND_DATAA found;
     HANDLE find = FindFirstFileA(pattern, &found);
     if (find == INVALID_HANDLE_VALUE)

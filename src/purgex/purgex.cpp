@@ -92,23 +92,25 @@ static int CheckRecord(const char* recordPath)
         return Refuse(IDS_PG_BAD_RECORD, recordPath, g_directory);
     const char* key;
     const char* command;
-    if (!SameFolder(g_record.directory, g_directory) || !RecordedUninstallEntry(key, command))
-        return Refuse(IDS_PG_OTHER_DIRECTORY, g_directory, g_record.directory);
+    if (!RecordedUninstallEntry(key, command))
+        return Refuse(IDS_PG_BAD_RECORD, recordPath, g_directory);
     const char* name = key;
     for (const char* p = key; *p != 0; p++)
         if (*p == '\\')
             name = p + 1;
     CopyBounded(g_appName, sizeof g_appName, name, lstrlenA(name));
     // The entry that started us still holds what the installation wrote,
-    // and that names this directory.
+    // and it, the record and the command line name one directory.
     char current[PATH_SIZE * 2];
-    const char* slash = NULL;
-    for (const char* p = command; *p != 0; p++)
+    if (RegReadValue(HKEY_LOCAL_MACHINE, key, "UninstallString", current, sizeof current) != 0)
+        current[0] = 0;
+    const char* named = "";
+    for (const char* p = current; *p != 0; p++)
         if (p[0] == ' ' && p[1] == '/')
-            slash = p + 2;
-    if (RegReadValue(HKEY_LOCAL_MACHINE, key, "UninstallString", current, sizeof current) != 0 ||
-        lstrcmpiA(current, command) != 0 || slash == NULL || !SameFolder(slash, g_directory))
-        return Refuse(IDS_PG_OTHER_DIRECTORY, g_directory, g_record.directory);
+            named = p + 2;
+    if (lstrcmpiA(current, command) != 0 || !SameFolder(named, g_directory) ||
+        !SameFolder(g_record.directory, g_directory))
+        return Refuse(IDS_PG_OTHER_DIRECTORY, g_directory, named[0] != 0 ? named : g_record.directory);
     return 0;
 }
 
