@@ -118,8 +118,8 @@ def play_linux(scenario, medium, machine, scenario_path, transcript, env=None, p
     taken from scenario_path; the transcript and the dump. With an uninstall
     step, the uninstall entry then runs as the Linux build `purgex`."""
     if scenario.uninstall:
-        scenario_path, uninstall_part = uninstall.split_scenario(scenario_path, os.path.dirname(transcript),
-                                                                 scenario.running)
+        scenario_path, uninstall_part, reinstall_part = uninstall.split_scenario(
+            scenario_path, os.path.dirname(transcript), scenario.running)
     os.makedirs(machine, exist_ok=True)
     drives = {"C": os.path.join(machine, "C"), "D": medium}
     for letter, size in scenario.drives:
@@ -168,6 +168,27 @@ def play_linux(scenario, medium, machine, scenario_path, transcript, env=None, p
         lines += uninstall.run_linux(scenario, machine_view, purgex, uninstall_part, env,
                                      os.path.join(os.path.dirname(transcript), "uninstall-transcript.txt"),
                                      RUN_SECONDS)
+        if reinstall_part is not None:
+            # The medium's setup again, before Windows restarts.
+            again = os.path.join(os.path.dirname(transcript), "reinstall-transcript.txt")
+            lines.append("reinstall")
+            try:
+                run = subprocess.run([setup], cwd=os.path.dirname(setup), timeout=RUN_SECONDS,
+                                     env=dict(env, WINAPI_SCENARIO=reinstall_part, WINAPI_TRANSCRIPT=again),
+                                     stdin=subprocess.DEVNULL)
+                code = run.returncode
+            except subprocess.TimeoutExpired:
+                code = None
+            more = []
+            if os.path.exists(again):
+                with open(again, "rb") as handle:
+                    more = handle.read().decode("utf-8", "replace").splitlines()
+            if code is None:
+                more.append("! timeout")
+            elif not more or not more[-1].startswith("exit "):
+                more.append("exit %d" % code)
+            lines += more
+            machine_view.changed()
     return lines + dump.dump_lines(scenario, machine_view)
 
 
@@ -192,7 +213,7 @@ def run_wine(scenario, args, work):
     before = uninstall.wine_state(prefix)
     scenario_path = os.path.abspath(args.scenario)
     if scenario.uninstall:
-        scenario_path, uninstall_part = uninstall.split_scenario(scenario_path, work)
+        scenario_path, uninstall_part, reinstall_part = uninstall.split_scenario(scenario_path, work)
     drives = {"C": drive_c, "D": medium}
     mounted = []
     try:
@@ -227,6 +248,12 @@ def run_wine(scenario, args, work):
             lines += wine_machine.run_driver(prefix, os.path.join(build, "driver.exe"), uninstall_part,
                                              os.path.join(work, "uninstall-transcript.txt"), RUN_SECONDS,
                                              command=command, also=scenario.running)
+            if reinstall_part is not None and lines[-1].startswith("exit "):
+                # The medium's setup again, before Windows restarts.
+                lines.append("reinstall")
+                lines += wine_machine.run_driver(prefix, os.path.join(build, "driver.exe"), reinstall_part,
+                                                 os.path.join(work, "reinstall-transcript.txt"), RUN_SECONDS,
+                                                 program=program)
         machine_view = dump.Machine(drives, read_value, before, lambda: uninstall.wine_state(prefix))
         lines += dump.dump_lines(scenario, machine_view)
     finally:

@@ -50,6 +50,7 @@ class Scenario:
         self.machine_reg_deletes = []  # (root, key, name)
         self.dumps = []  # (directive, args...)
         self.uninstall = None  # uninstall NAME: the entry run after the setup run
+        self.reinstall = False  # reinstall: the medium's setup runs again after the uninstall run
         self.uninstall_arguments = None  # uninstall NAME ARGUMENTS: its program run with these instead
         self.between = []  # ("delete", path) or ("append", path, text): done before the uninstall run
         self.running = []  # machine-run: programs running while the uninstaller runs
@@ -166,6 +167,10 @@ def parse(path):
             scenario.uninstall = args[0]
             if len(args) > 1:
                 scenario.uninstall_arguments = rest_after(line, 2)
+        elif directive == "reinstall":
+            if scenario.uninstall is None or scenario.reinstall:
+                raise ScenarioError("line %d: one reinstall, after uninstall" % number)
+            scenario.reinstall = True
         elif directive == "machine-run":
             if scenario.uninstall is None:
                 raise ScenarioError("line %d: machine-run comes after uninstall" % number)

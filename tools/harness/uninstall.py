@@ -47,18 +47,25 @@ RUNNING_FAULT = "fault open %s 1000 32"
 
 
 def split_scenario(path, work, running=()):
-    """The scenario's file for the setup run and the one for the uninstall
-    run; with `running`, the stand-in's stand-ins for those programs."""
+    """The scenario's files for the setup run, the uninstall run and the
+    setup run after it (`reinstall`; None without one); with `running`, the
+    stand-in's stand-ins for those programs."""
     with open(path, "rb") as handle:
         lines = handle.read().decode("utf-8").split("\n")
     at = next(i for i, line in enumerate(lines) if line.split()[:1] == ["uninstall"])
-    lines += [RUNNING_FAULT % program for program in running]
+    again = next((i for i, line in enumerate(lines) if line.split()[:1] == ["reinstall"]), len(lines))
+    removal = lines[at + 1:again] + [RUNNING_FAULT % program for program in running]
+    chosen_parts = [("setup.scn", lines[:at]), ("uninstall.scn", removal)]
+    if again < len(lines):
+        chosen_parts.append(("reinstall.scn", lines[again + 1:]))
     parts = []
-    for name, chosen in (("setup.scn", lines[:at]), ("uninstall.scn", lines[at + 1:])):
+    for name, chosen in chosen_parts:
         part = os.path.join(work, name)
         with open(part, "wb") as handle:
             handle.write("\n".join(chosen).encode("utf-8"))
         parts.append(part)
+    if len(parts) == 2:
+        parts.append(None)
     return parts
 
 
