@@ -12,8 +12,6 @@
 #include "platform/regpath.h"
 #include "script/text.h"
 
-#define BOX_TEXT_SIZE 24576
-
 HINSTANCE g_instance;
 Record g_record;
 int g_planning;

@@ -15,6 +15,11 @@
 enum Outcome { Planned, PlannedRestore, PlannedKeep, Removed, RemovedLater, Restored, Missing, Left, Kept,
                OutcomeCount };
 
+// Each list's room in a box; a box has room for every list, its headings
+// and its first line.
+#define LIST_SIZE 4096
+#define BOX_TEXT_SIZE (OutcomeCount * (LIST_SIZE + 128) + 1024)
+
 extern HINSTANCE g_instance;
 extern Record g_record;
 extern int g_planning;

@@ -5,7 +5,6 @@
 #include "purgex_res.h"
 #include "script/text.h"
 
-#define LIST_SIZE 4096
 
 static char g_lists[OutcomeCount][LIST_SIZE];
 static int g_lengths[OutcomeCount];
