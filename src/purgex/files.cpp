@@ -88,11 +88,9 @@ static void RemoveRecordedFile(const RecordEntry& entry, const char* ownKey)
         Keep(path, IDS_PG_WHY_FOLDER);
         return;
     }
-    // Opened for our sole use: a file that another program holds open is in use.
-    HANDLE file = CreateFileA(path, GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    int own = IsOwnFile(path);
-    if (file == INVALID_HANDLE_VALUE && own)
-        file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    // Opened to read its size and time beside any other program.
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE) {
         NoteFailure(path, GetLastError());
         return;
@@ -118,6 +116,16 @@ static void RemoveRecordedFile(const RecordEntry& entry, const char* ownKey)
     if (attributes & FILE_ATTRIBUTE_READONLY) {
         Keep(path, IDS_PG_WHY_READ_ONLY);
         return;
+    }
+    int own = IsOwnFile(path);
+    // A file that another program holds open cannot be had for our sole use.
+    if (!own) {
+        file = CreateFileA(path, GENERIC_READ | GENERIC_WRITE, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+        if (file == INVALID_HANDLE_VALUE) {
+            NoteFailure(path, GetLastError());
+            return;
+        }
+        CloseHandle(file);
     }
     if (g_planning) {
         Note(Removed, path, 0);
