@@ -18,6 +18,8 @@ enum Outcome { Planned, PlannedRestore, PlannedKeep, Removed, RemovedLater, Rest
 // Each list's room in a box; a box has room for every list, its headings
 // and its first line.
 #define LIST_SIZE 4096
+#define BOX_LINES 40
+#define BOX_FEW_LINES 4
 #define BOX_TEXT_SIZE (OutcomeCount * (LIST_SIZE + 128) + 1024)
 
 extern HINSTANCE g_instance;

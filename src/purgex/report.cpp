@@ -1,6 +1,6 @@
 // The lists of the boxes: every name the record led to, under what became
-// of it. A list that outgrows its buffer ends with how many more there
-// are, so that no name is dropped without a word.
+// of it. A list that outgrows its room ends with how many more there are,
+// so that no name is dropped without a word.
 #include "purgex.h"
 #include "purgex_res.h"
 #include "script/text.h"
@@ -59,8 +59,30 @@ int NotedCount(Outcome outcome)
     return g_counts[outcome];
 }
 
+// How many lines each list shows: a few of each first, then the rest of
+// the box's lines in order.
+static void ShareLines(Outcome first, Outcome last, int* lines)
+{
+    int room = BOX_LINES;
+    for (int i = first; i <= last; i++) {
+        lines[i] = g_shown[i] < BOX_FEW_LINES ? g_shown[i] : BOX_FEW_LINES;
+        room -= lines[i];
+    }
+    for (int i = first; i <= last && room > 0; i++) {
+        int more = g_shown[i] - lines[i];
+        if (more > room)
+            more = room;
+        lines[i] += more;
+        room -= more;
+    }
+}
+
 int AppendLists(char* text, int size, int length, Outcome first, Outcome last)
 {
+    // A box taller than the screen cannot be read: it shows so many lines
+    // in all, and says how many more each list has.
+    int lines[OutcomeCount];
+    ShareLines(first, last, lines);
     for (int i = first; i <= last; i++) {
         if (g_counts[i] == 0)
             continue;
@@ -68,12 +90,19 @@ int AppendLists(char* text, int size, int length, Outcome first, Outcome last)
         int n = LoadStringA(g_instance, kHeadings[i], heading, sizeof heading);
         length = AppendBounded(text, size, length, "\n\n", 2);
         length = AppendBounded(text, size, length, heading, n);
-        length = AppendBounded(text, size, length, g_lists[i], g_lengths[i]);
-        if (g_shown[i] < g_counts[i]) {
+        // Each line starts with its line break.
+        int end = 0;
+        for (int shown = 0; end < g_lengths[i] && shown < lines[i]; shown++) {
+            end++;
+            while (end < g_lengths[i] && g_lists[i][end] != '\n')
+                end++;
+        }
+        length = AppendBounded(text, size, length, g_lists[i], end);
+        if (lines[i] < g_counts[i]) {
             char format[64];
             char more[96];
             LoadStringA(g_instance, IDS_PG_MORE, format, sizeof format);
-            int m = wsprintfA(more, format, g_counts[i] - g_shown[i]);
+            int m = wsprintfA(more, format, g_counts[i] - lines[i]);
             length = AppendBounded(text, size, length, more, m);
         }
     }
