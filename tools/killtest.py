@@ -7,6 +7,9 @@ earlier version under a name beside it. What a kill leaves beside the
 targets (the temporary of the file under way, an earlier file moved aside)
 is counted; a run to the end afterwards must install every new file and
 leave those leftovers exactly as they were, since it did not make them.
+The program's record of the installation (INSTALL.LOG) is its own: a kill
+may leave its last line cut, never an earlier one, and the run afterwards
+keeps every whole line of it and adds its own.
 
 On the Linux build the kills are aimed first: right after each rename or
 deletion of a whole run (WINAPI_KILL_AFTER_CHANGE), so that every window of
@@ -31,7 +34,7 @@ import subprocess
 import sys
 import time
 
-from harness import TOP, fresh_machine, run_scenario, wine_machine
+from harness import TOP, dump, fresh_machine, run_scenario, wine_machine
 
 LINUX = os.path.join(TOP, "build", "native")
 WINDOWS = os.path.join(TOP, "build", "win32")
@@ -155,9 +158,9 @@ class Wine:
 def look(target, sums):
     """Per file: 'old', 'new', 'old aside' (absent, its earlier version under a
     name beside it) or what else it is; and the names left beside them, with
-    their digests."""
-    extra = {e: digest(os.path.join(target, e)) for e in sorted(set(os.listdir(target)) - set(sums))} \
-        if os.path.isdir(target) else {}
+    their digests (the program's record is not among them)."""
+    names = set(os.listdir(target)) - set(sums) - {dump.RECORD_NAME} if os.path.isdir(target) else set()
+    extra = {e: digest(os.path.join(target, e)) for e in sorted(names)}
     states = {}
     for n, (new, old) in sums.items():
         got = digest(os.path.join(target, n))
@@ -165,6 +168,34 @@ def look(target, sums):
         states[n] = ("new" if got == new else "old" if got == old else "other" if got is not None
                      else "old aside" if aside else "absent")
     return states, extra
+
+
+RECORD_KINDS = {b"DIRECTORY", b"FOLDER", b"FILE", b"GROUP", b"LINK", b"KEY", b"VALUE"}
+
+
+def record(target):
+    """The record's bytes, and the part of them made of whole lines."""
+    path = os.path.join(target, dump.RECORD_NAME)
+    if not os.path.isfile(path):
+        return b"", b""
+    with open(path, "rb") as handle:
+        data = handle.read()
+    return data, data[:data.rfind(b"\r\n") + 2] if b"\r\n" in data else b""
+
+
+def record_faults(killed, after):
+    """What is wrong with the record a kill left and the one of the run
+    after it: a whole line that is no record line, a line of the first
+    missing from the second, a second that does not end whole."""
+    faults = []
+    lines = killed[1].split(b"\r\n")[:-1]
+    if any(line.split(b"\t")[0] not in RECORD_KINDS for line in lines):
+        faults.append("a line of the killed run's record is no record line")
+    if not after[0].startswith(killed[1]):
+        faults.append("the run after it did not keep the killed run's lines")
+    if not after[0] or after[0] != after[1]:
+        faults.append("the run after it left its record cut")
+    return faults
 
 
 def check_kill(platform, earlier, sums, label, kill_after=None, at=None):
@@ -179,6 +210,7 @@ def check_kill(platform, earlier, sums, label, kill_after=None, at=None):
         if process.returncode == 0:
             return 0, None, None   # the run got to its end before the kill
     states, extra = look(target, sums)
+    killed = record(target)
     lost = [n for n, s in states.items() if s not in ("old", "new", "old aside")]
     print("%s: %s%s%s" % (label, " ".join("%s=%s" % (n, states[n].replace(" ", "-")) for n in sorted(states)),
                           "  beside: " + " ".join(extra) if extra else "",
@@ -190,6 +222,9 @@ def check_kill(platform, earlier, sums, label, kill_after=None, at=None):
     bad = len(lost)
     if set(after.values()) != {"new"} or after_extra != extra:
         print("   the run after it left: %s %s" % (after, sorted(after_extra)))
+        bad += 1
+    for fault in record_faults(killed, record(target)):
+        print("   " + fault)
         bad += 1
     return bad, states, extra
 

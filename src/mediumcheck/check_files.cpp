@@ -4,6 +4,7 @@
 #include "report.h"
 #include "installer/entries.h"
 #include "installer/names.h"
+#include "installer/record.h"
 #include "installer/state.h"
 #include "installer/steps.h"
 #include "script/script.h"
@@ -115,6 +116,7 @@ void ProposeDirectory(HWND window)
                    "the proposed directory does not fit " + Number(sizeof g_state.installDir - 1) +
                        " characters: the program cuts it to " + Quote(proposed));
     g_report.proposedDirectory = g_state.installDir;
+    g_report.record = proposed + "\\" + kRecordName;
     g_report.sizeLine = g_state.ioBuffer;
     g_report.totalSize = g_state.totalSize;
 }

@@ -85,6 +85,7 @@ struct Report {
     std::vector<SectionFound> sections;
     std::vector<SettingFound> settings;
     std::vector<FileFound> files;
+    std::string record;  // the installation's record, which the program writes beside the files
     int totalSize;
     std::string proposedDirectory;
     std::string sizeLine;

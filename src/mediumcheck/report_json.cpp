@@ -125,6 +125,7 @@ void WriteReportJson()
                                             Field("sizeLine", JsonText(r.sizeLine)),
                                             Field("totalSize", Number(r.totalSize))})) + ",\n";
     out += "  " + Field("files", List(files, "  ")) + ",\n";
+    out += "  " + Field("record", JsonText(r.record)) + ",\n";
     out += "  " + Field("groupFolder", JsonText(r.groupFolder)) + ",\n";
     out += "  " + Field("shortcuts", List(shortcuts, "  ")) + ",\n";
     out += "  " + Field("shortcutsNotMade", List(notMade, "  ")) + ",\n";

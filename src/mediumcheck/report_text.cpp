@@ -102,6 +102,7 @@ void WriteReportText()
         std::string target = f.refused ? "refused (too long)" : f.target;
         Out("  " + LineTag(f.line) + f.key + ": " + source + " -> " + target);
     }
+    Out("  the program's record of what it installs -> " + r.record);
     Out("");
     Out("Shortcuts" + (r.groupFolder.empty() ? std::string() : " (group folder " + r.groupFolder + ")"));
     for (size_t i = 0; i < r.shortcuts.size(); i++) {

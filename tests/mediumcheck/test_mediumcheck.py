@@ -301,6 +301,10 @@ class Media(unittest.TestCase):
         entry = report["files"][1]
         self.assertEqual((entry["line"], entry["source"], entry["found"], entry["target"]),
                          (10, "X", False, "C:\\Programmi\\Scrivex\\X"))
+        # Beside the files the script lists, the record the program writes.
+        self.assertEqual(report["record"], "C:\\Programmi\\Scrivex\\INSTALL.LOG")
+        _, text, _ = check(medium)
+        self.assertIn("  the program's record of what it installs -> C:\\Programmi\\Scrivex\\INSTALL.LOG\n", text)
 
     def test_cd_names(self):
         # A long name reads clean from a folder and is not on a CD burnt with 8.3 names.
