@@ -12,8 +12,7 @@ add_custom_command(OUTPUT ${BACKGROUND_BMP}
 
 # Purgex reads the installation's record and the installer's names with the installer's own code.
 file(GLOB PURGEX_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/purgex/*.cpp)
-foreach(name script/script script/text ui/message platform/regpath platform/diskfile
-             installer/state installer/entries installer/startup installer/names installer/record_read)
+foreach(name script/text platform/regpath installer/state installer/names installer/record_read)
     list(APPEND PURGEX_SOURCES ${CMAKE_SOURCE_DIR}/src/${name}.cpp)
 endforeach()
 set(PURGEX_RC ${CMAKE_SOURCE_DIR}/src/purgex/purgex.rc)
