@@ -38,9 +38,9 @@ function(add_embedded_resources name rc)
         DEPENDS ${res} ${CMAKE_SOURCE_DIR}/cmake/embed.cmake)
 endfunction()
 
-add_embedded_resources(setup ${RC_FILE} INCLUDES ${CMAKE_SOURCE_DIR}/src/resources
+add_embedded_resources(setup ${RC_FILE} INCLUDES ${CMAKE_SOURCE_DIR}/src/setup ${CMAKE_SOURCE_DIR}/src/resources
     DEPENDS ${CMAKE_SOURCE_DIR}/src/resources/script_strings.rc ${CMAKE_SOURCE_DIR}/src/resources/resource.h
-            ${CMAKE_SOURCE_DIR}/src/resources/install.ico)
+            ${CMAKE_SOURCE_DIR}/src/setup/install.ico)
 add_library(setup_resources STATIC ${CMAKE_BINARY_DIR}/setup_res.cpp)
 
 # The fresh machine is one data file, built into the stand-in and read by
@@ -63,7 +63,8 @@ target_include_directories(winapi_objects PRIVATE ${CMAKE_SOURCE_DIR}/winapi)
 add_library(winapi INTERFACE)
 target_sources(winapi INTERFACE $<TARGET_OBJECTS:winapi_objects>)
 target_include_directories(winapi INTERFACE ${CMAKE_SOURCE_DIR}/winapi/include)
-target_link_libraries(winapi INTERFACE setup_resources winapi_fresh_machine Threads::Threads)
+# No program's resources: each program links its own.
+target_link_libraries(winapi INTERFACE winapi_fresh_machine Threads::Threads)
 
 # The player: the scripted and the terminal user, plugged into the stand-in
 # through its hooks, with the scenario's actions as its parsing part.
@@ -76,19 +77,21 @@ target_sources(player INTERFACE $<TARGET_OBJECTS:player_objects>)
 target_include_directories(player INTERFACE ${CMAKE_SOURCE_DIR}/player)
 target_link_libraries(player INTERFACE winapi)
 
-add_library(installer_objects OBJECT ${PRODUCT_SOURCES})
-target_include_directories(installer_objects PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/resources
+# The installer's code, linked by SETUP.EXE, Purgex, the medium check, the
+# tests and the benchmarks.
+add_library(library_objects OBJECT ${LIBRARY_SOURCES})
+target_include_directories(library_objects PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/resources
                            ${CMAKE_SOURCE_DIR}/winapi/include)
-add_library(installer_core INTERFACE)
-target_sources(installer_core INTERFACE $<TARGET_OBJECTS:installer_objects>)
-target_include_directories(installer_core INTERFACE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/resources)
-target_link_libraries(installer_core INTERFACE winapi)
+add_library(library INTERFACE)
+target_sources(library INTERFACE $<TARGET_OBJECTS:library_objects>)
+target_include_directories(library INTERFACE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/resources)
+target_link_libraries(library INTERFACE winapi)
 
 # The program: the stand-in's entry point calls the product's WinMain.
 # Linked with the player, so that a person or a scenario answers it.
-add_executable(setup ${CMAKE_SOURCE_DIR}/winapi/entry/main.cpp)
+add_executable(setup ${CMAKE_SOURCE_DIR}/winapi/entry/main.cpp ${SETUP_SOURCES})
 target_include_directories(setup PRIVATE ${CMAKE_SOURCE_DIR}/winapi)
-target_link_libraries(setup PRIVATE installer_core player)
+target_link_libraries(setup PRIVATE library player setup_resources)
 set_target_properties(setup PROPERTIES OUTPUT_NAME SETUP.EXE SUFFIX "")
 
 include(GoogleTest)
@@ -105,28 +108,28 @@ function(add_gtest_program name label)
 endfunction()
 
 file(GLOB UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/unit/*.cpp)
-add_gtest_program(unit_tests unit SOURCES ${UNIT_TESTS} LIBS installer_core player
+add_gtest_program(unit_tests unit SOURCES ${UNIT_TESTS} LIBS library player setup_resources
                   INCLUDES ${CMAKE_SOURCE_DIR}/winapi/tests/standin ${CMAKE_SOURCE_DIR}/winapi/tests/kernel32)
 
 # Conformance tests against the stand-in alone: no user is plugged in.
 file(GLOB_RECURSE CONFORMANCE_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/winapi/tests/*.cpp)
 list(FILTER CONFORMANCE_TESTS EXCLUDE REGEX "/winapi/tests/standin/")
-add_gtest_program(winapi_tests conformance SOURCES ${CONFORMANCE_TESTS} LIBS winapi
+add_gtest_program(winapi_tests conformance SOURCES ${CONFORMANCE_TESTS} LIBS winapi setup_resources
                   INCLUDES ${CMAKE_SOURCE_DIR}/winapi/tests/user32 ${CMAKE_SOURCE_DIR}/src/resources)
 
 # The stand-in's own tests: what only the stand-in has (its machine folder,
 # its registry file, its pixel surfaces), so Linux only.
 file(GLOB STANDIN_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/winapi/tests/standin/*.cpp)
-add_gtest_program(standin_tests standin SOURCES ${STANDIN_TESTS} LIBS winapi
+add_gtest_program(standin_tests standin SOURCES ${STANDIN_TESTS} LIBS winapi setup_resources
                   INCLUDES ${CMAKE_SOURCE_DIR}/winapi/tests/standin)
 
 # The player's tests: the scripted and the terminal user on the stand-in.
 file(GLOB PLAYER_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/player/tests/*.cpp)
-add_gtest_program(player_tests player SOURCES ${PLAYER_TESTS} LIBS player
+add_gtest_program(player_tests player SOURCES ${PLAYER_TESTS} LIBS player setup_resources
                   INCLUDES ${CMAKE_SOURCE_DIR}/winapi/tests/standin ${CMAKE_SOURCE_DIR}/src/resources)
 
 file(GLOB BOTH_TESTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/both/*.cpp)
-add_gtest_program(both_tests both SOURCES ${BOTH_TESTS} LIBS installer_core)
+add_gtest_program(both_tests both SOURCES ${BOTH_TESTS} LIBS library setup_resources)
 
 # Extra test targets of each area, the medium check among them.
 file(GLOB EXTRA_CMAKE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/cmake/*.linux.cmake)

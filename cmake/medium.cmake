@@ -10,11 +10,8 @@ add_custom_command(OUTPUT ${BACKGROUND_BMP}
     COMMAND ${HARNESS_PYTHON} -m harness.background ${BACKGROUND_BMP}
     DEPENDS ${CMAKE_SOURCE_DIR}/tools/harness/background.py)
 
-# Purgex reads the installation's record and the installer's names with the installer's own code.
+# Purgex reads the installation's record with the installer's own code, the library.
 file(GLOB PURGEX_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/purgex/*.cpp)
-foreach(name script/text platform/regpath installer/state installer/names installer/record_read)
-    list(APPEND PURGEX_SOURCES ${CMAKE_SOURCE_DIR}/src/${name}.cpp)
-endforeach()
 set(PURGEX_RC ${CMAKE_SOURCE_DIR}/src/purgex/purgex.rc)
 set(PURGEX_RC_DEPENDS ${PURGEX_RC} ${CMAKE_SOURCE_DIR}/src/purgex/purgex_res.h
     ${CMAKE_SOURCE_DIR}/src/resources/script_strings.rc ${CMAKE_SOURCE_DIR}/src/resources/resource.h)
@@ -33,8 +30,8 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
     add_executable(scrivex WIN32 ${CMAKE_SOURCE_DIR}/src/scrivex/scrivex.cpp ${CMAKE_BINARY_DIR}/icons/scrivex.rc)
     set_target_properties(scrivex PROPERTIES OUTPUT_NAME Scrivex)
     add_executable(purgex WIN32 ${PURGEX_SOURCES} ${PURGEX_RC})
-    target_include_directories(purgex PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/resources
-                               ${CMAKE_SOURCE_DIR}/src/purgex)
+    target_include_directories(purgex PRIVATE ${CMAKE_SOURCE_DIR}/src/purgex)
+    target_link_libraries(purgex PRIVATE library)
     set_source_files_properties(${PURGEX_RC} PROPERTIES OBJECT_DEPENDS "${PURGEX_RC_DEPENDS}")
     set_target_properties(purgex PROPERTIES OUTPUT_NAME Purgex)
     foreach(t scrivex purgex)
@@ -50,12 +47,10 @@ else()
 
     add_embedded_resources(purgex ${PURGEX_RC} INCLUDES ${CMAKE_SOURCE_DIR}/src/resources
                            ${CMAKE_SOURCE_DIR}/src/purgex DEPENDS ${PURGEX_RC_DEPENDS})
-    # Its own resources, linked before the stand-in's library of the
-    # installer's, which is then not needed.
+    # With its own resources.
     add_executable(purgex ${CMAKE_SOURCE_DIR}/winapi/entry/main.cpp ${PURGEX_SOURCES} ${CMAKE_BINARY_DIR}/purgex_res.cpp)
-    target_include_directories(purgex PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/src/resources
-                               ${CMAKE_SOURCE_DIR}/src/purgex ${CMAKE_SOURCE_DIR}/winapi)
-    target_link_libraries(purgex PRIVATE player)
+    target_include_directories(purgex PRIVATE ${CMAKE_SOURCE_DIR}/src/purgex ${CMAKE_SOURCE_DIR}/winapi)
+    target_link_libraries(purgex PRIVATE library player)
     set_target_properties(purgex PROPERTIES OUTPUT_NAME Purgex.exe SUFFIX "")
     # Its path rules are tested beside the program's own units.
     if(TARGET unit_tests)

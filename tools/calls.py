@@ -16,7 +16,7 @@ import sys
 from includes import cycles, gone_circles, layer_problem, unknown_circles
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-LIBRARIES = ("winapi_objects", "player_objects", "installer_objects")
+LIBRARIES = ("winapi_objects", "player_objects", "library_objects")
 
 
 def symbols(path, *options):

@@ -43,6 +43,11 @@ KNOWN_CIRCLES = [
     "winapi/gdi32 -> winapi/user32",
 ]
 
+# The library's face: declarations only, of calls that live in the library's
+# folders, whose files include it to define them. It stands for the library,
+# not for a folder of its own, in the circles.
+FACE = "src/library.h"
+
 # What the stand-in may include of the program: the conformance tests open
 # the program's dialog templates by the ids of its resource header.
 ALLOWED_INTO_PROGRAM = [("winapi/tests/user32/", "src/resources/resource.h")]
@@ -154,7 +159,7 @@ def main(argv):
                     continue  # a platform header of the Windows build
                 files.setdefault(path, set()).add(target)
                 a, b = os.path.dirname(path), os.path.dirname(target)
-                if a != b:
+                if a != b and FACE not in (path, target):
                     folders.setdefault(a, set()).add(b)
                 wrong = layer_problem(path, target)
                 if wrong:

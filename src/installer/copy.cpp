@@ -4,6 +4,7 @@
 #include "installer/steps.h"
 #include "installer/entries.h"
 #include "installer/names.h"
+#include "library.h"
 #include "script/script.h"
 #include "script/text.h"
 #include "ui/message.h"
@@ -65,10 +66,8 @@ static void CloseBoth()
 
 void OnNextFile(HWND window)
 {
-    g_state.scanOffset += g_state.entryLength;
-    g_state.entryLength = NextEntry(g_state.scriptText + g_state.scanOffset, g_state.keyLength, g_state.valuePtr,
-                                    g_state.valueLength);
-    if (g_state.entryLength == 0) {
+    if (NextLine(g_state.scriptText, g_state.scanOffset, g_state.entryLength, g_state.keyLength, g_state.valuePtr,
+                 g_state.valueLength) == 0) {
         PostMessageA(window, IM_COPY_DONE, 0, 0);
         return;
     }

@@ -1,12 +1,14 @@
 // Taking script entries apart: a [File] entry's "%" mark, target and
-// source; the extension list of [Registrazione], which the uninstaller
-// reads too. Opening an entry's source beside the setup program, and the
-// sources start-up reported missing, so that the copy reports each once.
+// source; a [Gruppo] entry's name and fields; the extension list of
+// [Registrazione], which the uninstaller reads too. Opening an entry's
+// source beside the setup program, and the sources start-up reported
+// missing, so that the copy reports each once.
 #include "installer/state.h"
 #include "installer/entries.h"
 #include "script/script.h"
 #include "script/text.h"
 #include "platform/diskfile.h"
+#include "library.h"
 
 #define REPORTED_ROOM ((int)(sizeof g_state.reportedSources / sizeof g_state.reportedSources[0]))
 
@@ -54,19 +56,51 @@ const char* RefusedValue()
     return g_state.ioBuffer;
 }
 
+void TakeShortcutEntry(const char* line, int keyLength, const char* valuePtr, int valueLength)
+{
+    CopyBounded(g_state.entryKey, 128, line, keyLength);
+    CopyBounded(g_state.entryValue, 128, valuePtr, valueLength);
+}
+
+void TakeShortcutEntry(const SectionCursor& cursor)
+{
+    TakeShortcutEntry(cursor.text + cursor.offset, cursor.keyLength, cursor.valuePtr, cursor.valueLength);
+}
+
 // The script's Suffissi line, the last one if there are several.
 void TakeSuffixesFromScript()
 {
     int keySize = lstrlenA(g_state.suffixesKey);
-    for (;;) {
-        const char* line = g_state.scriptText + g_state.scanOffset;
-        g_state.entryLength = NextEntry(line, g_state.keyLength, g_state.valuePtr, g_state.valueLength);
-        if (g_state.entryLength == 0)
-            return;
-        if (CompareBounded(line, g_state.suffixesKey, keySize) == 0)
+    for (int n = 0;
+         NextLine(g_state.scriptText, g_state.scanOffset, n, g_state.keyLength, g_state.valuePtr, g_state.valueLength);)
+        if (CompareBounded(g_state.scriptText + g_state.scanOffset, g_state.suffixesKey, keySize) == 0)
             CopyBounded(g_state.suffixes, sizeof g_state.suffixes, g_state.valuePtr, g_state.valueLength);
-        g_state.scanOffset += g_state.entryLength;
-    }
+}
+
+void ReadSuffixes(int offset)
+{
+    g_state.scanOffset = offset;
+    g_state.suffixes[0] = 0;
+    TakeSuffixesFromScript();
+}
+
+int TakeFileEntry(const SectionCursor& cursor, const char*& target, const char*& source)
+{
+    g_state.valuePtr = cursor.valuePtr;
+    g_state.valueLength = cursor.valueLength;
+    int inWindows = TakeEntryValue();
+    source = SplitEntryValue();
+    target = g_state.entryValue;
+    return inWindows;
+}
+
+HANDLE OpenEntrySource(const char* source, const char*& path)
+{
+    const char* shown = OpenSource(source);
+    path = shown != NULL ? shown : g_state.modulePath;
+    HANDLE file = g_state.sourceFile;
+    g_state.sourceFile = INVALID_HANDLE_VALUE;
+    return file;
 }
 
 // The next word of an extension list (words are separated by blanks or

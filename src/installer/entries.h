@@ -8,9 +8,11 @@ const char* SplitEntryValue();
 // The current entry's value as the script writes it, when entryValue cannot
 // hold it: such an entry is refused by that name, never used cut.
 const char* RefusedValue();
-// The section's Suffissi line (the last of several) into suffixes, and its words.
+// A [Gruppo] entry: the name and the fields of the line at line into
+// entryKey and entryValue.
+void TakeShortcutEntry(const char* line, int keyLength, const char* valuePtr, int valueLength);
+// The section's Suffissi line (the last of several) into suffixes.
 void TakeSuffixesFromScript();
-int NextSuffix(const char*& cursor, const char*& word);
 const char* OpenSource(const char* source);
 // The sources start-up reported missing, so that the copy reports each once.
 void NoteReported(int offset);

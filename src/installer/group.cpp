@@ -3,10 +3,12 @@
 #include <windows.h>
 #include <limits.h>
 #include <stdlib.h>
+#include "installer/entries.h"
 #include "installer/names.h"
 #include "installer/record_write.h"
 #include "installer/state.h"
 #include "installer/steps.h"
+#include "library.h"
 #include "platform/shortcut.h"
 #include "resource.h"
 #include "script/script.h"
@@ -78,11 +80,11 @@ static void MakeShortcuts(HWND window)
     FindSection(g_state.instance, g_state.appName, window, g_state.groupSection, 1, g_state.scriptText,
                 g_state.scanOffset);
     int firstEntry = 1;
-    for (;;) {
-        const char* line = g_state.scriptText + g_state.scanOffset;
-        int n = NextEntry(line, g_state.keyLength, g_state.valuePtr, g_state.valueLength);
+    for (int n = 0;
+         NextLine(g_state.scriptText, g_state.scanOffset, n, g_state.keyLength, g_state.valuePtr, g_state.valueLength);) {
         // A blank or comment line ends the list here, unlike in [File].
-        if (n == 0 || (g_state.keyLength == 0 && g_state.valueLength == 0)) break;
+        if (g_state.keyLength == 0 && g_state.valueLength == 0) break;
+        const char* line = g_state.scriptText + g_state.scanOffset;
         // A name or fields too long for their buffers would make a shortcut
         // under another name, or pointing at another file: refused, and
         // named as the script writes it.
@@ -93,12 +95,10 @@ static void MakeShortcuts(HWND window)
                                MB_ICONERROR);
             g_state.errorCount++;
         } else {
-            CopyBounded(g_state.entryKey, 128, line, g_state.keyLength);
-            CopyBounded(g_state.entryValue, 128, g_state.valuePtr, g_state.valueLength);
+            TakeShortcutEntry(line, g_state.keyLength, g_state.valuePtr, g_state.valueLength);
             MakeEntryShortcuts(firstEntry);
         }
         firstEntry = 0;
-        g_state.scanOffset += n;
     }
 }
 
@@ -117,7 +117,7 @@ void OnMakeGroup(HWND window)
     }
     // A folder whose path would be cut is refused as one that cannot be
     // made, and named as the script wrote it.
-    int cut = JoinPath(g_state.groupFolder, 128, g_state.programsFolder, g_state.applicationName);
+    int cut = BuildGroupFolder();
     int made = cut == 0 && CreateDirectoryA(g_state.groupFolder, NULL);
     if (cut != 0 || (!made && GetLastError() != ERROR_ALREADY_EXISTS)) {
         g_state.errorCount++;

@@ -37,6 +37,11 @@ int UninstallCommand(char* text, int size)
     return 0;
 }
 
+int BuildGroupFolder()
+{
+    return JoinPath(g_state.groupFolder, sizeof g_state.groupFolder, g_state.programsFolder, g_state.applicationName);
+}
+
 LONG ReadProgramsFolder()
 {
     return RegReadValue(HKEY_CURRENT_USER, kShellFoldersKey, "Programs", g_state.programsFolder,

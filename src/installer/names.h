@@ -29,5 +29,8 @@ int UninstallCommand(char* text, int size);
 // The user's Programs folder into programsFolder; non-zero when it cannot
 // be read whole.
 LONG ReadProgramsFolder();
+// The program group's folder in the Programs folder, into groupFolder; -1
+// when its path would be cut.
+int BuildGroupFolder();
 
 #endif

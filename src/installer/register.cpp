@@ -6,6 +6,7 @@
 #include "installer/record_write.h"
 #include "installer/state.h"
 #include "installer/steps.h"
+#include "library.h"
 #include "platform/regpath.h"
 #include "script/script.h"
 #include "script/text.h"

@@ -3,6 +3,7 @@
 #include "installer/record_write.h"
 #include "installer/state.h"
 #include "installer/steps.h"
+#include "library.h"
 #include "script/script.h"
 #include "ui/background.h"
 #include "ui/dialogs.h"
@@ -50,7 +51,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
 
 void OnStart(HWND window)
 {
-    if (DialogBoxParamA(g_state.instance, "Directory", window, DirectoryDlgProc, 0) == IDC_DIR_CANCEL) {
+    if (ShowDirectoryDialog(window) == IDC_DIR_CANCEL) {
         DestroyWindow(window);
         return;
     }

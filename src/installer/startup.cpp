@@ -3,6 +3,7 @@
 #include "installer/state.h"
 #include "installer/startup.h"
 #include "installer/entries.h"
+#include "library.h"
 #include "script/script.h"
 #include "script/text.h"
 #include "ui/message.h"
@@ -25,21 +26,66 @@ void LoadTexts(HINSTANCE instance)
     LoadStringA(instance, IDS_KEY_SUFFIXES, g_state.suffixesKey, sizeof g_state.suffixesKey);
 }
 
+void LoadLibraryTexts(HINSTANCE instance)
+{
+    g_state.instance = instance;
+    LoadTexts(instance);
+}
+
+// The script lies beside the program, with the extension replaced by ".INF";
+// a program name without extension gets ".INF" appended.
+void BuildScriptPath(HINSTANCE instance)
+{
+    GetModuleFileNameA(instance, g_state.modulePath, sizeof g_state.modulePath);
+    g_state.modulePath[sizeof g_state.modulePath - 1] = 0;
+    SplitPath(g_state.modulePath, g_state.driveEnd, g_state.dirEnd, g_state.extPos);
+    int at = g_state.extPos != 0 ? g_state.extPos : lstrlenA(g_state.modulePath);
+    AppendBounded(g_state.modulePath, sizeof g_state.modulePath, at, ".INF", 4);
+}
+
+int LoadLibraryScript(const char* caption, const char* path)
+{
+    return LoadScript(g_state.instance, caption, NULL, path, g_state.scriptMemory, g_state.scriptText);
+}
+
+void FreeLibraryScript()
+{
+    if (g_state.scriptMemory == NULL)
+        return;
+    GlobalUnlock(g_state.scriptMemory);
+    GlobalFree(g_state.scriptMemory);
+    g_state.scriptMemory = NULL;
+}
+
+int FindScriptSection(const char* caption, const char* name, int report, int& offset)
+{
+    return FindSection(g_state.instance, caption, NULL, name, report, g_state.scriptText, offset);
+}
+
+void ReadSettings(int offset)
+{
+    g_state.scanOffset = offset;
+    ScanSettings();
+}
+
+void SumSourceSizesAt(int offset)
+{
+    g_state.scanOffset = offset;
+    SumSourceSizes();
+}
+
 // Takes the four settings of the section at scanOffset; the last line of a
 // key wins and a line whose key only begins with the name counts too.
 void ScanSettings()
 {
     char* fields[4] = {g_state.bitmapFile, g_state.applicationName, g_state.title, g_state.installDir};
     const char* keys[4] = {g_state.bitmapKey, g_state.applicationKey, g_state.titleKey, g_state.directoryKey};
-    for (;;) {
+    for (int n = 0;
+         NextLine(g_state.scriptText, g_state.scanOffset, n, g_state.keyLength, g_state.valuePtr, g_state.valueLength);) {
         const char* line = g_state.scriptText + g_state.scanOffset;
-        int n = NextEntry(line, g_state.keyLength, g_state.valuePtr, g_state.valueLength);
-        if (n == 0)
-            break;
         for (int k = 0; k < 4; k++)
             if (CompareBounded(line, keys[k], lstrlenA(keys[k])) == 0)
                 CopyBounded(fields[k], 128, g_state.valuePtr, g_state.valueLength);
-        g_state.scanOffset += n;
     }
 }
 
@@ -48,11 +94,8 @@ void ScanSettings()
 void SumSourceSizes()
 {
     g_state.reportedCount = 0;
-    for (;;) {
-        int n = NextEntry(g_state.scriptText + g_state.scanOffset, g_state.keyLength, g_state.valuePtr,
-                          g_state.valueLength);
-        if (n == 0)
-            break;
+    for (int n = 0;
+         NextLine(g_state.scriptText, g_state.scanOffset, n, g_state.keyLength, g_state.valuePtr, g_state.valueLength);) {
         if (g_state.keyLength != 0 || g_state.valueLength != 0) {
             TakeEntryValue();
             const char* shown = RefusedValue();
@@ -67,7 +110,6 @@ void SumSourceSizes()
                 CloseHandle(g_state.sourceFile);
             }
         }
-        g_state.scanOffset += n;
     }
 }
 

@@ -5,7 +5,6 @@
 #include <windows.h>
 
 void LoadTexts(HINSTANCE instance);
-void BuildScriptPath(HINSTANCE instance);
 void ScanSettings();
 void SumSourceSizes();
 

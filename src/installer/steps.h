@@ -16,11 +16,4 @@ void OnDestroy(HWND window);
 void AbandonCopy();
 void MakeDirectories(HINSTANCE instance, const char* caption, HWND owner, char* path);
 
-// Parts of the steps that the medium check also asks, on a machine of its own.
-int BuildTargetPath(int inWindows);
-void ResolveShortcutFields(char* target, char* description, char* iconFile, int& iconIndex);
-void WriteProgramEntries();
-void WriteEditorCommands();
-void AssociateExtensions();
-
 #endif

@@ -3,7 +3,6 @@
 // matches them without regard to case).
 #include "checks.h"
 #include "report.h"
-#include "installer/state.h"
 
 static bool IsDChar(char c)
 {
@@ -81,6 +80,6 @@ void CheckCdNames(const char* programName)
         if (!g_report.files[i].source.empty())
             CheckCdPath(g_report.files[i].line, "source", g_report.files[i].source);
     if (!g_report.pictureFile.empty()) {
-        CheckCdPath(SettingLine(g_state.bitmapKey), "the picture", g_report.pictureFile);
+        CheckCdPath(SettingLine(GetLoadedText(TextBitmapKey)), "the picture", g_report.pictureFile);
     }
 }

@@ -2,14 +2,6 @@
 // and the Directory dialog that shows their size.
 #include "checks.h"
 #include "report.h"
-#include "installer/entries.h"
-#include "installer/names.h"
-#include "installer/record.h"
-#include "installer/state.h"
-#include "installer/steps.h"
-#include "script/script.h"
-#include "script/text.h"
-#include "ui/dialogs.h"
 
 #include <unordered_map>
 
@@ -69,11 +61,11 @@ static std::string Resolved(const std::string& path)
     return out;
 }
 
-static void CheckEntryPaths(int line, const FileFound& file, int valueLength)
+static void CheckEntryPaths(int line, const FileFound& file, const char* entryTarget, int valueLength)
 {
     if (valueLength == 0)
         return;
-    std::string target = g_state.entryValue;
+    std::string target = entryTarget;
     CheckPathText(line, "target", target);
     if (file.source != target)
         CheckPathText(line, "source", file.source);
@@ -81,7 +73,7 @@ static void CheckEntryPaths(int line, const FileFound& file, int valueLength)
         return;
     char windows[MAX_PATH];
     WindowsFolder(windows, sizeof windows);
-    std::string base = file.inWindows ? windows : g_state.installDir;
+    std::string base = file.inWindows ? windows : GetSetting(SettingDirectory);
     std::string where = file.inWindows ? "the Windows directory" : "the installation directory";
     if (target.size() >= 2 && (target[1] == ':' || (target[0] == '\\' && target[1] == '\\'))) {
         AddProblem(LevelWarning, line, "drive-target",
@@ -103,22 +95,24 @@ static void CheckEntryPaths(int line, const FileFound& file, int valueLength)
 // directory and writes the size line, as the user would see them.
 void ProposeDirectory(HWND window)
 {
-    std::string scriptDefault = g_state.installDir;
-    DialogBoxParamA(g_state.instance, "Directory", window, DirectoryDlgProc, 0);
+    std::string scriptDefault = GetSetting(SettingDirectory);
+    ShowDirectoryDialog(window);
     TakeBoxes();
     // The program's directory and the application's name, unless the
     // buffer cut the name.
-    std::string proposed = g_state.installDir;
-    std::string tail = std::string("\\") + g_state.applicationName;
+    std::string proposed = GetSetting(SettingDirectory);
+    std::string tail = std::string("\\") + GetSetting(SettingApplication);
     if (proposed != scriptDefault &&
         (proposed.size() < tail.size() || proposed.compare(proposed.size() - tail.size(), tail.size(), tail) != 0))
         AddProblem(LevelError, 0, "cut-directory",
-                   "the proposed directory does not fit " + Number(sizeof g_state.installDir - 1) +
+                   "the proposed directory does not fit " + Number(kSettingSize - 1) +
                        " characters: the program cuts it to " + Quote(proposed));
-    g_report.proposedDirectory = g_state.installDir;
+    g_report.proposedDirectory = proposed;
     g_report.record = proposed + "\\" + kRecordName;
-    g_report.sizeLine = g_state.ioBuffer;
-    g_report.totalSize = g_state.totalSize;
+    char sizeLine[1024];
+    FormatSizeLine(sizeLine);
+    g_report.sizeLine = sizeLine;
+    g_report.totalSize = GetTotalSize();
 }
 
 void CheckFiles(int start, const std::vector<std::string>& startupBoxes)
@@ -126,33 +120,32 @@ void CheckFiles(int start, const std::vector<std::string>& startupBoxes)
     size_t box = 0;
     // Targets seen so far, by their upper-case form, as Windows compares names.
     std::unordered_map<std::string, int> targets;
-    g_state.scanOffset = start;
-    for (;;) {
-        const char* line = g_state.scriptText + g_state.scanOffset;
-        int n = NextEntry(line, g_state.keyLength, g_state.valuePtr, g_state.valueLength);
-        if (n == 0)
-            break;
-        g_state.scanOffset += n;
-        if (g_state.keyLength == 0 && g_state.valueLength == 0)
+    SectionCursor entries;
+    StartSection(entries, GetScriptText(), start);
+    const char* installDir = GetSetting(SettingDirectory);
+    while (NextLine(entries)) {
+        if (entries.keyLength == 0 && entries.valueLength == 0)
             continue;  // skipped, as the copy step skips it
-        int number = LineAt((int)(line - g_state.scriptText));
+        const char* line = entries.text + entries.offset;
+        int number = LineAt(entries.offset);
         FileFound file;
         file.line = number;
-        bool noEquals = g_state.valuePtr == NULL;
-        int valueLength = g_state.valueLength;
-        file.inWindows = TakeEntryValue() != 0;
-        CopyBounded(g_state.entryKey, sizeof g_state.entryKey, line, g_state.keyLength);
-        file.key = g_state.entryKey;
-        const char* source = SplitEntryValue();
+        bool noEquals = entries.valuePtr == NULL;
+        int valueLength = entries.valueLength;
+        const char* target;
+        const char* source;
+        file.inWindows = TakeFileEntry(entries, target, source) != 0;
+        char key[128];
+        CopyBounded(key, sizeof key, line, entries.keyLength);
+        file.key = key;
         file.source = source;
 
         // The program's own open: a device name on the medium is refused as it
         // refuses it, and a path that would be cut is never opened; the box
-        // names what OpenSource gives.
-        const char* shown = OpenSource(source);
-        file.sourcePath = shown != NULL ? shown : g_state.modulePath;
-        HANDLE handle = g_state.sourceFile;
-        g_state.sourceFile = INVALID_HANDLE_VALUE;
+        // names what the open gives.
+        const char* opened;
+        HANDLE handle = OpenEntrySource(source, opened);
+        file.sourcePath = opened;
         file.sourceFound = handle != INVALID_HANDLE_VALUE;
         file.size = 0;
         std::string seen;
@@ -164,7 +157,7 @@ void CheckFiles(int start, const std::vector<std::string>& startupBoxes)
         }
 
         file.refused = BuildTargetPath(file.inWindows ? 1 : 0) != 0;
-        file.target = file.refused ? "" : g_state.targetPath;
+        file.target = file.refused ? "" : GetTargetPath();
         g_report.files.push_back(file);
 
         std::string atStartup = seen.empty() ? "" : "; at start-up the user sees " + seen;
@@ -183,22 +176,22 @@ void CheckFiles(int start, const std::vector<std::string>& startupBoxes)
             AddProblem(LevelError, number, "cut-value",
                        "the value has " + Number(valueLength - (file.inWindows ? 1 : 0)) +
                            " bytes after its \"%\": the program keeps the first 127 and reads target " +
-                           Quote(g_state.entryValue) + " and source " + Quote(source));
-        if (!noEquals && g_state.entryValue[0] == 0)
+                           Quote(target) + " and source " + Quote(source));
+        if (!noEquals && target[0] == 0)
             AddProblem(LevelError, number, "no-target", "the entry names no target file");
         if (file.refused) {
             char windows[MAX_PATH];
             WindowsFolder(windows, sizeof windows);
             AddProblem(LevelError, number, "cut-target",
-                       "target " + Quote(std::string("%") + g_state.entryValue) + " does not fit " +
-                           Number(sizeof g_state.targetPath - 1) + " characters below " + windows +
+                       "target " + Quote(std::string("%") + target) + " does not fit " +
+                           Number(kTargetPathSize - 1) + " characters below " + windows +
                            ": the program refuses it and counts a failure");
         } else if (!file.inWindows) {
-            int wanted = lstrlenA(g_state.installDir) + 1 + lstrlenA(g_state.entryValue);
-            if (wanted > (int)sizeof g_state.targetPath - 1)
+            int wanted = lstrlenA(installDir) + 1 + lstrlenA(target);
+            if (wanted > kTargetPathSize - 1)
                 AddProblem(LevelError, number, "cut-target",
                            "target path below the proposed directory has " + Number(wanted) +
-                               " characters: the program cuts it to " + Number(sizeof g_state.targetPath - 1) +
+                               " characters: the program cuts it to " + Number(kTargetPathSize - 1) +
                                " and writes " + Quote(file.target));
         }
         if (!file.refused) {
@@ -211,12 +204,12 @@ void CheckFiles(int start, const std::vector<std::string>& startupBoxes)
             else
                 targets[folded] = number;
         }
-        CheckEntryPaths(number, file, valueLength);
+        CheckEntryPaths(number, file, target, valueLength);
         if (file.inWindows && !file.refused) {
             for (size_t i = 0; i < sizeof kSystemFiles / sizeof kSystemFiles[0]; i++)
-                if (lstrcmpiA(g_state.entryValue, kSystemFiles[i]) == 0)
+                if (lstrcmpiA(target, kSystemFiles[i]) == 0)
                     AddProblem(LevelWarning, number, "system-file",
-                               "target " + Quote(std::string("%") + g_state.entryValue) + " replaces " +
+                               "target " + Quote(std::string("%") + target) + " replaces " +
                                    file.target + ", a file that Windows ships; give the file a name of its own");
         }
     }

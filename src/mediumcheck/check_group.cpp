@@ -1,11 +1,6 @@
 // The [Gruppo] shortcuts as the group step resolves them.
 #include "checks.h"
 #include "report.h"
-#include "installer/names.h"
-#include "installer/state.h"
-#include "installer/steps.h"
-#include "script/script.h"
-#include "script/text.h"
 
 #include <stdlib.h>
 #include <unordered_map>
@@ -25,20 +20,14 @@ static bool EndsWithLnk(const std::string& name)
 }
 
 // Entries after the end of the list, up to the next section: never read.
-static void ListNotMade(int offset, int endLine, bool endIsComment)
+static void ListNotMade(SectionCursor lines, int endLine, bool endIsComment)
 {
-    for (;;) {
-        const char* line = g_state.scriptText + offset;
-        int keyLength = 0;
-        const char* value = NULL;
-        int valueLength = 0;
-        int n = NextEntry(line, keyLength, value, valueLength);
-        if (n == 0)
-            return;
-        offset += n;
-        if (keyLength == 0 && valueLength == 0)
+    while (NextLine(lines)) {
+        const char* line = lines.text + lines.offset;
+        int keyLength = lines.keyLength;
+        if (keyLength == 0 && lines.valueLength == 0)
             continue;
-        int number = LineAt((int)(line - g_state.scriptText));
+        int number = LineAt(lines.offset);
         ShortcutFound skipped;
         skipped.line = number;
         skipped.name = std::string(line, keyLength);
@@ -63,16 +52,17 @@ static void CheckEntry(int number, bool noEquals, bool first)
     char link[260];
     int index = 0;
     ResolveShortcutFields(target, description, iconFile, index);
-    JoinPath(link, 260, g_state.groupFolder, g_state.entryKey);
+    const char* name = GetEntryName();
+    JoinPath(link, 260, GetGroupFolder(), name);
     shortcut.line = number;
-    shortcut.name = g_state.entryKey;
+    shortcut.name = name;
     shortcut.link = link;
     shortcut.target = target;
     shortcut.description = description;
     shortcut.icon = iconFile;
     shortcut.index = index;
     if (first) {
-        JoinPath(link, 260, g_state.programsFolder, g_state.entryKey);
+        JoinPath(link, 260, GetProgramsFolder(), name);
         shortcut.twin = link;
     }
     g_report.shortcuts.push_back(shortcut);
@@ -95,7 +85,7 @@ static void CheckEntry(int number, bool noEquals, bool first)
         AddProblem(LevelWarning, number, "no-lnk",
                    "shortcut file " + Quote(shortcut.name) + " has no .lnk extension: the Start menu does not show it "
                    "as a shortcut; write " + Quote(shortcut.name + ".lnk") + " instead");
-    const char* indexText = g_state.entryValue;
+    const char* indexText = GetEntryFields();
     for (int commas = 0; commas < 3 && indexText != NULL; commas++) {
         indexText = strchr(indexText, ',');
         if (indexText != NULL)
@@ -108,7 +98,7 @@ static void CheckEntry(int number, bool noEquals, bool first)
             AddProblem(LevelWarning, number, "icon-index",
                        "icon index " + Quote(indexText) + " holds no number: the program takes 0");
     }
-    std::string field = g_state.entryValue;
+    std::string field = GetEntryFields();
     field = field.substr(0, field.find(','));
     if (field.find('%') != std::string::npos)
         AddProblem(LevelWarning, number, "percent-target",
@@ -124,7 +114,7 @@ static void CheckEntry(int number, bool noEquals, bool first)
                        "): this one replaces it in the group folder; give each shortcut a name of its own");
     else
         s_names[folded] = number;
-    std::string prefix = std::string(g_state.installDir) + "\\";
+    std::string prefix = std::string(GetSetting(SettingDirectory)) + "\\";
     if (iconFile[0] != 0 && CompareBounded(iconFile, prefix.c_str(), (int)prefix.size()) == 0) {
         if (!Installed(iconFile))
             AddProblem(LevelWarning, number, "icon-not-installed",
@@ -145,41 +135,40 @@ void CheckGroup(int start)
         return;
     }
     // The program refuses a group folder that would be cut: no folder, no shortcut.
-    if (JoinPath(g_state.groupFolder, sizeof g_state.groupFolder, g_state.programsFolder,
-                 g_state.applicationName) != 0) {
-        int wanted = lstrlenA(g_state.programsFolder) + 1 + lstrlenA(g_state.applicationName);
+    if (BuildGroupFolder() != 0) {
+        int wanted = lstrlenA(GetProgramsFolder()) + 1 + lstrlenA(GetSetting(SettingApplication));
         AddProblem(LevelError, 0, "cut-group",
                    "the group folder has " + Number(wanted) + " characters, more than " +
-                       Number(sizeof g_state.groupFolder - 1) + ": the program makes no group and no shortcut; "
+                       Number(kGroupFolderSize - 1) + ": the program makes no group and no shortcut; "
                        "write a shorter Applicazione instead");
     }
-    g_report.groupFolder = g_state.groupFolder;
+    g_report.groupFolder = GetGroupFolder();
 
-    int offset = start;
+    SectionCursor entries;
+    StartSection(entries, GetScriptText(), start);
     bool first = true;
     for (;;) {
-        const char* line = g_state.scriptText + offset;
-        int n = NextEntry(line, g_state.keyLength, g_state.valuePtr, g_state.valueLength);
-        int number = n == 0 ? 0 : LineAt((int)(line - g_state.scriptText));
-        if (first && (n == 0 || (g_state.keyLength == 0 && g_state.valueLength == 0)))
+        int n = NextLine(entries);
+        const char* line = entries.text + entries.offset;
+        int number = n == 0 ? 0 : LineAt(entries.offset);
+        bool blank = entries.keyLength == 0 && entries.valueLength == 0;
+        if (first && (n == 0 || blank))
             AddProblem(LevelWarning, HeaderLine(start), "empty-group",
-                       "[" + std::string(g_state.groupSection) + "] holds no shortcut: the program makes the folder " +
-                           g_state.groupFolder + " with nothing in it, and the final report announces it; write a "
-                           "line such as Scrivex.lnk=Scrivex.exe,Editore di testo,%Scrivex.exe,0 after the header, "
-                           "or leave the section out");
+                       "[" + std::string(GetLoadedText(TextGroupSection)) + "] holds no shortcut: the program makes "
+                           "the folder " + GetGroupFolder() + " with nothing in it, and the final report announces "
+                           "it; write a line such as Scrivex.lnk=Scrivex.exe,Editore di testo,%Scrivex.exe,0 after "
+                           "the header, or leave the section out");
         if (n == 0)
             return;
-        if (g_state.keyLength == 0 && g_state.valueLength == 0) {
-            ListNotMade(offset + n, number, line[0] == ';');
+        if (blank) {
+            ListNotMade(entries, number, line[0] == ';');
             return;
         }
-        if (g_state.keyLength > 127 || g_state.valueLength > 127)
+        if (entries.keyLength > 127 || entries.valueLength > 127)
             AddProblem(LevelWarning, number, "cut-value",
                        "the name or the fields have more than 127 bytes: the program keeps the first 127 of each");
-        CopyBounded(g_state.entryKey, 128, line, g_state.keyLength);
-        CopyBounded(g_state.entryValue, 128, g_state.valuePtr, g_state.valueLength);
-        CheckEntry(number, g_state.valuePtr == NULL, first);
+        TakeShortcutEntry(entries);
+        CheckEntry(number, entries.valuePtr == NULL, first);
         first = false;
-        offset += n;
     }
 }

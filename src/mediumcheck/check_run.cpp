@@ -3,8 +3,6 @@
 // whose path the box names, and the final report is the verdict.
 #include "checks.h"
 #include "report.h"
-#include "installer/state.h"
-#include "resource.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -13,7 +11,7 @@ static std::string LoadText(UINT id)
 {
     char text[256];
     text[0] = 0;
-    LoadStringA(g_state.instance, id, text, sizeof text);
+    LoadStringA(GetModuleHandleA(NULL), id, text, sizeof text);
     return text;
 }
 
@@ -67,10 +65,10 @@ static int LineOfBox(const std::string& text, size_t& entry)
             entry = i;
             return g_report.files[i].line;
         }
-    if (Names(text, g_report.picturePath) || Names(text, std::string(g_state.bitmapPath)))
-        return SettingLine(g_state.bitmapKey);
+    if (Names(text, g_report.picturePath) || Names(text, std::string(GetBitmapPath())))
+        return SettingLine(GetLoadedText(TextBitmapKey));
     if (Names(text, g_report.groupFolder))
-        return SectionLine(g_state.groupSection);
+        return SectionLine(GetLoadedText(TextGroupSection));
     return 0;
 }
 
@@ -111,9 +109,10 @@ void CheckRun(const char* transcriptPath, const char* absentPath)
     }
     g_report.run.made = true;
     std::string question = LoadText(IDS_ASK_DEFAULT_EDITOR);
-    std::string done = Formatted(IDS_DONE, g_state.applicationName);
-    std::string failed = Formatted(IDS_DONE_WITH_ERRORS, g_state.applicationName);
-    std::string aborted = Formatted(IDS_ABORTED, g_state.applicationName);
+    const char* application = GetSetting(SettingApplication);
+    std::string done = Formatted(IDS_DONE, application);
+    std::string failed = Formatted(IDS_DONE_WITH_ERRORS, application);
+    std::string aborted = Formatted(IDS_ABORTED, application);
     bool mainShown = false;
     bool timedOut = false;
     bool directoryShown = false;

@@ -1,11 +1,6 @@
 // The script as text, its sections and the settings read by key.
 #include "checks.h"
 #include "report.h"
-#include "installer/state.h"
-#include "installer/startup.h"
-#include "script/script.h"
-#include "script/text.h"
-#include "resource.h"
 #include "actions.h"
 
 #include <stdio.h>
@@ -40,7 +35,7 @@ static std::string Utf8Sequence(const char* line, int length)
 // value it lands in: an extension ".ini" followed by a DOS end-of-file mark.
 static void CheckControlBytes(int line, int start, int contentEnd, int length)
 {
-    const char* text = g_state.scriptText;
+    const char* text = GetScriptText();
     for (int i = start; i < contentEnd; i++) {
         unsigned char c = (unsigned char)text[i];
         if (c == 0 || c >= 0x20 || c == '\t' || c == '\r')
@@ -66,7 +61,7 @@ static void CheckControlBytes(int line, int start, int contentEnd, int length)
 // before that LF belongs to the break; any other CR is content.
 void CheckText(int fileSize)
 {
-    const char* text = g_state.scriptText;
+    const char* text = GetScriptText();
     int length = lstrlenA(text);
     if (length >= 3 && (unsigned char)text[0] == 0xEF && (unsigned char)text[1] == 0xBB &&
         (unsigned char)text[2] == 0xBF)
@@ -132,7 +127,7 @@ void CheckText(int fileSize)
 // The line of the header just before a section's first line.
 int HeaderLine(int offset)
 {
-    const char* text = g_state.scriptText;
+    const char* text = GetScriptText();
     int at = offset;
     if (at > 0 && text[at - 1] == '\n')
         at--;
@@ -145,7 +140,7 @@ static int FindStart(const char* name, int& line)
 {
     int offset = 0;
     line = 0;
-    if (FindSection(g_state.instance, g_state.appName, NULL, name, 0, g_state.scriptText, offset) != 0)
+    if (FindScriptSection(GetLoadedText(TextAppName), name, 0, offset) != 0)
         return -1;
     line = HeaderLine(offset);
     return offset;
@@ -153,8 +148,8 @@ static int FindStart(const char* name, int& line)
 
 SectionStarts CheckSections()
 {
-    const char* names[4] = {g_state.installSection, g_state.fileSection, g_state.groupSection,
-                            g_state.registerSection};
+    const char* names[4] = {GetLoadedText(TextInstallSection), GetLoadedText(TextFileSection),
+                            GetLoadedText(TextGroupSection), GetLoadedText(TextRegisterSection)};
     const bool needed[4] = {true, true, false, false};
     const char* missingText[4] = {NULL, NULL, "no program group is made, although the final report speaks of one",
                                   "no extension is associated with the editor"};
@@ -170,7 +165,7 @@ SectionStarts CheckSections()
             // Start-up asks for it with the message; the check does the same to show it.
             int offset = 0;
             TakeBoxes();
-            FindSection(g_state.instance, g_state.appName, NULL, names[i], 1, g_state.scriptText, offset);
+            FindScriptSection(GetLoadedText(TextAppName), names[i], 1, offset);
             std::vector<std::string> boxes = TakeBoxes();
             AddProblem(LevelError, 0, "missing-section",
                        "[" + std::string(names[i]) + "] is missing: the program shows " +
@@ -182,7 +177,7 @@ SectionStarts CheckSections()
     }
 
     // Every line that looks like a header, and what the program makes of it.
-    const char* text = g_state.scriptText;
+    const char* text = GetScriptText();
     int line = 1;
     for (int start = 0; text[start] != 0; line++) {
         int end = start;
@@ -230,19 +225,16 @@ SectionStarts CheckSections()
 void CheckKeyLines(const char* section, int start, const char* const* keys, int count)
 {
     std::vector<std::vector<int> > set(count);
-    int offset = start;
-    for (;;) {
-        const char* line = g_state.scriptText + offset;
-        int keyLength = 0;
-        const char* value = NULL;
-        int valueLength = 0;
-        int n = NextEntry(line, keyLength, value, valueLength);
-        if (n == 0)
-            break;
-        offset += n;
+    SectionCursor lines;
+    StartSection(lines, GetScriptText(), start);
+    while (NextLine(lines)) {
+        const char* line = lines.text + lines.offset;
+        int keyLength = lines.keyLength;
+        const char* value = lines.valuePtr;
+        int valueLength = lines.valueLength;
         if (keyLength == 0 && value == NULL)
             continue;  // blank or comment
-        int number = LineAt((int)(line - g_state.scriptText));
+        int number = LineAt(lines.offset);
         std::string key(line, keyLength);
         bool matched = false;
         for (int k = 0; k < count; k++) {
@@ -298,21 +290,22 @@ void CheckKeyLines(const char* section, int start, const char* const* keys, int 
 // The values as start-up takes them, by the program's own loop.
 void CheckSettingValues()
 {
-    const char* fields[4] = {g_state.title, g_state.applicationName, g_state.installDir, g_state.bitmapFile};
+    const char* fields[4] = {GetSetting(SettingTitle), GetSetting(SettingApplication), GetSetting(SettingDirectory),
+                             GetSetting(SettingBitmap)};
     for (size_t i = 0; i < g_report.settings.size() && i < 4; i++)
         g_report.settings[i].value = fields[i];
-    if (g_state.title[0] == 0)
+    if (GetSetting(SettingTitle)[0] == 0)
         AddProblem(LevelWarning, 0, "empty-setting", "Titolo is empty: the windows and the final boxes have no caption");
-    if (g_state.applicationName[0] == 0)
+    if (GetSetting(SettingApplication)[0] == 0)
         AddProblem(LevelWarning, 0, "empty-setting",
                    "Applicazione is empty: the group and the default directory get no name of their own");
     for (size_t i = 1; i < g_report.settings.size() && i < 3; i++)
         CheckPathText(g_report.settings[i].line, g_report.settings[i].key, g_report.settings[i].value);
-    const std::string directory = g_state.installDir;
+    const std::string directory = GetSetting(SettingDirectory);
     bool full = directory.size() >= 3 && directory[1] == ':' && directory[2] == '\\';
     if (!directory.empty() && !full && directory.compare(0, 2, "\\\\") != 0)
         AddProblem(LevelWarning, g_report.settings[2].line, "relative-directory",
                    "Directory " + Quote(directory) + " is not a full path: where the program-files directory "
                    "cannot be read, the program installs relative to whatever folder is current; write a full path "
-                   "such as " + Quote("C:\\" + std::string(g_state.applicationName)) + " instead");
+                   "such as " + Quote("C:\\" + std::string(GetSetting(SettingApplication))) + " instead");
 }

@@ -1,12 +1,6 @@
 // What the registration step writes, and the background picture.
 #include "checks.h"
 #include "report.h"
-#include "installer/entries.h"
-#include "installer/state.h"
-#include "installer/steps.h"
-#include "platform/regpath.h"
-#include "script/script.h"
-#include "ui/background.h"
 #include "wa_standin.h"
 
 #include <string.h>
@@ -91,11 +85,10 @@ static void CheckSuffix(int line, const std::string& word)
 void CheckRegistration(int start)
 {
     if (start >= 0) {
-        const char* keys[1] = {g_state.suffixesKey};
-        CheckKeyLines(g_state.registerSection, start, keys, 1);
-        g_state.scanOffset = start;
-        TakeSuffixesFromScript();
-        g_report.settings.back().value = g_state.suffixes;
+        const char* keys[1] = {GetLoadedText(TextSuffixesKey)};
+        CheckKeyLines(GetLoadedText(TextRegisterSection), start, keys, 1);
+        ReadSuffixes(start);
+        g_report.settings.back().value = GetSetting(SettingSuffixes);
     }
     // The step's own writers, on this check's throwaway registry; the
     // extensions are the keys its own split of the list writes.
@@ -105,7 +98,7 @@ void CheckRegistration(int start)
     TakeValuesWritten();
     size_t first = g_report.values.size();
     WaRegistryCallLogReset();
-    if (g_state.suffixes[0] != 0)
+    if (GetSetting(SettingSuffixes)[0] != 0)
         AssociateExtensions();
     TakeValuesWritten();
     int line = start >= 0 ? g_report.settings.back().line : 0;
@@ -138,31 +131,32 @@ static void TakeColours(const char* path)
 
 void CheckPicture(HWND window)
 {
-    g_report.pictureFile = g_state.bitmapFile;
-    if (g_state.bitmapFile[0] == 0)
+    const char* bitmapFile = GetSetting(SettingBitmap);
+    g_report.pictureFile = bitmapFile;
+    if (bitmapFile[0] == 0)
         return;
     TakeBoxes();
-    OnCreateBackground(window, WM_CREATE, 0, 0);
+    HBITMAP picture = LoadBackgroundPicture(window);
     std::vector<std::string> boxes = TakeBoxes();
-    g_report.picturePath = g_state.bitmapPath;
-    int wanted = g_state.dirEnd + lstrlenA(g_state.bitmapFile);
-    if (wanted > (int)sizeof g_state.bitmapPath - 1)
+    g_report.picturePath = GetBitmapPath();
+    int wanted = GetProgramFolderLength() + lstrlenA(bitmapFile);
+    if (wanted > kBitmapPathSize - 1)
         AddProblem(LevelError, 0, "cut-picture",
                    "the picture's path has " + Number(wanted) + " characters: the program cuts it to " +
-                       Number(sizeof g_state.bitmapPath - 1) + " and opens " + Quote(g_state.bitmapPath));
-    if (g_state.backgroundBitmap == NULL) {
+                       Number(kBitmapPathSize - 1) + " and opens " + Quote(GetBitmapPath()));
+    if (picture == NULL) {
         g_report.pictureReadable = false;
         g_report.pictureBox = boxes.empty() ? "(none)" : boxes[0];
         AddProblem(LevelError, 0, "picture-refused",
-                   "the picture " + Quote(g_state.bitmapFile) + " is refused: the user sees " + g_report.pictureBox);
+                   "the picture " + Quote(bitmapFile) + " is refused: the user sees " + g_report.pictureBox);
         return;
     }
     g_report.pictureReadable = true;
     BITMAP info;
     memset(&info, 0, sizeof info);
-    GetObjectA(g_state.backgroundBitmap, sizeof info, &info);
+    GetObjectA(picture, sizeof info, &info);
     g_report.pictureWidth = info.bmWidth;
     g_report.pictureHeight = info.bmHeight;
-    TakeColours(g_state.bitmapPath);
-    DeleteObject(g_state.backgroundBitmap);
+    TakeColours(GetBitmapPath());
+    DeleteObject(picture);
 }

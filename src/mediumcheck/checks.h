@@ -2,7 +2,7 @@
 #ifndef MEDIUMCHECK_CHECKS_H
 #define MEDIUMCHECK_CHECKS_H
 
-#include <windows.h>
+#include "library.h"
 #include <string>
 #include <vector>
 

@@ -6,17 +6,12 @@
 // the report; --absent: what the list after it shows as absent.
 #include "checks.h"
 #include "report.h"
-#include "installer/startup.h"
-#include "installer/state.h"
-#include "installer/steps.h"
-#include "script/script.h"
-#include "script/text.h"
 
 #include <string.h>
 
 static int ScriptSize()
 {
-    HANDLE file = CreateFileA(g_state.modulePath, GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    HANDLE file = CreateFileA(GetScriptPath(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
     if (file == INVALID_HANDLE_VALUE)
         return 0;
     int size = GetFileSizeBySeek(file);
@@ -64,13 +59,12 @@ int main(int argc, char** argv)
             g_report.medium = argv[++i];
     }
     HINSTANCE instance = GetModuleHandleA(NULL);
-    g_state.instance = instance;
-    LoadTexts(instance);
+    LoadLibraryTexts(instance);
     BuildScriptPath(instance);
-    g_report.script = g_state.modulePath;
+    g_report.script = GetScriptPath();
     int fileSize = ScriptSize();
     TakeBoxes();
-    if (LoadScript(instance, g_state.appName, NULL, g_state.modulePath, g_state.scriptMemory, g_state.scriptText) != 0) {
+    if (LoadLibraryScript(GetLoadedText(TextAppName), GetScriptPath()) != 0) {
         std::vector<std::string> boxes = TakeBoxes();
         AddProblem(LevelError, 0, "unreadable-script",
                    "the script cannot be read: the program shows " +
@@ -82,17 +76,16 @@ int main(int argc, char** argv)
     CheckText(fileSize);
     SectionStarts starts = CheckSections();
     if (starts.install >= 0) {
-        const char* keys[4] = {g_state.titleKey, g_state.applicationKey, g_state.directoryKey, g_state.bitmapKey};
-        CheckKeyLines(g_state.installSection, starts.install, keys, 4);
-        g_state.scanOffset = starts.install;
-        ScanSettings();
+        const char* keys[4] = {GetLoadedText(TextTitleKey), GetLoadedText(TextApplicationKey),
+                               GetLoadedText(TextDirectoryKey), GetLoadedText(TextBitmapKey)};
+        CheckKeyLines(GetLoadedText(TextInstallSection), starts.install, keys, 4);
+        ReadSettings(starts.install);
         CheckSettingValues();
     }
     std::vector<std::string> startupBoxes;
     if (starts.file >= 0) {
-        g_state.scanOffset = starts.file;
         TakeBoxes();
-        SumSourceSizes();
+        SumSourceSizesAt(starts.file);
         startupBoxes = TakeBoxes();
     }
     HWND owner = MakeOwner(instance);

@@ -2,7 +2,7 @@
 // from the transcript.
 #include "report.h"
 #include "actions.h"
-#include "installer/state.h"
+#include "library.h"
 
 #include <algorithm>
 #include <stdio.h>
@@ -31,8 +31,9 @@ int LineAt(int offset)
     static std::vector<int> breaks;
     static bool indexed = false;
     if (!indexed) {
-        for (int i = 0; g_state.scriptText[i] != 0; i++)
-            if (g_state.scriptText[i] == '\n')
+        const char* text = GetScriptText();
+        for (int i = 0; text[i] != 0; i++)
+            if (text[i] == '\n')
                 breaks.push_back(i);
         indexed = true;
     }

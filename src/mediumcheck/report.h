@@ -7,7 +7,7 @@
 #include <stdio.h>
 #include <string>
 #include <vector>
-#include "codepage.h"
+#include "wa_codepage.h"
 
 enum Level { LevelWarning = 1, LevelError = 2 };
 

@@ -4,8 +4,6 @@
 // is named, never removed.
 #include "purgex.h"
 #include "purgex_res.h"
-#include "installer/record.h"
-#include "script/text.h"
 
 // Folders that will not be empty: they hold what stays.
 #define OCCUPIED_COUNT 64

@@ -3,8 +3,6 @@
 // the installation wrote; each key it made goes once nothing is left in it.
 #include "purgex.h"
 #include "purgex_res.h"
-#include "installer/record.h"
-#include "script/text.h"
 
 // Registry values hold at most this much on Windows 95.
 #define VALUE_SIZE 16384

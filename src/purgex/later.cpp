@@ -6,8 +6,6 @@
 // it, since several lines share the key NUL.
 #include "purgex.h"
 #include "purgex_res.h"
-#include "installer/names.h"
-#include "script/text.h"
 
 int IsWindows95()
 {

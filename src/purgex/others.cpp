@@ -1,8 +1,6 @@
 // The other programs' uninstall entries: a file that one of them starts
 // (a Purgex.exe that another product installed too) is theirs as well.
 #include "purgex.h"
-#include "platform/regpath.h"
-#include "script/text.h"
 
 static const char kUninstallFolder[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 

@@ -1,9 +1,6 @@
 // The paths Purgex removes: only below the folder the script names them
 // under, whole or not at all.
 #include "purgex.h"
-#include "installer/names.h"
-#include "platform/regpath.h"
-#include "script/text.h"
 
 static int IsSeparator(char c)
 {

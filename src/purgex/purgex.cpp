@@ -7,10 +7,6 @@
 // removed, 1 removed with something kept or left, 2 nothing removed.
 #include "purgex.h"
 #include "purgex_res.h"
-#include "installer/names.h"
-#include "installer/record.h"
-#include "platform/regpath.h"
-#include "script/text.h"
 
 HINSTANCE g_instance;
 Record g_record;

@@ -1,11 +1,11 @@
 // Purgex removes what an installation made, as its record (INSTALL.LOG in
 // the installation directory) names it, and of that only what is still as
-// the installation left it.
+// the installation left it. It calls the installer's library through its
+// face alone.
 #ifndef PURGEX_H
 #define PURGEX_H
 
-#include <windows.h>
-#include "installer/record_read.h"
+#include "library.h"
 
 #define PATH_SIZE 260
 

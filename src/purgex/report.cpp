@@ -3,7 +3,6 @@
 // so that no name is dropped without a word.
 #include "purgex.h"
 #include "purgex_res.h"
-#include "script/text.h"
 
 
 static char g_lists[OutcomeCount][LIST_SIZE];

@@ -110,3 +110,26 @@ int NextEntry(const char* line, int& keyLength, const char*& valuePtr, int& valu
     valueLength = length - j;
     return length + breakLength;
 }
+
+void StartSection(SectionCursor& cursor, const char* text, int offset)
+{
+    cursor.text = text;
+    cursor.offset = offset;
+    cursor.length = 0;
+    cursor.keyLength = 0;
+    cursor.valuePtr = NULL;
+    cursor.valueLength = 0;
+}
+
+int NextLine(const char* text, int& offset, int& length, int& keyLength, const char*& valuePtr, int& valueLength)
+{
+    offset += length;
+    length = NextEntry(text + offset, keyLength, valuePtr, valueLength);
+    return length;
+}
+
+int NextLine(SectionCursor& cursor)
+{
+    return NextLine(cursor.text, cursor.offset, cursor.length, cursor.keyLength, cursor.valuePtr,
+                    cursor.valueLength);
+}

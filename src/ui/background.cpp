@@ -4,6 +4,7 @@
 #include "installer/state.h"
 #include "script/text.h"
 #include "ui/tiling.h"
+#include "library.h"
 
 LRESULT OnCreateBackground(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -25,6 +26,14 @@ LRESULT OnCreateBackground(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         ReleaseDC(window, dc);
     }
     return DefWindowProcA(window, message, wParam, lParam);
+}
+
+HBITMAP LoadBackgroundPicture(HWND window)
+{
+    OnCreateBackground(window, WM_CREATE, 0, 0);
+    HBITMAP picture = g_state.backgroundBitmap;
+    g_state.backgroundBitmap = NULL;
+    return picture;
 }
 
 LRESULT OnSizeBackground(HWND window, UINT message, WPARAM wParam, LPARAM lParam)

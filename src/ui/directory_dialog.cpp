@@ -5,6 +5,7 @@
 #include "platform/regpath.h"
 #include "script/text.h"
 #include "ui/dialogs.h"
+#include "library.h"
 #include "resource.h"
 
 // "\\server\share" of a network path, or nothing: the root that a typed
@@ -99,12 +100,22 @@ static void OnInitDirectory(HWND dialog)
     }
     SetDlgItemTextA(dialog, IDC_DIR_EDIT, g_state.installDir);
 
-    // Any part of a kilobyte counts as a whole one; a sum beyond what "%ld"
-    // can show is shown as the largest it can.
+    FormatSizeLine(g_state.ioBuffer);
+    SetDlgItemTextA(dialog, IDC_DIR_SIZE, g_state.ioBuffer);
+}
+
+// Any part of a kilobyte counts as a whole one; a sum beyond what "%ld" can
+// show is shown as the largest it can.
+void FormatSizeLine(char* text)
+{
     LONGLONG wide = (g_state.totalSize + 1023) / 1024;
     LONG kilobytes = wide > 0x7FFFFFFF ? 0x7FFFFFFF : (LONG)wide;
-    wsprintfA(g_state.ioBuffer, g_state.sizeFormat, kilobytes);
-    SetDlgItemTextA(dialog, IDC_DIR_SIZE, g_state.ioBuffer);
+    wsprintfA(text, g_state.sizeFormat, kilobytes);
+}
+
+INT_PTR ShowDirectoryDialog(HWND owner)
+{
+    return DialogBoxParamA(g_state.instance, "Directory", owner, DirectoryDlgProc, 0);
 }
 
 INT_PTR CALLBACK DirectoryDlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)

@@ -4,7 +4,7 @@
 # Windows build for Wine, from the same sources.
 foreach(reader regread lnkread)
     add_executable(${reader} ${CMAKE_SOURCE_DIR}/tests/crosscheck/${reader}.cpp)
-    target_link_libraries(${reader} PRIVATE winapi)
+    target_link_libraries(${reader} PRIVATE winapi setup_resources)
 endforeach()
 
 set(CROSSCHECK ${HARNESS_PYTHON} ${CMAKE_SOURCE_DIR}/tests/crosscheck/crosscheck.py)

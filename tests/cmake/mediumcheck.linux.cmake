@@ -2,9 +2,7 @@
 # own reading code on the stand-in, and its tests.
 file(GLOB MEDIUMCHECK_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/mediumcheck/*.cpp)
 add_executable(mediumcheck ${MEDIUMCHECK_SOURCES})
-# The report converts texts with the kernel's own code page table.
-target_include_directories(mediumcheck PRIVATE ${CMAKE_SOURCE_DIR}/winapi/kernel32)
-target_link_libraries(mediumcheck PRIVATE installer_core player)
+target_link_libraries(mediumcheck PRIVATE library player setup_resources)
 
 set(MEDIUMCHECK_TEST ${CMAKE_SOURCE_DIR}/tests/mediumcheck/test_mediumcheck.py)
 add_test(NAME medium.problems COMMAND ${HARNESS_PYTHON} ${MEDIUMCHECK_TEST} ${CMAKE_BINARY_DIR} Media)

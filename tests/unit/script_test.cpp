@@ -105,3 +105,24 @@ TEST(FindSection, MatchesHeadersByPrefixAndCase)
     const char* value;
     EXPECT_EQ(0, NextEntry(text + offset, keyLength, value, valueLength));
 }
+
+// Every line of the section once, blank and comment lines included, until
+// the next header; the cursor then stays at that header, and reading on
+// finds nothing more.
+TEST(SectionCursor, ReadsTheLinesOfOneSection)
+{
+    const char* text = "[File]\r\nA=1\r\n\r\n; c\r\nB\r\n[Gruppo]\r\nC=2\r\n";
+    SectionCursor cursor;
+    StartSection(cursor, text, 8);
+    std::string seen;
+    while (NextLine(cursor) != 0) {
+        seen += std::to_string(cursor.offset) + ":" + std::string(text + cursor.offset, cursor.keyLength);
+        if (cursor.valuePtr != NULL)
+            seen += "=" + std::string(cursor.valuePtr, cursor.valueLength);
+        seen += " ";
+    }
+    EXPECT_EQ("8:A=1 13: 15: 20:B ", seen);
+    EXPECT_EQ(23, cursor.offset);
+    EXPECT_EQ(0, NextLine(cursor));
+    EXPECT_EQ(23, cursor.offset);
+}

@@ -3,6 +3,7 @@
 #include "installer/state.h"
 #include "installer/steps.h"
 #include "installer/startup.h"
+#include "library.h"
 #include "script/script.h"
 #include "script/text.h"
 #include "ui/message.h"
@@ -26,17 +27,6 @@ static void RegisterMainClass(HINSTANCE instance)
     windowClass.lpszMenuName = NULL;
     windowClass.lpszClassName = g_state.appName;
     RegisterClassA(&windowClass);
-}
-
-// The script lies beside the program, with the extension replaced by ".INF";
-// a program name without extension gets ".INF" appended.
-void BuildScriptPath(HINSTANCE instance)
-{
-    GetModuleFileNameA(instance, g_state.modulePath, sizeof g_state.modulePath);
-    g_state.modulePath[sizeof g_state.modulePath - 1] = 0;
-    SplitPath(g_state.modulePath, g_state.driveEnd, g_state.dirEnd, g_state.extPos);
-    int at = g_state.extPos != 0 ? g_state.extPos : lstrlenA(g_state.modulePath);
-    AppendBounded(g_state.modulePath, sizeof g_state.modulePath, at, ".INF", 4);
 }
 
 // One message record; the copy dialog's own messages go first so that it
