@@ -70,8 +70,6 @@ target_link_libraries(winapi INTERFACE winapi_fresh_machine Threads::Threads)
 # through its hooks, with the scenario's actions as its parsing part.
 add_library(player_objects OBJECT ${PLAYER_SOURCES})
 target_include_directories(player_objects PUBLIC ${CMAKE_SOURCE_DIR}/player ${CMAKE_SOURCE_DIR}/winapi/include)
-# The stand-in's code page, for the transcript's texts.
-target_include_directories(player_objects PRIVATE ${CMAKE_SOURCE_DIR}/winapi/kernel32)
 add_library(player INTERFACE)
 target_sources(player INTERFACE $<TARGET_OBJECTS:player_objects>)
 target_include_directories(player INTERFACE ${CMAKE_SOURCE_DIR}/player)

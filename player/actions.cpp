@@ -3,7 +3,7 @@
 // platforms describe a run with the same bytes (and the same code page
 // 1252, the stand-in's own).
 #include "actions.h"
-#include "codepage.h"
+#include "wa_codepage.h"
 
 #include <cstdio>
 #include <cstdlib>

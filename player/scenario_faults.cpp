@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 #include "player_internal.h"
-#include "codepage.h"
+#include "wa_codepage.h"
 #include "wa_standin.h"
 
 static std::vector<std::string> LastWords(std::string& rest, int count)

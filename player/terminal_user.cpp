@@ -10,7 +10,7 @@
 // program are taken, so a run never hangs.
 #include "player_internal.h"
 #include "actions.h"
-#include "codepage.h"
+#include "wa_codepage.h"
 
 #include <stdio.h>
 #include <stdlib.h>

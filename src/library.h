@@ -19,7 +19,7 @@
 // Message boxes from the string table.
 #include "ui/message.h"
 // The paths and registry names the installation writes and Purgex finds again.
-#include "installer/names.h"
+#include "installer/locations.h"
 // The installation's record: its format, and its reader, with which Purgex
 // takes back only what the installation made.
 #include "installer/record.h"

@@ -1,20 +1,29 @@
 #!/usr/bin/env python3
-"""Checks the #include "..." lines as the sources write them: nothing under
-winapi/ includes a file of tests/ or of the program (src/), no files include
-each other in a circle, and no folders do but the known circles below.
+"""Checks the #include "..." lines as the sources write them, in the whole
+tree: nothing under winapi/ includes a file of tests/, of the player or of
+the product (src/); the library and the programs of src/ include nothing of
+tests/, the library and SETUP.EXE, Purgex and the editor nothing of the
+player; nothing outside winapi/ includes a private header of the stand-in
+(one outside winapi/include/ and its tests' fixtures); a program includes
+of the library its face (src/library.h) alone, and nothing of another
+program, and the library nothing of a program; no files include each other
+in a circle, and no folders do but the known circles below.
 
   tools/includes.py [TOP]   prints the problems; exit 1 when there are any
 
 A name is looked up beside the including file first, then in the folders
-that the build puts on the include path. The search for circles and the
-known ones are here once; tools/calls.py takes them for the calls."""
+that the build puts on the include path, and last by its file name alone
+anywhere in the tree (the build would not find it, yet it says what was
+meant). The search for circles and the known ones are here once;
+tools/calls.py takes them and the layers for the calls."""
 
 import os
 import re
 import sys
 
 TOP = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-TREES = ["src", "winapi", "player", "tests"]
+# Not the project's sources: the builds and the version control.
+SKIPPED = ("build", ".git")
 SEARCH = ["winapi/include", "winapi", "winapi/tests/user32", "src", "src/resources", "player",
           "winapi/tests/standin", "winapi/tests/kernel32", "tests/unit", "tests/driver"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
@@ -48,25 +57,39 @@ KNOWN_CIRCLES = [
 # not for a folder of its own, in the circles.
 FACE = "src/library.h"
 
-# What the stand-in may include of the program: the conformance tests open
-# the program's dialog templates by the ids of its resource header.
-ALLOWED_INTO_PROGRAM = [("winapi/tests/user32/", "src/resources/resource.h")]
+# What the stand-in may reach of the product: the conformance tests open
+# SETUP.EXE's dialog templates by the ids of its resource header, and the
+# entry point runs a program's WinMain, as the platform's start-up does.
+ALLOWED_INTO_PROGRAM = [("winapi/tests/user32/", "src/resources/resource.h"), ("winapi/entry/", "src/setup/"),
+                        ("winapi/entry/", "src/purgex/")]
+
+# The programs of src/, each in a folder of its own; the rest of src/ is the
+# library. SETUP.EXE is the installer itself and may use the library's
+# insides; the others see it through its face.
+PROGRAMS = ("src/setup/", "src/purgex/", "src/mediumcheck/", "src/scrivex/")
+INSTALLER = "src/setup/"
+# The medium check runs with the player as its user and reads its
+# transcripts: it may include the player's headers.
+PLAYER_USERS = ("src/mediumcheck/",)
 
 
 def sources(top):
-    for tree in TREES:
-        for folder, _, names in os.walk(os.path.join(top, tree)):
-            for name in names:
-                if name.endswith((".cpp", ".h")):
-                    yield os.path.relpath(os.path.join(folder, name), top)
+    for folder, folders, names in os.walk(top):
+        if folder == top:
+            folders[:] = [f for f in folders if f not in SKIPPED and not f.startswith("build")]
+        folders.sort()
+        for name in sorted(names):
+            if name.endswith((".cpp", ".h")):
+                yield os.path.relpath(os.path.join(folder, name), top)
 
 
-def resolve(top, including, name):
+def resolve(top, including, name, by_name):
     for folder in [os.path.dirname(including)] + SEARCH:
         path = os.path.normpath(os.path.join(folder, name))
         if os.path.isfile(os.path.join(top, path)):
             return path
-    return None
+    found = [path for path in by_name.get(os.path.basename(name), []) if path.endswith(os.path.normpath(name))]
+    return found[0] if found else None
 
 
 def strongly_connected(edges):
@@ -130,17 +153,49 @@ def gone_circles(found):
             for circle in KNOWN_CIRCLES if circle not in found]
 
 
+def program_of(path):
+    return next((program for program in PROGRAMS if path.startswith(program)), None)
+
+
+def in_library(path):
+    return path.startswith("src/") and program_of(path) is None
+
+
 def layer_problem(source, target):
-    """Why SOURCE, a file or folder of the stand-in, may not reach TARGET."""
-    if not source.startswith("winapi/"):
+    """Why SOURCE, a file or folder (ending in "/"), may not reach TARGET;
+    None when it may."""
+    if source.startswith("winapi/"):
+        if target.startswith("tests/"):
+            return "the tests"
+        if target.startswith("player/"):
+            return "the player"
+        if target.startswith("src/") and not any(source.startswith(a) and target.startswith(b)
+                                                 for a, b in ALLOWED_INTO_PROGRAM):
+            return "the program"
         return None
+    if not source.startswith("src/"):
+        return None
+    program, reached = program_of(source), program_of(target)
     if target.startswith("tests/"):
         return "the tests"
-    if target.startswith("player/"):
+    if target.startswith("player/") and program not in PLAYER_USERS:
         return "the player"
-    if target.startswith("src/") and not any(source.startswith(a) and target.startswith(b)
-                                             for a, b in ALLOWED_INTO_PROGRAM):
-        return "the program"
+    if program is None and reached is not None:
+        return "a program"
+    if program is not None and reached is not None and reached != program:
+        return "another program"
+    return None
+
+
+def private_header(source, target):
+    """Why SOURCE may not include TARGET, a header of the stand-in or of the
+    library; None when it may."""
+    if (not source.startswith("winapi/") and target.startswith("winapi/")
+            and not target.startswith(("winapi/include/", "winapi/tests/"))):
+        return "a private header of the stand-in"
+    program = program_of(source)
+    if program is not None and program != INSTALLER and in_library(target) and target != FACE:
+        return "the library's insides (its face is %s)" % FACE
     return None
 
 
@@ -148,13 +203,16 @@ def main(argv):
     top = argv[1] if len(argv) > 1 else TOP
     files, folders, problems = {}, {}, []
     paths = list(sources(top))
+    by_name = {}
+    for path in paths:
+        by_name.setdefault(os.path.basename(path), []).append(path)
     for path in paths:
         with open(os.path.join(top, path), encoding="utf-8", errors="replace") as handle:
             for number, line in enumerate(handle, 1):
                 match = INCLUDE.match(line)
                 if not match:
                     continue
-                target = resolve(top, path, match.group(1))
+                target = resolve(top, path, match.group(1), by_name)
                 if target is None:
                     continue  # a platform header of the Windows build
                 files.setdefault(path, set()).add(target)
@@ -164,6 +222,9 @@ def main(argv):
                 wrong = layer_problem(path, target)
                 if wrong:
                     problems.append("%s:%d includes %s of %s" % (path, number, target, wrong))
+                private = private_header(path, target)
+                if private:
+                    problems.append("%s:%d includes %s, %s" % (path, number, target, private))
     problems += ["files in a circle: " + circle for circle in cycles(files)]
     # The include circles are some of the call circles: whether a known one
     # is gone is for tools/calls.py to say.

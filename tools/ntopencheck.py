@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Under Wine set to Windows NT 4.0, with the "txtfile" open command as NT
-ships it (REG_EXPAND_SZ "%SystemRoot%\\system32\\NOTEPAD.EXE %1"): does a .txt
+ships it (of type REG_EXPAND_SZ, as the fresh NT machine has it): does a .txt
 file open from the shell (cmd's start, through ShellExecuteEx) before the
 installation, and after it when the user keeps the old editor (the repair
 quotes the %1)? Prints the command with its type and what the shell did,
@@ -14,13 +14,21 @@ import subprocess
 import sys
 import time
 
-from harness import TOP, wine_machine
+from harness import TOP, fresh_machine, wine_machine
 
 BUILD = os.path.join(TOP, "build", "win32")
 WORK = os.path.join(TOP, "build", "ntopencheck")
 SCRIPT = b"[Installazione]\r\nTitolo=Prova NT\r\nApplicazione=Scrivex\r\n[File]\r\nEditore=Scrivex.exe\r\n"
 USER = "press 259\nbox No\nbox OK\n"
-NT_COMMAND = "%SystemRoot%\\system32\\NOTEPAD.EXE %1"
+OPEN_KEY = "txtfile\\shell\\open\\command"
+
+
+def nt_command():
+    """NT's own open command for text files, from the fresh NT machine."""
+    for value in fresh_machine.MACHINES["nt40"].values:
+        if value.expand and value[0] == "HKCR" and value[1] == OPEN_KEY and value[2] == "":
+            return value[3]
+    raise SystemExit("no REG_EXPAND_SZ HKCR\\%s on the nt40 machine of %s" % (OPEN_KEY, fresh_machine.PATH))
 
 
 def wine(env, *args):
@@ -29,7 +37,7 @@ def wine(env, *args):
 
 def command(env):
     """The open command as reg shows it: its type and text."""
-    out = wine(env, "reg", "query", "HKCR\\txtfile\\shell\\open\\command", "/ve").stdout
+    out = wine(env, "reg", "query", "HKCR\\" + OPEN_KEY, "/ve").stdout
     return " ".join(" ".join(l.split()) for l in out.splitlines() if "REG_" in l)
 
 
@@ -69,7 +77,7 @@ def main():
     wine_machine.map_drive(prefix, "d", medium)
     env = dict(os.environ, WINEPREFIX=prefix, WINEARCH="win32", WINEDEBUG="-all")
     wine(env, "reg", "add", "HKCR\\.txt", "/ve", "/d", "txtfile", "/f")
-    wine(env, "reg", "add", "HKCR\\txtfile\\shell\\open\\command", "/ve", "/t", "REG_EXPAND_SZ", "/d", NT_COMMAND, "/f")
+    wine(env, "reg", "add", "HKCR\\" + OPEN_KEY, "/ve", "/t", "REG_EXPAND_SZ", "/d", nt_command(), "/f")
     subprocess.run(["wineserver", "-w"], env=env)
 
     before = (command(env), opens(env, prefix))

@@ -3,7 +3,7 @@
 #include "installer/state.h"
 #include "installer/steps.h"
 #include "installer/entries.h"
-#include "installer/names.h"
+#include "installer/locations.h"
 #include "library.h"
 #include "script/script.h"
 #include "script/text.h"
@@ -204,15 +204,11 @@ void AbandonCopy()
 void MakeDirectories(HINSTANCE instance, const char* caption, HWND owner, char* path)
 {
     int length = lstrlenA(path);
-    int start = 3;
-    if (path[0] == '\\' && path[1] == '\\') {
-        start = length;
-        for (int i = 2, seen = 0; i < length; i++)
-            if (path[i] == '\\' && ++seen == 2) {
-                start = i + 1;
-                break;
-            }
-    }
+    int start = NetworkRootLength(path);
+    if (start == 0)
+        start = 3;
+    else if (path[start] == '\\')
+        start++;
     for (int i = start; i < length; i++) {
         if (path[i] != '\\')
             continue;

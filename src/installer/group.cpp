@@ -4,7 +4,7 @@
 #include <limits.h>
 #include <stdlib.h>
 #include "installer/entries.h"
-#include "installer/names.h"
+#include "installer/locations.h"
 #include "installer/record_write.h"
 #include "installer/state.h"
 #include "installer/steps.h"

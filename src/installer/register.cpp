@@ -2,7 +2,7 @@
 // then either the "txtfile" type with its extensions or, when the user does
 // not want the editor as default, the quoting of the existing commands.
 #include "installer/entries.h"
-#include "installer/names.h"
+#include "installer/locations.h"
 #include "installer/record_write.h"
 #include "installer/state.h"
 #include "installer/steps.h"

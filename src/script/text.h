@@ -11,6 +11,9 @@ int AppendBounded(char* buffer, int size, int offset, const char* source, int co
 int JoinPath(char* buffer, int size, const char* folder, const char* name);
 void TakeField(const char*& cursor, char* destination, int size, char delimiter);
 void SplitPath(const char* path, int& driveEnd, int& dirEnd, int& extPos);
+// The length of the "\\server\share" that starts a network path (the whole
+// path when it has no "\" after the share), 0 for any other path.
+int NetworkRootLength(const char* path);
 int GetFileSizeBySeek(HANDLE file);
 
 #endif

@@ -1,28 +1,12 @@
 // The dialog that asks where the product goes, and the completion of what
 // the user typed into a full path.
-#include "installer/names.h"
+#include "installer/locations.h"
 #include "installer/state.h"
 #include "platform/regpath.h"
 #include "script/text.h"
 #include "ui/dialogs.h"
 #include "library.h"
 #include "resource.h"
-
-// "\\server\share" of a network path, or nothing: the root that a typed
-// "\..." means when the current directory has no drive letter.
-static int NetworkRootLength(const char* path)
-{
-    if (path[0] != '\\' || path[1] != '\\')
-        return 0;
-    int length = 2;
-    int separators = 0;
-    while (path[length] != 0) {
-        if (path[length] == '\\' && ++separators == 2)
-            break;
-        length++;
-    }
-    return length;
-}
 
 void NormaliseInstallDir(const char* typed, const char* currentDirectory, char currentDrive, char* installDir)
 {
@@ -43,6 +27,8 @@ void NormaliseInstallDir(const char* typed, const char* currentDirectory, char c
             char drive[2] = {currentDrive, ':'};
             length = CopyBounded(installDir, size, drive, 2);
         } else {
+            // The root that a typed "\..." means when the current
+            // directory has no drive letter.
             length = CopyBounded(installDir, size, currentDirectory, NetworkRootLength(currentDirectory));
         }
         AppendBounded(installDir, size, length, typed, typedLength);

@@ -9,7 +9,7 @@
 #include <shlobj.h>
 #include "floorend.h"
 #include "floorrecord.h"
-#include "installer/names.h"
+#include "installer/locations.h"
 
 #define MAX_KEYS 16
 

@@ -8,7 +8,10 @@ list(TRANSFORM DRIVER_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/tests/driver/)
 add_executable(driver ${DRIVER_SOURCES} ${CMAKE_SOURCE_DIR}/player/actions.cpp
                ${CMAKE_SOURCE_DIR}/winapi/kernel32/codepage.cpp)
 target_include_directories(driver PRIVATE ${CMAKE_SOURCE_DIR}/tests/driver ${CMAKE_SOURCE_DIR}/player
-                           ${CMAKE_SOURCE_DIR}/tests/unit ${CMAKE_SOURCE_DIR}/winapi/kernel32)
+                           ${CMAKE_SOURCE_DIR}/tests/unit)
+# The code page's public header; searched after the toolchain's own, whose
+# windows.h wins over the stand-in's.
+target_compile_options(driver PRIVATE -idirafter ${CMAKE_SOURCE_DIR}/winapi/include)
 target_link_libraries(driver PRIVATE ${STATIC_FLAGS})
 
 # Exported undecorated, so that the driver finds the hook procedure by name.

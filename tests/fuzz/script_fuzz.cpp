@@ -25,10 +25,8 @@ static void PrepareMachine()
 // Every entry of the section at offset, as the copy engine takes it.
 static void ScanEntries(int offset, int size)
 {
-    for (;;) {
-        int n = NextEntry(g_state.scriptText + offset, g_state.keyLength, g_state.valuePtr, g_state.valueLength);
-        if (n == 0)
-            break;
+    for (int n = 0;
+         NextLine(g_state.scriptText, offset, n, g_state.keyLength, g_state.valuePtr, g_state.valueLength);) {
         if (n < 0 || offset + n > size)
             abort();
         if (g_state.valuePtr != NULL &&
@@ -40,7 +38,6 @@ static void ScanEntries(int offset, int size)
             if (lstrlenA(source) >= (int)sizeof g_state.entryValue)
                 abort();
         }
-        offset += n;
     }
 }
 

@@ -99,6 +99,22 @@ TEST(SplitPath, FindsDriveDirectoryAndExtension)
     }
 }
 
+TEST(NetworkRootLength, EndsBeforeTheSeparatorAfterTheShare)
+{
+    struct Case { const char* path; int length; };
+    const Case cases[] = {
+        {"\\\\server\\share\\dir\\f.txt", 14},
+        {"\\\\server\\share", 14},
+        {"\\\\server", 8},
+        {"\\\\", 2},
+        {"C:\\dir", 0},
+        {"\\dir", 0},
+        {"", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.length, NetworkRootLength(c.path)) << c.path;
+}
+
 TEST(CompareBounded, ComparesExactlyCountBytesAsSignedValues)
 {
     EXPECT_EQ(0, CompareBounded("Bitmap2=x", "Bitmap", 6));

@@ -1,7 +1,8 @@
-// The names the installation writes into the registry and the uninstaller
-// looks for again: one home for both.
-#ifndef INSTALLER_NAMES_H
-#define INSTALLER_NAMES_H
+// Where the installation puts things, which the uninstaller finds again: the
+// registry keys and the paths of the program, its uninstaller and its group,
+// built in one place so that both sides always agree.
+#ifndef INSTALLER_LOCATIONS_H
+#define INSTALLER_LOCATIONS_H
 
 #include <windows.h>
 
@@ -15,7 +16,7 @@ static const char kUninstaller[] = "\\Purgex.exe /";
 static const char kFileType[] = "txtfile";
 static const char kShellFoldersKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
-// names.cpp
+// locations.cpp
 // The Windows directory into path and its length; 0 (and an empty path)
 // when it cannot be read whole: a cut one is never used.
 int WindowsFolder(char* path, int size);

@@ -1,7 +1,6 @@
-// The paths the installation writes and the uninstaller compares, built in
-// one place so that both sides always agree.
+// The paths the installation writes and the uninstaller compares.
 #include <windows.h>
-#include "installer/names.h"
+#include "installer/locations.h"
 #include "installer/state.h"
 #include "platform/regpath.h"
 #include "script/text.h"
