@@ -8,7 +8,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ libgtest-dev googletest python3
           mingw-w64 g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686
           wine wine32:i386 fonts-wine xvfb xauth x11-utils liblnk-utils xdotool imagemagick
-          clang libclang-rt-14-dev time locales strace)
+          clang libclang-rt-14-dev time locales strace xorriso mtools)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -98,8 +98,11 @@ class Linux:
     def prepare(self, earlier):
         shutil.rmtree(self.machine, ignore_errors=True)
         target = os.path.join(self.machine, "C", *TARGET)
-        # Not empty, so the stand-in will not lay out a fresh machine itself.
-        run_scenario.lay_out_fresh_folders(os.path.join(self.machine, "C"), "WINDOWS")
+        # Not empty, so the stand-in will not lay out a fresh machine itself:
+        # the one of its version.
+        machine = fresh_machine.run_machine(fresh_machine.DEFAULT.name, self.version).name
+        run_scenario.lay_out_fresh_folders(os.path.join(self.machine, "C"), run_scenario.windows_folder_name(machine),
+                                           machine)
         shutil.copytree(earlier, target)
         return target
 

@@ -44,6 +44,17 @@ int TakeEntryValue()
     return inWindows;
 }
 
+void TakeShortcutEntry(const char* line, int keyLength, const char* valuePtr, int valueLength)
+{
+    CopyBounded(g_state.entryKey, 128, line, keyLength);
+    CopyBounded(g_state.entryValue, 128, valuePtr, valueLength);
+}
+
+void TakeShortcutEntry(const SectionCursor& cursor)
+{
+    TakeShortcutEntry(cursor.text + cursor.offset, cursor.keyLength, cursor.valuePtr, cursor.valueLength);
+}
+
 const char* RefusedValue()
 {
     int length = g_state.valueLength;
@@ -54,17 +65,6 @@ const char* RefusedValue()
     // Only a box shows it, and a box shows far less than this buffer holds.
     CopyBounded(g_state.ioBuffer, sizeof g_state.ioBuffer, g_state.valuePtr, g_state.valueLength);
     return g_state.ioBuffer;
-}
-
-void TakeShortcutEntry(const char* line, int keyLength, const char* valuePtr, int valueLength)
-{
-    CopyBounded(g_state.entryKey, 128, line, keyLength);
-    CopyBounded(g_state.entryValue, 128, valuePtr, valueLength);
-}
-
-void TakeShortcutEntry(const SectionCursor& cursor)
-{
-    TakeShortcutEntry(cursor.text + cursor.offset, cursor.keyLength, cursor.valuePtr, cursor.valueLength);
 }
 
 // The script's Suffissi line, the last one if there are several.

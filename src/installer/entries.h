@@ -5,12 +5,12 @@
 
 int TakeEntryValue();
 const char* SplitEntryValue();
-// The current entry's value as the script writes it, when entryValue cannot
-// hold it: such an entry is refused by that name, never used cut.
-const char* RefusedValue();
 // A [Gruppo] entry: the name and the fields of the line at line into
 // entryKey and entryValue.
 void TakeShortcutEntry(const char* line, int keyLength, const char* valuePtr, int valueLength);
+// The current entry's value as the script writes it, when entryValue cannot
+// hold it: such an entry is refused by that name, never used cut.
+const char* RefusedValue();
 // The section's Suffissi line (the last of several) into suffixes.
 void TakeSuffixesFromScript();
 const char* OpenSource(const char* source);

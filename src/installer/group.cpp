@@ -84,18 +84,19 @@ static void MakeShortcuts(HWND window)
          NextLine(g_state.scriptText, g_state.scanOffset, n, g_state.keyLength, g_state.valuePtr, g_state.valueLength);) {
         // A blank or comment line ends the list here, unlike in [File].
         if (g_state.keyLength == 0 && g_state.valueLength == 0) break;
-        const char* line = g_state.scriptText + g_state.scanOffset;
         // A name or fields too long for their buffers would make a shortcut
         // under another name, or pointing at another file: refused, and
         // named as the script writes it.
         if (g_state.keyLength >= (int)sizeof g_state.entryKey ||
             g_state.valueLength >= (int)sizeof g_state.entryValue) {
-            CopyBounded(g_state.ioBuffer, sizeof g_state.ioBuffer, line, g_state.keyLength);
+            CopyBounded(g_state.ioBuffer, sizeof g_state.ioBuffer, g_state.scriptText + g_state.scanOffset,
+                        g_state.keyLength);
             ShowMessageWithArg(g_state.instance, g_state.applicationName, window, IDS_ERR_CREATE, g_state.ioBuffer,
                                MB_ICONERROR);
             g_state.errorCount++;
         } else {
-            TakeShortcutEntry(line, g_state.keyLength, g_state.valuePtr, g_state.valueLength);
+            TakeShortcutEntry(g_state.scriptText + g_state.scanOffset, g_state.keyLength, g_state.valuePtr,
+                              g_state.valueLength);
             MakeEntryShortcuts(firstEntry);
         }
         firstEntry = 0;

@@ -116,15 +116,19 @@ static int Field(const char* line, int length, int index, int last, const char*&
     return end - at;
 }
 
-// The field equals a path or a name as Windows compares them, without
-// regard to case.
-static int FieldIs(const char* line, int length, int index, int last, const char* text)
+// The field equals the text: exactly for the record's own words, without
+// regard to case for a path or a name, as Windows compares them (which keeps
+// a text's length in code page 1252, so most lines are told apart without a
+// copy).
+static int FieldIs(const char* line, int length, int index, int last, const char* text, int anyCase)
 {
     const char* start;
     int n = Field(line, length, index, last, start);
-    char copy[LINE_SIZE];
-    if (n < 0 || n >= LINE_SIZE)
+    if (n < 0 || n >= LINE_SIZE || n != lstrlenA(text))
         return 0;
+    if (!anyCase)
+        return CompareBounded(start, text, n) == 0;
+    char copy[LINE_SIZE];
     CopyBounded(copy, LINE_SIZE, start, n);
     return lstrcmpiA(copy, text) == 0;
 }
@@ -137,8 +141,8 @@ static int EarlierNew(const char* kind, const char* path)
     int offset = 0;
     const char* line;
     for (int length; (length = NextEarlierLine(offset, line)) >= 0;)
-        if (FieldIs(line, length, 0, 0, kind) && FieldIs(line, length, 1, 0, kRecordNew) &&
-            FieldIs(line, length, pathField, 1, path))
+        if (FieldIs(line, length, 0, 0, kind, 0) && FieldIs(line, length, 1, 0, kRecordNew, 0) &&
+            FieldIs(line, length, pathField, 1, path, 1))
             return 1;
     return 0;
 }
@@ -148,8 +152,8 @@ int EarlierBefore(const char* key, const char* valueName, const char*& before)
     int offset = 0;
     const char* line;
     for (int length; (length = NextEarlierLine(offset, line)) >= 0;) {
-        if (!FieldIs(line, length, 0, 0, kRecordValue) || !FieldIs(line, length, 1, 0, key) ||
-            !FieldIs(line, length, 2, 0, valueName))
+        if (!FieldIs(line, length, 0, 0, kRecordValue, 0) || !FieldIs(line, length, 1, 0, key, 1) ||
+            !FieldIs(line, length, 2, 0, valueName, 1))
             continue;
         int n = Field(line, length, 3, 0, before);
         if (n > 0)

@@ -17,9 +17,9 @@ static const char* const kSystemFiles[] = {
 
 // Path advice shared by the entries, the settings and the shortcuts: what
 // Windows does with a name and what to write instead.
-void CheckPathText(int line, const std::string& what, const std::string& path)
+void CheckPathText(int line, const std::string& what, const std::string& path, bool opened)
 {
-    if (path.find('/') != std::string::npos) {
+    if (!opened && path.find('/') != std::string::npos) {
         std::string fixed = path;
         for (size_t i = 0; i < fixed.size(); i++)
             if (fixed[i] == '/')
@@ -28,6 +28,25 @@ void CheckPathText(int line, const std::string& what, const std::string& path)
                    what + " " + Quote(path) + " holds \"/\": the program makes no folders of it and Windows refuses "
                    "or misreads the name; write " + Quote(fixed) + " instead");
     }
+    // A folder on the way whose name ends in a blank or a dot: Windows makes
+    // the folder without it, the program goes on building paths with it.
+    const char* separators = opened ? "\\/" : "\\";
+    std::string fixed;
+    std::string folders;
+    for (size_t at = 0, next; (next = path.find_first_of(separators, at)) != std::string::npos; at = next + 1) {
+        std::string part = path.substr(at, next - at);
+        size_t kept = part.find_last_not_of(" \t.");
+        if (part != "." && part != ".." && !part.empty() && kept != part.size() - 1) {
+            folders += (folders.empty() ? "" : ", ") + Quote(part);
+            part = kept == std::string::npos ? "" : part.substr(0, kept + 1);
+        }
+        fixed += part + path[next];
+    }
+    if (!folders.empty())
+        AddProblem(LevelWarning, line, "trailing-blank-folder",
+                   what + " " + Quote(path) + " has a folder name ending in a blank or a dot (" + folders +
+                       "), which Windows drops from the folder it makes, not from the paths the program builds "
+                       "with it; write " + Quote(fixed + path.substr(path.find_last_of(separators) + 1)) + " instead");
     size_t end = path.find_last_not_of(" \t.");
     std::string last = path.substr(path.rfind('\\') == std::string::npos ? 0 : path.rfind('\\') + 1);
     if (!path.empty() && end != path.size() - 1 && last != "." && last != "..")
@@ -37,8 +56,7 @@ void CheckPathText(int line, const std::string& what, const std::string& path)
                        Quote(end == std::string::npos ? "" : path.substr(0, end + 1)) + " instead");
 }
 
-// The path with its "." and ".." steps taken, as Windows resolves it.
-static std::string Resolved(const std::string& path)
+std::string ResolvedPath(const std::string& path)
 {
     std::vector<std::string> parts;
     size_t at = 0;
@@ -68,7 +86,7 @@ static void CheckEntryPaths(int line, const FileFound& file, const char* entryTa
     std::string target = entryTarget;
     CheckPathText(line, "target", target);
     if (file.source != target)
-        CheckPathText(line, "source", file.source);
+        CheckPathText(line, "source", file.source, true);
     if (file.refused)
         return;
     char windows[MAX_PATH];
@@ -81,10 +99,10 @@ static void CheckEntryPaths(int line, const FileFound& file, const char* entryTa
                        file.target + ", which no folder can hold; write a path relative to " + where + " instead");
         return;
     }
-    std::string resolved = Resolved(file.target);
+    std::string resolved = ResolvedPath(file.target);
     // Upper case, as Windows compares names.
     std::string folded = KUpperText(resolved);
-    std::string prefix = KUpperText(Resolved(base) + "\\");
+    std::string prefix = KUpperText(ResolvedPath(base) + "\\");
     if (folded.compare(0, prefix.size(), prefix) != 0)
         AddProblem(LevelWarning, line, "outside-target",
                    "target " + Quote(target) + " resolves to " + resolved + ", outside " + where +
@@ -139,6 +157,8 @@ void CheckFiles(int start, const std::vector<std::string>& startupBoxes)
         CopyBounded(key, sizeof key, line, entries.keyLength);
         file.key = key;
         file.source = source;
+        CheckSecondSemicolon(number, noEquals ? std::string() : std::string(entries.valuePtr, valueLength), target,
+                             source);
 
         // The program's own open: a device name on the medium is refused as it
         // refuses it, and a path that would be cut is never opened; the box
@@ -152,8 +172,10 @@ void CheckFiles(int start, const std::vector<std::string>& startupBoxes)
         if (file.sourceFound) {
             file.size = GetFileSizeBySeek(handle);
             CloseHandle(handle);
-        } else if (box < startupBoxes.size()) {
-            seen = startupBoxes[box++];
+        } else {
+            file.leftOut = LeftOutSource(source);
+            if (box < startupBoxes.size())
+                seen = startupBoxes[box++];
         }
 
         file.refused = BuildTargetPath(file.inWindows ? 1 : 0) != 0;
@@ -168,6 +190,10 @@ void CheckFiles(int start, const std::vector<std::string>& startupBoxes)
         else if (source[0] == 0)
             AddProblem(LevelError, number, "no-source",
                        "the entry names no source file: the copy counts a failure" + atStartup);
+        else if (!file.leftOut.empty())
+            AddProblem(LevelError, number, "missing-source",
+                       "source " + Quote(file.source) + " is " + file.leftOut + atStartup +
+                           "; put the file itself on the medium");
         else if (!file.sourceFound)
             AddProblem(LevelError, number, "missing-source",
                        "source " + Quote(file.source) + " is not on the medium" + atStartup +

@@ -143,6 +143,8 @@ void CheckGroup(int start)
                        "write a shorter Applicazione instead");
     }
     g_report.groupFolder = GetGroupFolder();
+    CheckApplicationPlace(SettingLine(GetLoadedText(TextApplicationKey)), GetSetting(SettingApplication),
+                          GetProgramsFolder());
 
     SectionCursor entries;
     StartSection(entries, GetScriptText(), start);

@@ -42,7 +42,7 @@ static void TakeValuesWritten()
             char text[1024];
             text[0] = 0;
             RegReadValue(kRoots[r].root, key.c_str(), name.c_str(), text, sizeof text);
-            ValueWritten value = {std::string(kRoots[r].shown) + "\\" + key, name, text};
+            ValueWritten value = {std::string(kRoots[r].shown) + "\\" + key, name, text, false};
             g_report.values.push_back(value);
             break;
         }

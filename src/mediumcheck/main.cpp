@@ -1,9 +1,13 @@
 // The medium check: what SETUP.EXE will do with the medium it lies on, said
 // by the program's own reading code. tools/mediumcheck.py starts it as the
 // medium's setup program, on a throwaway machine of the stand-in.
-//   mediumcheck [--json] [--medium HOSTFOLDER] [--run TRANSCRIPT [--absent LIST]] [--cd-names 8.3]
-// --run: the transcript of the dry run, whose boxes and final report join
-// the report; --absent: what the list after it shows as absent.
+//   mediumcheck [--json] [--medium HOSTFOLDER] [--left-out LIST]
+//               [--run TRANSCRIPT [--absent LIST] [--registry LIST]] [--cd-names 8.3|joliet --cd-list LIST]
+// --left-out: what the medium folder holds that the copy of the run leaves
+// out; --run: the transcript of the dry run, whose boxes and final report
+// join the report; --absent: what the list after it shows as absent;
+// --registry: the values the run wrote; --cd-list: the name xorriso gives
+// each file of the medium (tools/harness/cdimage.py).
 #include "checks.h"
 #include "report.h"
 
@@ -45,7 +49,9 @@ int main(int argc, char** argv)
     bool json = false;
     const char* run = NULL;
     const char* absent = NULL;
-    bool cdNames = false;
+    const char* registry = NULL;
+    const char* cdNames = NULL;
+    const char* cdList = NULL;
     for (int i = 1; i < argc; i++) {
         if (strcmp(argv[i], "--json") == 0)
             json = true;
@@ -53,8 +59,14 @@ int main(int argc, char** argv)
             run = argv[++i];
         else if (strcmp(argv[i], "--absent") == 0 && i + 1 < argc)
             absent = argv[++i];
-        else if (strcmp(argv[i], "--cd-names") == 0 && i + 1 < argc && strcmp(argv[++i], "8.3") == 0)
-            cdNames = true;
+        else if (strcmp(argv[i], "--registry") == 0 && i + 1 < argc)
+            registry = argv[++i];
+        else if (strcmp(argv[i], "--left-out") == 0 && i + 1 < argc)
+            ReadLeftOut(argv[++i]);
+        else if (strcmp(argv[i], "--cd-names") == 0 && i + 1 < argc)
+            cdNames = argv[++i];
+        else if (strcmp(argv[i], "--cd-list") == 0 && i + 1 < argc)
+            cdList = argv[++i];
         else if (strcmp(argv[i], "--medium") == 0 && i + 1 < argc)
             g_report.medium = argv[++i];
     }
@@ -62,6 +74,8 @@ int main(int argc, char** argv)
     LoadLibraryTexts(instance);
     BuildScriptPath(instance);
     g_report.script = GetScriptPath();
+    // Windows 95 sets the high bit of the version.
+    g_report.windows = (GetVersion() & 0x80000000u) != 0 ? "Windows 95" : "Windows NT 4.0";
     int fileSize = ScriptSize();
     TakeBoxes();
     if (LoadLibraryScript(GetLoadedText(TextAppName), GetScriptPath()) != 0) {
@@ -92,17 +106,21 @@ int main(int argc, char** argv)
     ProposeDirectory(owner);
     if (starts.file >= 0)
         CheckFiles(starts.file, startupBoxes);
+    CheckLeftOut();
+    if (starts.file >= 0)
+        CheckEditorInstalled();
     CheckGroup(starts.group);
     CheckRegistration(starts.registration);
     CheckPicture(owner);
-    if (cdNames) {
+    if (cdNames != NULL && cdList != NULL) {
         char program[MAX_PATH];
         DWORD length = GetModuleFileNameA(NULL, program, sizeof program);
         program[length < sizeof program ? length : sizeof program - 1] = 0;
-        const char* name = strrchr(program, '\\');
-        CheckCdNames(name != NULL ? name + 1 : program);
+        CheckCdNames(cdNames, cdList, program);
     }
     if (run != NULL)
         CheckRun(run, absent);
+    if (run != NULL && registry != NULL)
+        ReadRunValues(registry);
     return Finish(json);
 }

@@ -107,15 +107,15 @@ static std::string BoxOfLine(const std::string& line)
     return BoxShown(box);
 }
 
+// A line ends at a line feed only: a form feed or a carriage return the
+// program keeps in a caption is part of the line, however long it is.
 bool ReadLine(FILE* file, std::string& line)
 {
-    char buffer[8192];
-    if (fgets(buffer, sizeof buffer, file) == NULL)
-        return false;
-    line = buffer;
-    while (!line.empty() && (line[line.size() - 1] == '\n' || line[line.size() - 1] == '\r'))
-        line.erase(line.size() - 1);
-    return true;
+    line.clear();
+    int c;
+    while ((c = getc(file)) != EOF && c != '\n')
+        line += (char)c;
+    return c != EOF || !line.empty();
 }
 
 std::vector<std::string> TakeBoxes()

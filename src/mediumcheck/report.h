@@ -42,6 +42,7 @@ struct FileFound {
     std::string target;  // full path, as the copy step builds it
     bool inWindows;
     bool refused;        // a Windows-directory path too long to be made
+    std::string leftOut; // what the medium folder holds there instead of a file a CD keeps
 };
 
 struct ShortcutFound {
@@ -59,6 +60,7 @@ struct ValueWritten {
     std::string key;   // ROOT\path, ROOT one of HKLM, HKCU, HKCR
     std::string name;
     std::string text;
+    bool expand;       // REG_EXPAND_SZ
 };
 
 // A box of the dry run, and the entry (script line) that caused it.
@@ -77,11 +79,14 @@ struct RunFound {
     bool made;              // a dry run was read
     std::vector<RunBox> boxes;
     std::string result;     // installed, failed, aborted, stopped, cancelled, timeout
+    bool valuesRead;        // the run's registry was read
+    std::vector<ValueWritten> values;  // what the run wrote there
 };
 
 struct Report {
     std::string medium;  // host folder, UTF-8
     std::string script;  // Windows path
+    std::string windows; // the fresh machine: Windows 95, Windows NT 4.0
     std::vector<SectionFound> sections;
     std::vector<SettingFound> settings;
     std::vector<FileFound> files;

@@ -60,6 +60,12 @@ static std::string Lines(const std::vector<int>& lines)
     return out + "]";
 }
 
+static std::string ValueJson(const ValueWritten& value)
+{
+    return Object({Field("key", JsonText(value.key)), Field("name", JsonText(value.name)),
+                   Field("text", JsonText(value.text)), Field("expand", Bool(value.expand))});
+}
+
 void WriteReportJson()
 {
     const Report& r = g_report;
@@ -79,7 +85,8 @@ void WriteReportJson()
         files.push_back(Object({Field("line", Number(f.line)), Field("key", JsonText(f.key)),
                                 Field("source", JsonText(f.source)), Field("found", Bool(f.sourceFound)),
                                 Field("size", Number(f.size)), Field("target", JsonText(f.target)),
-                                Field("windows", Bool(f.inWindows)), Field("refused", Bool(f.refused))}));
+                                Field("windows", Bool(f.inWindows)), Field("refused", Bool(f.refused)),
+                                Field("leftOut", JsonText(f.leftOut))}));
     }
     for (size_t i = 0; i < r.shortcuts.size(); i++) {
         const ShortcutFound& s = r.shortcuts[i];
@@ -93,8 +100,10 @@ void WriteReportJson()
         notMade.push_back(Object({Field("line", Number(r.shortcutsNotMade[i].line)),
                                   Field("name", JsonText(r.shortcutsNotMade[i].name))}));
     for (size_t i = 0; i < r.values.size(); i++)
-        values.push_back(Object({Field("key", JsonText(r.values[i].key)), Field("name", JsonText(r.values[i].name)),
-                                 Field("text", JsonText(r.values[i].text))}));
+        values.push_back(ValueJson(r.values[i]));
+    std::vector<std::string> runValues;
+    for (size_t i = 0; i < r.run.values.size(); i++)
+        runValues.push_back(ValueJson(r.run.values[i]));
     for (size_t i = 0; i < r.extensions.size(); i++)
         extensions.push_back(JsonText(r.extensions[i]));
     for (size_t i = 0; i < r.problems.size(); i++) {
@@ -118,6 +127,7 @@ void WriteReportJson()
     std::string out = "{\n";
     out += "  " + Field("medium", JsonText(To1252(r.medium))) + ",\n";
     out += "  " + Field("script", JsonText(r.script)) + ",\n";
+    out += "  " + Field("windows", JsonText(r.windows)) + ",\n";
     out += "  " + Field("status", Number(ReportStatus())) + ",\n";
     out += "  " + Field("sections", List(sections, "  ")) + ",\n";
     out += "  " + Field("settings", List(settings, "  ")) + ",\n";
@@ -134,7 +144,8 @@ void WriteReportJson()
     out += "  " + Field("picture", picture) + ",\n";
     if (r.run.made)
         out += "  " + Field("run", Object({Field("result", JsonText(r.run.result)),
-                                           Field("boxes", List(boxes, "    "))})) + ",\n";
+                                           Field("boxes", List(boxes, "    ")),
+                                           Field("values", List(runValues, "    "))})) + ",\n";
     out += "  " + Field("problems", List(problems, "  ")) + "\n";
     out += "}\n";
     fputs(out.c_str(), stdout);

@@ -1,5 +1,6 @@
 // The report as text, for the medium's author.
 #include "report.h"
+#include "checks.h"
 #include "actions.h"
 
 #include <algorithm>
@@ -38,6 +39,14 @@ static std::string LineTag(int line)
     return tag;
 }
 
+// A path as the report shows it: with the folder it resolves to when it
+// climbs with "..".
+static std::string WithResolved(const std::string& path)
+{
+    std::string resolved = ResolvedPath(path);
+    return resolved == path || path.find("..") == std::string::npos ? path : path + ", that is " + resolved;
+}
+
 static bool ByLine(const Problem& a, const Problem& b)
 {
     return a.line < b.line;
@@ -70,8 +79,8 @@ static void WriteProblemsText()
 void WriteReportText()
 {
     const Report& r = g_report;
-    Out("Medium " + To1252(r.medium) + ", script " + r.script + ", read as the program reads it on a fresh "
-        "Windows 95 machine");
+    Out("Medium " + To1252(r.medium) + ", script " + r.script + ", read as the program reads it on a fresh " +
+        r.windows + " machine");
     Out("");
     Out("Sections");
     for (size_t i = 0; i < r.sections.size(); i++) {
@@ -91,20 +100,21 @@ void WriteReportText()
     }
     Out("");
     Out("Directory dialog");
-    Out("  proposed directory: " + r.proposedDirectory);
+    Out("  proposed directory: " + WithResolved(r.proposedDirectory));
     Out("  size line: " + Quote(r.sizeLine) + "  (" + Number(r.totalSize) + " bytes)");
     Out("");
     Out("Files");
     for (size_t i = 0; i < r.files.size(); i++) {
         const FileFound& f = r.files[i];
-        std::string source = f.sourceFound ? f.source + ", " + Number(f.size) + " bytes"
-                                           : f.source + ", not on the medium";
+        std::string source = f.sourceFound      ? f.source + ", " + Number(f.size) + " bytes"
+                             : f.leftOut.empty() ? f.source + ", not on the medium"
+                                                 : f.source + ", " + f.leftOut;
         std::string target = f.refused ? "refused (too long)" : f.target;
         Out("  " + LineTag(f.line) + f.key + ": " + source + " -> " + target);
     }
     Out("  the program's record of what it installs -> " + r.record);
     Out("");
-    Out("Shortcuts" + (r.groupFolder.empty() ? std::string() : " (group folder " + r.groupFolder + ")"));
+    Out("Shortcuts" + (r.groupFolder.empty() ? std::string() : " (group folder " + WithResolved(r.groupFolder) + ")"));
     for (size_t i = 0; i < r.shortcuts.size(); i++) {
         const ShortcutFound& s = r.shortcuts[i];
         Out("  " + LineTag(s.line) + s.link);
@@ -122,9 +132,13 @@ void WriteReportText()
     for (size_t i = 0; i < r.extensions.size(); i++)
         words += (i > 0 ? " " : "") + r.extensions[i];
     Out("  extensions offered: " + (words.empty() ? std::string("none") : words));
-    Out("  values written (answering Yes and confirming the extensions):");
-    for (size_t i = 0; i < r.values.size(); i++)
-        Out("    " + r.values[i].key + "|" + r.values[i].name + " = " + Quote(r.values[i].text));
+    const std::vector<ValueWritten>& values = r.run.valuesRead ? r.run.values : r.values;
+    Out(r.run.valuesRead ? "  values the run wrote (new or changed on the fresh machine):" : "  values written (answering Yes and confirming the extensions):");
+    if (values.empty())
+        Out("    none");
+    for (size_t i = 0; i < values.size(); i++)
+        Out("    " + values[i].key + "|" + values[i].name + " = " + (values[i].expand ? "expand " : "") +
+            Quote(values[i].text));
     Out("");
     Out("Picture");
     if (r.pictureFile.empty())
@@ -137,7 +151,7 @@ void WriteReportText()
         Out("  " + r.pictureFile + ": refused, the user sees the box " + r.pictureBox);
     Out("");
     if (r.run.made) {
-        Out("Run (the Linux SETUP.EXE on a fresh machine)");
+        Out("Run (the Linux SETUP.EXE on a fresh " + r.windows + " machine)");
         for (size_t i = 0; i < r.run.boxes.size(); i++) {
             const RunBox& b = r.run.boxes[i];
             Out("  " + (b.line > 0 ? LineTag(b.line) : std::string("         ")) + BoxShown(b));

@@ -14,4 +14,9 @@ if(INSTALL_WINDOWS_BUILD)
                                       --windows-build ${INSTALL_WINDOWS_BUILD} WineMedia)
     set_tests_properties(medium.wine PROPERTIES LABELS "medium;wine" TIMEOUT 600
                          FIXTURES_REQUIRED wine_template_win95)
+    # The same under Wine set to NT 4.0, the check on its NT 4.0 machine.
+    add_test(NAME medium.wine-nt40 COMMAND ${HARNESS_PYTHON} ${MEDIUMCHECK_TEST} ${CMAKE_BINARY_DIR}
+                                           --windows-build ${INSTALL_WINDOWS_BUILD} --wine-version nt40 WineMedia)
+    set_tests_properties(medium.wine-nt40 PROPERTIES LABELS "medium;wine" TIMEOUT 600
+                         FIXTURES_REQUIRED wine_template_nt40)
 endif()

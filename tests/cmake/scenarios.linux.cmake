@@ -8,9 +8,6 @@ set(SCENARIO_WORK ${CMAKE_BINARY_DIR}/scenario-work)
 set(WINE_VERSIONS win95 nt40 winxp)
 
 file(GLOB SCENARIO_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/scenarios/*.scn)
-# Read nowhere: the glob makes CMake configure again when an .nt.expected
-# appears or goes, which adds or drops that scenario's NT 4.0 run below.
-file(GLOB NT_EXPECTED CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/scenarios/*.nt.expected)
 foreach(scn ${SCENARIO_FILES})
     # A scenario's platforms line decides which runs exist: configure again when it changes.
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${scn})
@@ -27,16 +24,16 @@ foreach(scn ${SCENARIO_FILES})
                          --build-linux ${CMAKE_BINARY_DIR} --build-windows "${INSTALL_WINDOWS_BUILD}"
                          --scenario ${scn} --work ${SCENARIO_WORK}/linux/${name})
         set_tests_properties(scenario.linux.${name} PROPERTIES LABELS scenario SKIP_RETURN_CODE 77)
-        # Where NT differs by design, the stand-in's NT 4.0 too.
-        if(EXISTS ${CMAKE_SOURCE_DIR}/tests/scenarios/${name}.nt.expected)
-            add_test(NAME scenario.linux-nt40.${name}
-                     COMMAND ${SCENARIO_RUNNER} --platform linux --windows-version nt40
-                             --build-linux ${CMAKE_BINARY_DIR} --build-windows "${INSTALL_WINDOWS_BUILD}"
-                             --scenario ${scn} --work ${SCENARIO_WORK}/linux-nt40/${name})
-            set_tests_properties(scenario.linux-nt40.${name} PROPERTIES LABELS scenario SKIP_RETURN_CODE 77)
-        endif()
+        # The stand-in set to NT 4.0, on the Italian NT 4.0 machine.
+        add_test(NAME scenario.linux-nt40.${name}
+                 COMMAND ${SCENARIO_RUNNER} --platform linux --windows-version nt40
+                         --build-linux ${CMAKE_BINARY_DIR} --build-windows "${INSTALL_WINDOWS_BUILD}"
+                         --scenario ${scn} --work ${SCENARIO_WORK}/linux-nt40/${name})
+        set_tests_properties(scenario.linux-nt40.${name} PROPERTIES LABELS scenario SKIP_RETURN_CODE 77)
     endif()
-    # Under Wine, once for each Windows version Wine is set to: the same transcript on each.
+    # Under Wine, once for each Windows version Wine is set to: on NT 4.0
+    # and XP the NT 4.0 machine (the harness reads the transcript with its
+    # folders, or NAME.nt.expected where NT's outcome differs).
     if(wine IN_LIST platforms AND INSTALL_WINDOWS_BUILD)
         foreach(version ${WINE_VERSIONS})
             add_test(NAME scenario.wine-${version}.${name}

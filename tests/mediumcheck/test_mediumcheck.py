@@ -2,14 +2,17 @@
 """The medium check on small media, one per problem it reports, on the
 sample medium (a clean report) and its dry run (the demo's installation);
 WineMedia installs every medium of the table with the real SETUP.EXE under
-Wine (Windows 95) and compares its boxes with those the check reports.
+Wine (Windows 95, or NT 4.0 with --wine-version nt40, the check then on its
+NT 4.0 machine) and compares its boxes, and the registry values the check's
+run wrote, with those the check reports.
 
-  test_mediumcheck.py BUILD [--windows-build DIR] [unittest arguments]
+  test_mediumcheck.py BUILD [--windows-build DIR [--wine-version win95|nt40]] [unittest arguments]
 """
 
 import concurrent.futures
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -23,6 +26,10 @@ TOP = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), 
 COMMAND = os.path.join(TOP, "tools", "mediumcheck.py")
 BUILD = None
 WINDOWS_BUILD = None
+# The Windows version Wine is set to for WineMedia (--wine-version).
+WINE_VERSION = "win95"
+WINDOWS_OPTIONS = {"win95": "95", "nt40": "nt40"}
+WINDOWS_NAMES = {"95": "Windows 95", "nt40": "Windows NT 4.0"}
 
 # The sample script; a case changes some of its lines.
 BASE = """; Installazione di Scrivex
@@ -48,6 +55,10 @@ Suffissi=txt log ini
 """
 
 LONG_NAME = "N" * 100
+
+
+class Link(str):
+    """A file of a case that is a link to this path."""
 
 # (name, [(old line text, new text)], extra files, the report line, status)
 CASES = [
@@ -211,6 +222,39 @@ CASES = [
      'warning line 10: target "C:\\AUTOEXEC.BAT" is a drive path: the program puts it below the installation '
      'directory as C:\\Programmi\\Scrivex\\C:\\AUTOEXEC.BAT, which no folder can hold; write a path relative '
      'to the installation directory instead', 2),
+    # What the program installs unmeant, and what it installs as meant.
+    ("application above the Programs folder", [("Applicazione=Scrivex", "Applicazione=..\\Scrivex")], {},
+     'warning line 4: Applicazione "..\\Scrivex" holds "..": the program makes the group folder C:\\WINDOWS\\Menu '
+     'Avvio\\Scrivex, outside the Programs folder C:\\WINDOWS\\Menu Avvio\\Programmi, proposes the directory '
+     'C:\\Scrivex and names the group "..\\Scrivex" in its final report; write a name without ".." instead', 1),
+    ("entry with a second semicolon", [("Esempio=Esempi\\Lettera.txt;LETTERA.TXT", "Esempio=A.TXT;B.TXT;LETTERA.TXT")],
+     {}, 'warning line 12: the entry "A.TXT;B.TXT;LETTERA.TXT" holds more than one ";": the program takes the source '
+     'after the last one ("LETTERA.TXT") and installs a file named "A.TXT;B.TXT"; write one TARGET;SOURCE a line', 1),
+    ("blank after a folder", [("Esempio=Esempi\\Lettera.txt", "Esempio=Esempi \\Lettera.txt")], {},
+     'warning line 12: target "Esempi \\Lettera.txt" has a folder name ending in a blank or a dot ("Esempi "), '
+     'which Windows drops from the folder it makes, not from the paths the program builds with it; write '
+     '"Esempi\\Lettera.txt" instead', 2),
+    ("dot after a folder", [("Esempio=Esempi\\Lettera.txt", "Esempio=Esempi.\\Lettera.txt")], {},
+     'warning line 12: target "Esempi.\\Lettera.txt" has a folder name ending in a blank or a dot ("Esempi."), '
+     'which Windows drops from the folder it makes, not from the paths the program builds with it; write '
+     '"Esempi\\Lettera.txt" instead', 1),
+    ("source that links out of the medium", [("Leggimi=LEGGIMI.TXT", "Leggimi=FUORI.TXT")],
+     {"FUORI.TXT": Link("/etc/passwd")},
+     'error line 10: source "FUORI.TXT" is a link out of the medium folder (to /etc/passwd), not on a burnt medium; '
+     'at start-up the user sees "Install" information OK: Non può aprire "D:\\FUORI.TXT" !; put the file itself on '
+     'the medium', 2),
+    ("source in a folder, with a slash", [("Leggimi=LEGGIMI.TXT", "Leggimi=MANUALE.TXT;DOC/MANUALE.TXT"),
+                                          ("Leggimi.lnk=LEGGIMI.TXT", "Leggimi.lnk=MANUALE.TXT")],
+     {"DOC/MANUALE.TXT": b"Manuale di Scrivex\r\n"}, "none", 0),
+    ("form feed in the title", [("Titolo=Installazione di Scrivex", "Titolo=Installazione\fdi Scrivex")], {},
+     'warning line 3: control byte 0x0C lands in the value of "Titolo": the program keeps it as part of the text; '
+     'remove it', 1),
+    ("editor under another name", [("Programma=Scrivex.exe", "Programma=Scrivex Editore.exe;Scrivex.exe"),
+                                   ("Scrivex.lnk=Scrivex.exe", "Scrivex.lnk=Scrivex Editore.exe")], {},
+     'warning: no [File] entry installs Scrivex.exe in the installation directory (C:\\Programmi\\Scrivex\\'
+     'Scrivex.exe): the default-editor question will not come, nothing is associated, and App Paths names '
+     'C:\\Programmi\\Scrivex\\Scrivex.exe, a program that is not there; install the editor with the target '
+     '"Scrivex.exe"', 1),
 ]
 
 # Whole scripts, as bytes: line breaks the reader treats in its own way.
@@ -247,13 +291,26 @@ def script_bytes(edits):
     return b"".join(c.encode("latin-1") if c in "\x81\x8d\x8f\x90\x9d" else c.encode("cp1252") for c in text)
 
 
+def write_files(medium, files):
+    """A case's files on the medium: bytes, or a Link."""
+    for file_name, data in (files or {}).items():
+        path = os.path.join(medium, *file_name.split("/"))
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        if isinstance(data, Link):
+            os.symlink(data, path)
+        else:
+            with open(path, "wb") as handle:
+                handle.write(data)
+
+
 def sample_medium():
     return os.path.join(BUILD, "medium")
 
 
-def check(medium, *options):
+def check(medium, *options, temporary=None):
+    env = dict(os.environ, TMPDIR=temporary) if temporary else None
     run = subprocess.run([sys.executable, COMMAND, "--build", BUILD] + list(options) + [medium],
-                         stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                         stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env, timeout=120)
     return run.returncode, run.stdout.decode("utf-8"), run.stderr.decode("utf-8")
 
 
@@ -269,9 +326,7 @@ class Media(unittest.TestCase):
         shutil.copytree(sample_medium(), folder)
         with open(os.path.join(folder, "SETUP.INF"), "wb") as handle:
             handle.write(script)
-        for file_name, data in (files or {}).items():
-            with open(os.path.join(folder, file_name), "wb") as handle:
-                handle.write(data)
+        write_files(folder, files)
         return folder
 
     def expect(self, name, script, files, line, status):
@@ -306,20 +361,6 @@ class Media(unittest.TestCase):
         _, text, _ = check(medium)
         self.assertIn("  the program's record of what it installs -> C:\\Programmi\\Scrivex\\INSTALL.LOG\n", text)
 
-    def test_cd_names(self):
-        # A long name reads clean from a folder and is not on a CD burnt with 8.3 names.
-        medium = self.medium("cd", script_bytes([("Esempio=Esempi\\Lettera.txt;LETTERA.TXT",
-                                                  "Esempio=Esempi\\Lettera.txt;Lettera di prova.txt")]),
-                             {"Lettera di prova.txt": b"caro amico"})
-        self.assertEqual(check(medium)[0], 0)
-        code, out, err = check(medium, "--cd-names", "8.3")
-        self.assertIn('  error line 12: source "Lettera di prova.txt" is not on a CD with 8.3 names: "Lettera di '
-                      'prova.txt" is burnt under another name and the program cannot open it; name it "LETTERAD.TXT" '
-                      'on the medium and in the script instead', out.splitlines())
-        self.assertEqual(code, 2, out + err)
-        code, out, err = check(self.medium("cd sample", script_bytes([]), None), "--cd-names", "8.3")
-        self.assertEqual(code, 0, out + err)
-
     def test_dry_run_lists_what_windows_stores(self):
         # A trailing dot is dropped from the name; bytes that code page 1252
         # leaves undefined are shown, not a traceback; a run that stops at
@@ -349,6 +390,53 @@ class Media(unittest.TestCase):
         code, out, err = check(medium, "--dry-run")
         self.assertIn("  copy C:\\WINDOWS\\Purgex.exe same-as-source", out.splitlines(), out + err)
         self.assertEqual(code, 0, out + err)
+
+    def test_registration_lists_what_the_run_wrote(self):
+        # The editor installed under another name: no question, nothing
+        # associated, NT's own commands given their quotes, App Paths naming
+        # a program that is not there.
+        medium = self.medium("editor", script_bytes([("Programma=Scrivex.exe", "Programma=Editore.exe;Scrivex.exe")]),
+                             None)
+        key = "HKLM\\Software\\Microsoft\\Windows\\CurrentVersion\\"
+        for windows, folder, notepad in (("95", "C:\\WINDOWS", "C:\\WINDOWS\\NOTEPAD.EXE"),
+                                         ("nt40", "C:\\WINNT", "%SystemRoot%\\system32\\NOTEPAD.EXE")):
+            with self.subTest(windows):
+                code, out, err = check(medium, "--json", "--windows", windows)
+                report = json.loads(out)
+                self.assertEqual([(v["key"], v["name"], v["text"], v["expand"]) for v in report["run"]["values"]], [
+                    (key + "App Paths\\Scrivex.exe", "", "C:\\Programmi\\Scrivex\\Scrivex.exe", False),
+                    (key + "Uninstall\\Scrivex", "DisplayName", "Scrivex", False),
+                    (key + "Uninstall\\Scrivex", "UninstallString",
+                     folder + "\\Purgex.exe /C:\\Programmi\\Scrivex", False),
+                    ("HKCR\\txtfile\\shell\\open\\command", "", notepad + ' "%1"', windows == "nt40"),
+                    ("HKCR\\txtfile\\shell\\print\\command", "", notepad + ' /p "%1"', windows == "nt40")])
+                self.assertEqual([p["code"] for p in report["problems"]],
+                                 ["no-editor", "not-installed", "icon-not-installed", "icon-not-installed"])
+                self.assertEqual((code, report["windows"]), (1, WINDOWS_NAMES[windows]))
+
+    def test_windows_both_says_where_they_differ(self):
+        # A group folder that fits below Windows 95's Programs folder and not
+        # below NT 4.0's, in the profile of its user.
+        medium = self.medium("both", script_bytes([("Applicazione=Scrivex", "Applicazione=" + "S" * 80)]), None)
+        self.assertEqual(check(medium)[0], 0)
+        code, out, err = check(medium, "--windows", "both")
+        lines = out.splitlines()
+        self.assertIn("Medium %s, script D:\\SETUP.INF, read as the program reads it on a fresh Windows NT 4.0 machine"
+                      % medium, lines)
+        end = lines.index("Windows 95 and Windows NT 4.0")
+        self.assertEqual(lines[end + 1:], [
+            "  Windows NT 4.0 only: error: the group folder has 133 characters, more than 127: the program makes no "
+            "group and no shortcut; write a shorter Applicazione instead",
+            '  Windows NT 4.0 only: error: the run shows "%s" error OK: Non può creare "%s" !' % ("S" * 80, "S" * 80),
+            '  Windows NT 4.0 only: error: the run ends in the report "Installazione di Scrivex" information OK: '
+            "L'installazione non e stata eseguita correttamente nella sua totalità. E' preferibile reinstallare dopo "
+            "correzione !",
+            "  result: installed on Windows 95, failed on Windows NT 4.0"])
+        self.assertEqual(code, 2, out + err)
+        code, out, err = check(medium, "--windows", "both", "--json")
+        report = json.loads(out)
+        self.assertEqual((code, report["status"], report["windows"]["95"]["status"],
+                          report["windows"]["nt40"]["status"], len(report["differences"])), (2, 2, 0, 2, 4))
 
     def test_box_lines_with_labels(self):
         # Box lines may carry the labels shown after the buttons: the box and
@@ -395,18 +483,66 @@ class Media(unittest.TestCase):
         self.assertEqual(regfiles.find_value(sections, "Software\\Classes\\.t\u00e9xt", ""), "txtfile")
 
     def test_clear_errors(self):
+        # A script that is a pipe or a link to a device is named, never read
+        # (the check neither waits nor fills its memory), and the check leaves
+        # no folder behind.
         missing = os.path.join(self.work, "nothing")
         empty = os.path.join(self.work, "empty")
         os.makedirs(empty)
         unreadable = os.path.join(self.work, "unreadable")
         os.makedirs(os.path.join(unreadable, "SETUP.INF"))
+        pipe = self.medium("pipe", b"", None)
+        os.remove(os.path.join(pipe, "SETUP.INF"))
+        os.mkfifo(os.path.join(pipe, "SETUP.INF"))
+        endless = self.medium("endless", b"", None)
+        os.remove(os.path.join(endless, "SETUP.INF"))
+        os.symlink("/dev/zero", os.path.join(endless, "SETUP.INF"))
+        temporary = os.path.join(self.work, "tmp")
+        os.makedirs(temporary)
         for medium, text in ((missing, missing + " does not exist"),
                              (empty, empty + " holds no script SETUP.INF"),
-                             (unreadable, os.path.join(unreadable, "SETUP.INF") + " cannot be read: Is a directory")):
+                             (unreadable, os.path.join(unreadable, "SETUP.INF") +
+                              " is a folder, not a file: the check reads only files"),
+                             (pipe, os.path.join(pipe, "SETUP.INF") + " is a pipe, not a file: the check reads only "
+                              "files"),
+                             (endless, os.path.join(endless, "SETUP.INF") + " is a link to /dev/zero, a device, not a "
+                              "file: the check reads only files")):
             with self.subTest(text):
-                self.assertEqual(check(medium), (2, "", "mediumcheck: %s\n" % text))
-                code, out, _ = check(medium, "--json")
+                self.assertEqual(check(medium, temporary=temporary), (2, "", "mediumcheck: %s\n" % text))
+                code, out, _ = check(medium, "--json", temporary=temporary)
                 self.assertEqual((code, json.loads(out)), (2, {"error": text, "status": 2}))
+                self.assertEqual(os.listdir(temporary), [])
+
+    def test_what_a_burnt_medium_cannot_hold(self):
+        # A link out of the medium folder is named as such; a pipe or a link
+        # to a device is an error naming it, whether a source or not, and is
+        # never opened.
+        medium = self.medium("held", script_bytes([("Leggimi=LEGGIMI.TXT", "Leggimi=FUORI.TXT"),
+                                                   ("Esempio=Esempi\\Lettera.txt;LETTERA.TXT",
+                                                    "Esempio=Esempi\\Lettera.txt;TUBO.TXT")]), None)
+        outside = os.path.join(self.work, "fuori.txt")
+        with open(outside, "wb") as handle:
+            handle.write(b"fuori")
+        os.symlink(outside, os.path.join(medium, "FUORI.TXT"))
+        os.mkfifo(os.path.join(medium, "TUBO.TXT"))
+        os.symlink("/dev/zero", os.path.join(medium, "ZERO.BIN"))
+        temporary = os.path.join(self.work, "tmp")
+        os.makedirs(temporary)
+        code, out, err = check(medium, temporary=temporary)
+        lines = out.splitlines()
+        for line in ["  line 10  Leggimi: FUORI.TXT, a link out of the medium folder (to %s), not on a burnt medium -> "
+                     "C:\\Programmi\\Scrivex\\FUORI.TXT" % outside,
+                     '  error line 10: source "FUORI.TXT" is a link out of the medium folder (to %s), not on a burnt '
+                     'medium; at start-up the user sees "Install" information OK: Non può aprire "D:\\FUORI.TXT" !; '
+                     'put the file itself on the medium' % outside,
+                     '  error line 12: source "TUBO.TXT" is a pipe, not a file, which a burnt medium cannot hold and '
+                     'the check does not read; at start-up the user sees "Install" information OK: Non può aprire '
+                     '"D:\\TUBO.TXT" !; put the file itself on the medium',
+                     '  error: "ZERO.BIN" on the medium is a device, not a file (a link to /dev/zero): a burnt medium '
+                     'cannot hold it and the check does not read it; remove it from the medium']:
+            self.assertIn(line, lines, out + err)
+        self.assertEqual(code, 2, out + err)
+        self.assertEqual(os.listdir(temporary), [])
 
 
 def box_fields(line):
@@ -423,24 +559,55 @@ def box_fields(line):
     return None
 
 
-def wine_boxes(medium, work):
-    """The boxes of the real SETUP.EXE under Wine (Windows 95) on the medium,
-    answered as the check answers its run."""
+def wine_folder_as_fresh(line, version):
+    """Wine's Windows folder is C:\\windows; a fresh Windows 95 calls it
+    C:\\WINDOWS, a fresh NT 4.0 C:\\WINNT."""
+    if version == "nt40":
+        return re.sub(r"C:\\windows(?=\\|\"|$| )", r"C:\\WINNT", line)
+    return wine_machine.windows_folder_as_fresh(line)
+
+
+def wine_run(medium, work, version="win95"):
+    """The real SETUP.EXE under Wine set to the version (win95, nt40) on the
+    medium as a burnt medium holds it, answered as the check answers its run:
+    its boxes, its transcript, and a reader of the values it left in the
+    registry (ROOT\\KEY, NAME -> text or None)."""
     copy = os.path.join(work, "medium")
-    shutil.copytree(medium, copy)
+    mediumcheck.copy_medium(medium, copy)
     shutil.copyfile(os.path.join(WINDOWS_BUILD, "SETUP.exe"), os.path.join(copy, "SETUP.EXE"))
     answers = os.path.join(work, "answers.scn")
     with open(answers, "w") as handle:
         handle.write("".join(line + "\n" for line in mediumcheck.DEFAULT_ACTIONS))
     prefix = os.path.join(work, "prefix")
-    wine_machine.copy_prefix(wine_machine.template_prefix(WINDOWS_BUILD, "win95"), prefix)
+    # The template is the version's fresh machine as it is laid out.
+    wine_machine.copy_prefix(wine_machine.template_prefix(WINDOWS_BUILD, version), prefix)
     wine_machine.map_drive(prefix, "d", copy)
-    run_scenario.lay_out_fresh_folders(os.path.join(prefix, "drive_c"), "windows")
-    regfiles.lay_out_wine_registry(prefix, scenario_file.parse(answers))
+    if version == "win95":
+        run_scenario.lay_out_fresh_folders(os.path.join(prefix, "drive_c"), "windows")
+        regfiles.lay_out_wine_registry(prefix, scenario_file.parse(answers))
     lines = wine_machine.run_driver(prefix, os.path.join(WINDOWS_BUILD, "driver.exe"), answers,
                                     os.path.join(work, "transcript.txt"), 60, program="D:\\SETUP.EXE")
-    lines = [wine_machine.windows_folder_as_fresh(line) for line in lines]
-    return [box for box in map(box_fields, lines) if box], lines
+    lines = [wine_folder_as_fresh(line, version) for line in lines]
+
+    def value(key, name):
+        root, _, below = key.partition("\\")
+        file_name, full = regfiles.wine_location(root, below)
+        text = regfiles.find_value(regfiles.read_wine(prefix, file_name), full, name)
+        return None if text is None else wine_folder_as_fresh(text, version)
+    return [box for box in map(box_fields, lines) if box], lines, value
+
+
+def check_against_wine(medium, work, version="win95"):
+    """The check's run and the real program's under Wine on one medium: (the
+    check's boxes, Wine's boxes, the values the check's run wrote that Wine
+    holds otherwise as (key, name, check's text, Wine's text), Wine's
+    transcript)."""
+    code, out, err = check(medium, "--json", "--windows", WINDOWS_OPTIONS[version])
+    report = json.loads(out)
+    mine = [(b["caption"], b["icon"], b["buttons"], b["text"]) for b in report["run"]["boxes"]]
+    theirs, lines, value = wine_run(medium, work, version)
+    values = [(v["key"], v["name"], v["text"], value(v["key"], v["name"])) for v in report["run"]["values"]]
+    return mine, theirs, [v for v in values if v[2] != v[3]], lines
 
 
 # Media on which Wine differs from the Windows documentation, which the
@@ -472,23 +639,18 @@ class WineMedia(unittest.TestCase):
             shutil.copytree(sample_medium(), medium)
             with open(os.path.join(medium, "SETUP.INF"), "wb") as handle:
                 handle.write(script)
-            for file_name, data in (files or {}).items():
-                with open(os.path.join(medium, file_name), "wb") as handle:
-                    handle.write(data)
-            code, out, err = check(medium, "--json")
-            report = json.loads(out)
-            mine = [(b["caption"], b["icon"], b["buttons"], b["text"]) for b in report["run"]["boxes"]]
-            theirs, lines = wine_boxes(medium, os.path.join(folder, "wine"))
-            return name, mine, theirs, lines
+            write_files(medium, files)
+            return (name,) + check_against_wine(medium, os.path.join(folder, "wine"), WINE_VERSION)
 
         with concurrent.futures.ThreadPoolExecutor(4) as pool:
             results = list(pool.map(one, enumerate(media)))
-        for name, mine, theirs, lines in results:
+        for name, mine, theirs, values, lines in results:
             with self.subTest(name):
                 if name in WINE_DIFFERS:
                     self.assertNotEqual(mine, theirs)
                     continue
                 self.assertEqual(mine, theirs, "\n".join(lines))
+                self.assertEqual(values, [], "\n".join(lines))
 
 
 class SampleMedium(unittest.TestCase):
@@ -540,5 +702,8 @@ if __name__ == "__main__":
     rest = sys.argv[2:]
     if rest[:1] == ["--windows-build"]:
         WINDOWS_BUILD = os.path.abspath(rest[1])
+        rest = rest[2:]
+    if rest[:1] == ["--wine-version"]:
+        WINE_VERSION = rest[1]
         rest = rest[2:]
     unittest.main(argv=[sys.argv[0]] + rest)

@@ -48,6 +48,7 @@ protected:
         window = CreateTestMainWindow();
         ASSERT_NE((HWND)NULL, window);
         g_state.mainWindow = window;
+        fresh = Names(kPrograms);
     }
     void TearDown() override {
         EXPECT_FALSE(user->Saw("! unscripted"));
@@ -89,12 +90,21 @@ protected:
         return names;
     }
 
+    // What the step added to the Programs folder: the fresh machine's own
+    // folders there (the Startup folder) are not its.
+    std::set<std::string> Made() const {
+        std::set<std::string> names = Names(kPrograms);
+        for (const std::string& name : fresh) names.erase(name);
+        return names;
+    }
+
     static std::string In(const char* folder, const std::string& name) { return std::string(folder) + "\\" + name; }
     static std::string Installed(const std::string& name) { return In(kInstallDir, name); }
 
     TestMachine machine{"group-machine"};
     TemporaryTree userFolder{"group-user"};
     std::string text;
+    std::set<std::string> fresh;
     HWND window = NULL;
     std::unique_ptr<ScriptedUser> user;
 };
@@ -104,7 +114,7 @@ typedef std::set<std::string> Names_;
 TEST_F(GroupTest, ExampleScriptGivesTwoShortcutsAndTheFirstTwice) {
     EXPECT_EQ("IM_REGISTER;", Run(kExampleGroup));
     EXPECT_EQ(Names_({"Scrivex.lnk", "Leggimi.lnk"}), Names(kGroup));
-    EXPECT_EQ(Names_({"Scrivex", "Scrivex.lnk"}), Names(kPrograms));
+    EXPECT_EQ(Names_({"Scrivex", "Scrivex.lnk"}), Made());
     std::string scrivex = LinkLine(Installed("Scrivex.exe"), "Editore di testo", Installed("Scrivex.exe"), 0);
     EXPECT_EQ(scrivex, DumpLink(In(kGroup, "Scrivex.lnk").c_str()));
     EXPECT_EQ(scrivex, DumpLink(In(kPrograms, "Scrivex.lnk").c_str()));
@@ -123,7 +133,7 @@ TEST_F(GroupTest, ExampleScriptGivesTwoShortcutsAndTheFirstTwice) {
 
 TEST_F(GroupTest, NoGroupSectionMakesNothing) {
     EXPECT_EQ("IM_REGISTER;", Run("[Installazione]\r\nApplicazione=Scrivex\r\n[File]\r\nProgramma=Scrivex.exe\r\n"));
-    EXPECT_EQ(Names_(), Names(kPrograms));
+    EXPECT_EQ(Names_(), Made());
     EXPECT_EQ((HWND)NULL, GetCapture());
     EXPECT_EQ(0, g_state.errorCount);
 }
@@ -145,7 +155,7 @@ TEST_F(GroupTest, GroupFolderThatCannotBeCreatedIsCounted) {
                           "\" !\""))
         << user->Lines().back();
     EXPECT_TRUE(user->Saw("> box OK"));
-    EXPECT_EQ(Names_(), Names(kPrograms)) << "no folder and no shortcut";
+    EXPECT_EQ(Names_(), Made()) << "no folder and no shortcut";
     EXPECT_EQ(3, g_state.errorCount);
     EXPECT_EQ((HWND)NULL, GetCapture());
 }
@@ -158,7 +168,7 @@ TEST_F(GroupTest, UnreadableProgramsFolderGoesOnWithRegistrationAtOnce) {
     user->Play("box OK");
     EXPECT_EQ("", Run(kExampleGroup));
     EXPECT_TRUE(user->Saw("> box OK"));
-    EXPECT_EQ(Names_(), Names(kPrograms));
+    EXPECT_EQ(Names_(), Made());
     EXPECT_EQ(0, g_state.errorCount);
 }
 
@@ -219,7 +229,7 @@ TEST_P(GroupEntries, ShortcutsMade) {
         EXPECT_EQ(link.second, DumpLink(In(kGroup, link.first).c_str())) << link.first;
     }
     EXPECT_EQ(expectedGroup, Names(kGroup));
-    EXPECT_EQ(Names_(c.programs.begin(), c.programs.end()), Names(kPrograms));
+    EXPECT_EQ(Names_(c.programs.begin(), c.programs.end()), Made());
     if (!c.group.empty()) {
         EXPECT_EQ(c.group[0].second, DumpLink(In(kPrograms, c.group[0].first).c_str()));
     }
@@ -239,7 +249,7 @@ TEST_F(GroupTest, AGroupFolderThatWouldBeCutIsRefused) {
     EXPECT_TRUE(user->Saw("box \"" + std::string(g_state.applicationName) + "\" error OK labels=OK owner=main \"Non pu\xC3\xB2 creare \"" +
                           std::string(g_state.applicationName) + "\" !\""))
         << user->Lines().back();
-    EXPECT_EQ(Names_(), Names(kPrograms));
+    EXPECT_EQ(Names_(), Made());
     EXPECT_EQ(1, g_state.errorCount);
 }
 

@@ -8,3 +8,11 @@ import os
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 TOP = os.path.normpath(os.path.join(HERE, "..", ".."))
+
+
+def transcript_lines(text):
+    """A transcript's lines: it breaks at line feeds only, so that a form
+    feed or vertical tab the program keeps in a caption stays in its line
+    (str.splitlines() would break there too)."""
+    lines = text.split("\n")
+    return lines[:-1] if lines and lines[-1] == "" else lines

@@ -10,8 +10,11 @@ from harness import lnkdump, regfiles, uninstall
 class Machine:
     """What a platform gives the dump: drive folders and a registry reader."""
 
-    def __init__(self, drives, read_value, before=None, state=None):
+    def __init__(self, drives, read_value, before=None, state=None, windows=None):
         self.drives = drives  # letter (upper case) -> host folder
+        # letter -> (the machine's name of its Windows folder, the name on
+        # the host): Wine's "windows" holds NT's WINNT.
+        self.windows = windows or {}
         self.read_value = read_value  # (root, key, name) -> text or None
         # The machine's files and values before the run and now (uninstall.py).
         self.before = before
@@ -31,6 +34,16 @@ class Machine:
             self.listings[folder] = listing
         return self.listings[folder]
 
+    def platform_path(self, windows_path):
+        """The Windows path as the platform names it: the machine's Windows
+        folder under the platform's own name."""
+        drive, colon, rest = windows_path.partition(":")
+        own, host = self.windows.get(drive.upper(), ("", ""))
+        parts = rest.split("\\")
+        if own and len(parts) > 1 and parts[0] == "" and parts[1].upper() == own.upper():
+            parts[1] = host
+        return drive + colon + "\\".join(parts)
+
     def host_path(self, windows_path):
         """The host path of an existing file or folder, names matched without
         regard to case as Windows does, and as Windows stores them (without
@@ -40,7 +53,8 @@ class Machine:
         if folder is None:
             return None
         path = folder
-        for part in stored_path(rest).split("\\"):
+        rest = self.platform_path(drive + ":" + stored_path(rest)).partition(":")[2]
+        for part in rest.split("\\"):
             if not part:
                 continue
             names = self.names(path).get(part.lower())
@@ -86,10 +100,10 @@ def crc_line(windows_path, host):
     return "file %s %d crc=%08X" % (windows_path, len(data), zlib.crc32(data) & 0xFFFFFFFF)
 
 
-def record_fields(machine, kind, fields):
+def record_fields(machine, fields):
     """A FILE or LINK line's size and time against the file the machine
-    holds now: "as-file" when they agree. A file's size is shown, a
-    shortcut's (the platform's shell writes it) only checked."""
+    holds now: "as-file" when they agree (the sizes of programs and of the
+    platform's own shortcuts are not the same on every build)."""
     was, size, time, path = fields[0], fields[1], fields[2], fields[3]
     host = machine.host_path(path)
     if host is None or not os.path.isfile(host):
@@ -97,7 +111,7 @@ def record_fields(machine, kind, fields):
     actual = os.stat(host)
     size_ok = size == str(actual.st_size)
     time_ok = time == "%016X" % (ticks(actual.st_mtime_ns) + EPOCH_TICKS)
-    shown_size = (size if kind == "FILE" else "size=as-file") if size_ok else "size=%s(file %d)" % (size, actual.st_size)
+    shown_size = "size=as-file" if size_ok else "size=%s(file %d)" % (size, actual.st_size)
     return [was, shown_size, "time=as-file" if time_ok else "time=%s(differs)" % time, path]
 
 
@@ -119,7 +133,7 @@ def dump_record(machine, path):
         kind, _, rest = row.partition("\t")
         fields = rest.split("\t")
         if kind in ("FILE", "LINK") and len(fields) == 4:
-            fields = record_fields(machine, kind, fields)
+            fields = record_fields(machine, fields)
         lines.append("  " + " | ".join([kind] + fields))
     return lines
 

@@ -1,12 +1,16 @@
 """The fresh machines, as the stand-in lays them out: read from their one
 description, winapi/kernel32/fresh_machine.txt. A scenario's machine is
-Italian Windows 95 ("win95") unless it says `machine english`.
+Italian Windows 95 ("win95") unless it says `machine english`; its runs on
+a Windows version of the NT line (NT 4.0, XP) lay out the Italian NT 4.0
+("nt40") instead, the scenario's paths and transcript read with the folders
+that machine has (as_machine).
 
   python3 -m harness.fresh_machine wine PREFIX MACHINE
 lays the folders and values of MACHINE out in a Wine prefix whose
 wineserver is down."""
 
 import os
+import re
 import sys
 
 from harness import TOP
@@ -63,6 +67,56 @@ def _read():
 MACHINES = _read()
 # The machine of the scenarios, and of the tools that lay one out.
 DEFAULT = MACHINES["win95"]
+# The Windows versions of the NT line, and the Italian machine they have.
+NT_VERSIONS = ("nt40", "winxp")
+NT = MACHINES["nt40"]
+
+
+def run_machine(name, version):
+    """The machine a scenario written for machine `name` runs on when the
+    platform is that Windows version: the Italian NT 4.0 for the Italian
+    Windows 95 on NT versions (no English NT machine is described: the
+    English Windows 95 stays)."""
+    if name == DEFAULT.name and version in NT_VERSIONS:
+        return NT
+    return MACHINES[name]
+
+
+def folder_pairs(source, target):
+    """The folders both machines name, as (source's path, target's path):
+    the Windows folder and each Shell Folders value of the same root and
+    name (Programs, Startup, ...); the longest first."""
+    pairs = {source.windows.upper(): (source.windows, target.windows)}
+    theirs = {(root, key.lower(), name): text for root, key, name, text in target.values}
+    for root, key, name, text in source.values:
+        if key.lower().endswith("\\shell folders") and (root, key.lower(), name) in theirs:
+            pairs[text.upper()] = (text, theirs[(root, key.lower(), name)])
+    return sorted(pairs.values(), key=lambda pair: -len(pair[0]))
+
+
+def as_machine(text, source, target):
+    """Text written for the source machine, its folders (folder_pairs) as
+    the target machine has them: C:\\WINDOWS\\Menu Avvio\\Programmi\\Scrivex of
+    Windows 95 is C:\\WINNT\\Profiles\\Administrator\\Menu Avvio\\Programmi\\Scrivex
+    on NT 4.0, C:\\WINDOWS\\Purgex.exe is C:\\WINNT\\Purgex.exe. A folder counts
+    as a whole name: C:\\WINDOWS2 is left."""
+    if source is target:
+        return text
+    return replace_folders(text, folder_pairs(source, target))
+
+
+def in_wine(text, machine):
+    """Text of the machine with its Windows folder as Wine names it, C:\\windows
+    (in a Wine prefix set to NT, what a user types for NT's C:\\WINNT)."""
+    return replace_folders(text, [(machine.windows, "C:\\windows")])
+
+
+def replace_folders(text, pairs):
+    """Each folder (old, new) of pairs, longest first, replaced where it
+    stands as a whole name, without regard to case."""
+    by_name = {old.upper(): new for old, new in pairs}
+    pattern = re.compile("(?:%s)(?![^\\\\\"\\s{|,;])" % "|".join(re.escape(old) for old, _ in pairs), re.I)
+    return pattern.sub(lambda found: by_name[found.group(0).upper()], text)
 
 
 def path_parts(path):

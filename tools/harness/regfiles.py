@@ -246,8 +246,10 @@ def fresh_types(fresh_values):
 def lay_out_wine_registry(prefix_dir, scenario):
     """Makes the prefix's registry look like the scenario's starting machine."""
     fresh = fresh_machine.MACHINES[scenario.machine]
-    write_wine_values(prefix_dir, starting_values(scenario), scenario.machine_reg_deletes, fresh_types(fresh.values),
-                      fresh.keys)
+    # Paths in the machine's Windows folder, as they lie in Wine's.
+    values = [fresh_machine.value(root, key, name, fresh_machine.wine_path(fresh, text), getattr(v, "expand", False))
+              for v in starting_values(scenario) for root, key, name, text in [v]]
+    write_wine_values(prefix_dir, values, scenario.machine_reg_deletes, fresh_types(fresh.values), fresh.keys)
 
 
 def write_wine_values(prefix_dir, values, deleted, types, keys=()):

@@ -9,6 +9,11 @@ Lays out the medium and the machine in the work folder, runs the program
 SETUP.EXE under Wine through the driver), appends the dump and compares the
 whole with tests/scenarios/NAME.expected. Exit 0 when equal, 1 with a diff
 when not, 77 when the scenario does not run on the platform, 2 on errors.
+
+On NT 4.0 and XP the scenario runs on the Italian NT 4.0 machine: its
+paths, and those of NAME.expected, are read with that machine's folders
+(fresh_machine.as_machine); where the outcome itself differs on NT, the
+runs there compare with NAME.nt.expected instead.
 """
 
 import argparse
@@ -19,7 +24,7 @@ import stat
 import subprocess
 import sys
 
-from harness import dump, fresh_machine, regfiles, scenario_file, uninstall, wine_machine
+from harness import dump, fresh_machine, regfiles, scenario_file, transcript_lines, uninstall, wine_machine
 
 RUN_SECONDS = 60
 
@@ -59,25 +64,31 @@ def lay_out_medium(scenario, medium, builds, program):
     os.chmod(os.path.join(medium, "SETUP.EXE"), 0o755)
 
 
-def drive_c_host(drive_c, windows_name, path):
-    """The host path of a C: path below drive_c, names matched without
-    regard to case (Wine names its Windows folder in lower case)."""
+def drive_c_host(drive_c, windows_name, path, machine="win95"):
+    """The host path of a C: path below drive_c, the machine's Windows
+    folder named windows_name, names matched without regard to case (Wine
+    names its Windows folder "windows" whatever the edition calls it)."""
     parts = fresh_machine.path_parts(path)
-    if parts and parts[0].upper() == "WINDOWS":
+    if parts and parts[0].upper() == windows_folder_name(machine).upper():
         parts[0] = windows_name
     return fresh_machine.host_path(drive_c, parts)
+
+
+def windows_folder_name(machine):
+    """The name of the machine's Windows folder below C: (WINDOWS, WINNT)."""
+    return fresh_machine.path_parts(fresh_machine.MACHINES[machine].windows)[0]
 
 
 def lay_out_fresh_folders(drive_c, windows_name, machine="win95"):
     """The folders of the scenario's fresh machine on C:, below drive_c."""
     for path in fresh_machine.MACHINES[machine].folders:
-        os.makedirs(drive_c_host(drive_c, windows_name, path), exist_ok=True)
+        os.makedirs(drive_c_host(drive_c, windows_name, path, machine), exist_ok=True)
 
 
 def lay_out_drive_c(scenario, drive_c, windows_name):
     """The scenario's folders and files on C:, below drive_c."""
     def host(path):
-        return drive_c_host(drive_c, windows_name, path)
+        return drive_c_host(drive_c, windows_name, path, scenario.machine)
 
     for path in scenario.machine_dirs:
         os.makedirs(host(path), exist_ok=True)
@@ -97,20 +108,23 @@ def medium_program(scenario, medium, program="SETUP.EXE"):
                         [program])
 
 
-def run_linux(scenario, args, work):
+def run_linux(scenario, args, work, scenario_path=None):
     machine = os.path.join(work, "machine")
     # A medium in a folder of its own lies on the machine's drive D:; else
     # the program's folder is D:.
     medium = os.path.join(machine, "D") if scenario.medium_folder else os.path.join(work, "medium")
     program = os.path.join(args.build_linux, "SETUP.EXE")
     lay_out_medium(scenario, medium, [args.build_linux, args.build_windows], program)
-    # The stand-in knows Windows 95 and NT 4.0; XP is Wine's alone. As Wine
-    # set to NT 4.0 does, it keeps the scenario's machine and its C:\WINDOWS.
+    # The stand-in knows Windows 95 and NT 4.0; XP is Wine's alone. Its
+    # Windows folder is the one of the scenario's machine (the English
+    # Windows 95's C:\WINDOWS on NT too).
     env = None
     if args.windows_version:
-        env = dict(os.environ, WINAPI_VERSION=args.windows_version, WINAPI_WINDIR="C:\\WINDOWS")
-    return play_linux(scenario, medium, machine, os.path.abspath(args.scenario), os.path.join(work, "transcript.txt"),
-                      env=env, purgex=os.path.join(args.build_linux, "Purgex.exe"))
+        env = dict(os.environ, WINAPI_VERSION=args.windows_version,
+                   WINAPI_WINDIR=fresh_machine.MACHINES[scenario.machine].windows)
+    return play_linux(scenario, medium, machine, os.path.abspath(scenario_path or args.scenario),
+                      os.path.join(work, "transcript.txt"), env=env,
+                      purgex=os.path.join(args.build_linux, "Purgex.exe"))
 
 
 def play_linux(scenario, medium, machine, scenario_path, transcript, env=None, program="SETUP.EXE", purgex=None):
@@ -126,12 +140,15 @@ def play_linux(scenario, medium, machine, scenario_path, transcript, env=None, p
         drives[letter] = os.path.join(machine, letter)
         os.makedirs(drives[letter])
     other_machine = scenario.machine != fresh_machine.DEFAULT.name
+    # dump-changes compares with the machine as laid out before the run.
+    compared = scenario.uninstall or any(directive == "dump-changes" for directive, _ in scenario.dumps)
     if (scenario.machine_dirs or scenario.machine_files or scenario.machine_regs or scenario.machine_reg_deletes or
-            scenario.medium_folder or scenario.drives or other_machine or scenario.uninstall):
+            scenario.medium_folder or scenario.drives or other_machine or compared):
         # No longer an empty machine: lay out the fresh system's folders too.
-        lay_out_fresh_folders(os.path.join(machine, "C"), "WINDOWS", scenario.machine)
-        lay_out_drive_c(scenario, os.path.join(machine, "C"), "WINDOWS")
-    if scenario.machine_regs or scenario.machine_reg_deletes or other_machine or scenario.uninstall:
+        windows_name = windows_folder_name(scenario.machine)
+        lay_out_fresh_folders(os.path.join(machine, "C"), windows_name, scenario.machine)
+        lay_out_drive_c(scenario, os.path.join(machine, "C"), windows_name)
+    if scenario.machine_regs or scenario.machine_reg_deletes or other_machine or compared:
         regfiles.write_regedit4(os.path.join(machine, "registry.reg"), regfiles.starting_values(scenario),
                                 fresh_machine.MACHINES[scenario.machine].keys)
     before = uninstall.linux_state(machine)
@@ -152,7 +169,7 @@ def play_linux(scenario, medium, machine, scenario_path, transcript, env=None, p
         code = None
     if os.path.exists(transcript):
         with open(transcript, "rb") as handle:
-            lines = handle.read().decode("utf-8", "replace").splitlines()
+            lines = transcript_lines(handle.read().decode("utf-8", "replace"))
     if code is None:
         lines.append("! timeout")
     elif not lines or not lines[-1].startswith("exit "):
@@ -182,7 +199,7 @@ def play_linux(scenario, medium, machine, scenario_path, transcript, env=None, p
             more = []
             if os.path.exists(again):
                 with open(again, "rb") as handle:
-                    more = handle.read().decode("utf-8", "replace").splitlines()
+                    more = transcript_lines(handle.read().decode("utf-8", "replace"))
             if code is None:
                 more.append("! timeout")
             elif not more or not more[-1].startswith("exit "):
@@ -204,17 +221,19 @@ def lay_out_wine_machine(scenario, template, prefix, medium):
     return drive_c
 
 
-def run_wine(scenario, args, work):
+def run_wine(scenario, args, work, scenario_path=None):
     medium = os.path.join(work, "medium")
     build = args.build_windows
     lay_out_medium(scenario, medium, [build, args.build_linux], os.path.join(build, "SETUP.exe"))
     prefix = os.path.join(work, "prefix")
     drive_c = lay_out_wine_machine(scenario, wine_machine.template_prefix(build, args.windows_version), prefix, medium)
     before = uninstall.wine_state(prefix)
-    scenario_path = os.path.abspath(args.scenario)
+    scenario_path = os.path.abspath(scenario_path or args.scenario)
     if scenario.uninstall:
         scenario_path, uninstall_part, reinstall_part = uninstall.split_scenario(scenario_path, work)
     drives = {"C": drive_c, "D": medium}
+    # The machine's Windows folder is Wine's "windows".
+    windows = {"C": (windows_folder_name(scenario.machine), "windows")}
     mounted = []
     try:
         for letter, size in scenario.drives:
@@ -240,7 +259,7 @@ def run_wine(scenario, args, work):
             return regfiles.find_value(regfiles.read_wine(prefix, file_name), full, name)
 
         if scenario.uninstall and lines and lines[-1].startswith("exit "):
-            view = dump.Machine(drives, read_value)
+            view = dump.Machine(drives, read_value, windows=windows)
             uninstall.change_machine(scenario, view)
             # As a user does it: from the list of installed programs.
             line, command = uninstall.wine_command(scenario, read_value, lambda p: view.host_path(p) is not None)
@@ -254,12 +273,12 @@ def run_wine(scenario, args, work):
                 lines += wine_machine.run_driver(prefix, os.path.join(build, "driver.exe"), reinstall_part,
                                                  os.path.join(work, "reinstall-transcript.txt"), RUN_SECONDS,
                                                  program=program)
-        machine_view = dump.Machine(drives, read_value, before, lambda: uninstall.wine_state(prefix))
+        machine_view = dump.Machine(drives, read_value, before, lambda: uninstall.wine_state(prefix), windows)
         lines += dump.dump_lines(scenario, machine_view)
     finally:
         for folder in mounted:
             subprocess.run(["umount", "-l", folder])
-    return [wine_machine.transcript_as_windows(line) for line in lines]
+    return [wine_machine.transcript_as_windows(line, fresh_machine.MACHINES[scenario.machine]) for line in lines]
 
 
 class NoSmallDrive(Exception):
@@ -290,8 +309,10 @@ def main():
         print("%s: machine-windir needs platforms linux" % args.scenario)
         return 2
 
+    written = fresh_machine.MACHINES[scenario.machine]
+    machine = fresh_machine.run_machine(scenario.machine, args.windows_version)
     try:
-        got = run_once(scenario, args)
+        got = run_once(scenario, args, written, machine)
     except NoSmallDrive as error:
         # Said, and counted as skipped: never a silent pass.
         print("%s: not run under Wine: %s" % (args.scenario, error))
@@ -299,27 +320,31 @@ def main():
     if got is None:
         return 2
     expected_path = os.path.splitext(args.scenario)[0] + ".expected"
-    # What differs on NT by design (the self-removal's list, NT's own text
-    # file commands) is in NAME.nt.expected, for the runs on NT versions.
+    # The outcome on Windows 95, read with the NT machine's folders; where
+    # NT's outcome itself differs (a group path too long there, the
+    # self-removal's list), NAME.nt.expected holds it, for the NT versions.
     nt_expected = os.path.splitext(args.scenario)[0] + ".nt.expected"
-    if args.windows_version in ("nt40", "winxp") and os.path.exists(nt_expected):
+    on_nt = args.windows_version in fresh_machine.NT_VERSIONS
+    if on_nt and os.path.exists(nt_expected):
         expected_path = nt_expected
     expected = None
     if os.path.exists(expected_path):
         with open(expected_path, encoding="utf-8") as handle:
             expected = handle.read()
+        if expected_path != nt_expected:
+            expected = fresh_machine.as_machine(expected, written, machine)
     if args.platform == "wine" and not args.update and expected is not None and expected != got:
         # Seen from outside, a window of a few milliseconds (the Copy dialog
         # of small files) can slip past the driver on a loaded machine; a
         # second run tells that apart from a program that does it wrong.
         print_diff(expected, got, expected_path, "first wine run")
         print("the first wine run differed; running once more")
-        got = run_once(scenario, args)
+        got = run_once(scenario, args, written, machine)
         if got is None:
             return 2
     if args.update:
-        if args.windows_version in ("nt40", "winxp") and expected != got:
-            expected_path = nt_expected  # NT's own outcome, beside the one of Windows 95
+        if on_nt:
+            return update_nt(os.path.splitext(args.scenario)[0], written, machine, got)
         with open(expected_path, "w", encoding="utf-8") as handle:
             handle.write(got)
         print("wrote %s" % expected_path)
@@ -335,13 +360,39 @@ def main():
     return 1
 
 
-def run_once(scenario, args):
-    """The run's transcript and dump as text, also kept in WORK/result.txt; None when it could not run."""
+def update_nt(base, written, machine, got):
+    """NT's own outcome in NAME.nt.expected where it differs from that of
+    Windows 95 read with NT's folders; none where it does not."""
+    nt_expected = base + ".nt.expected"
+    if os.path.exists(base + ".expected"):
+        with open(base + ".expected", encoding="utf-8") as handle:
+            if fresh_machine.as_machine(handle.read(), written, machine) == got:
+                if os.path.exists(nt_expected):
+                    os.remove(nt_expected)
+                    print("removed %s: NT's outcome is that of Windows 95" % nt_expected)
+                return 0
+    with open(nt_expected, "w", encoding="utf-8") as handle:
+        handle.write(got)
+    print("wrote %s" % nt_expected)
+    return 0
+
+
+def run_once(scenario, args, written, machine):
+    """The run's transcript and dump as text, also kept in WORK/result.txt;
+    None when it could not run. On another machine than the scenario was
+    written for, it runs a copy of the scenario read with that machine's
+    folders."""
     if os.path.exists(args.work):
         shutil.rmtree(args.work)
     os.makedirs(args.work)
+    scenario_path = os.path.abspath(args.scenario)
     try:
-        lines = (run_linux if args.platform == "linux" else run_wine)(scenario, args, args.work)
+        if machine is not written:
+            scenario_path = os.path.join(args.work, "scenario.scn")
+            scenario_file.write_for_machine(args.scenario, written, machine, scenario_path, args.platform == "wine")
+            scenario = scenario_file.parse(scenario_path)
+            scenario.machine = machine.name
+        lines = (run_linux if args.platform == "linux" else run_wine)(scenario, args, args.work, scenario_path)
     except (scenario_file.ScenarioError, OSError, subprocess.SubprocessError) as error:
         print("%s: %s" % (args.scenario, error))
         return None

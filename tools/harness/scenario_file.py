@@ -40,7 +40,7 @@ class Scenario:
         self.medium = "empty"
         # Medium changes in the order written: ("file", name, bytes) or ("remove", name).
         self.medium_steps = []
-        self.machine = "win95"  # the fresh machine: win95 (Italian) or english
+        self.machine = "win95"  # the fresh machine: win95 (Italian) or english; nt40 on NT runs
         self.windows_dir = None  # machine-windir (the stand-in only)
         self.medium_folder = ""  # medium-folder: the medium's folder on D:, "" for its root
         self.drives = []  # machine-drive: (letter, size in bytes)
@@ -73,6 +73,29 @@ def rest_after(line, words):
             end += 1
         rest = rest[end + 1:]
     return rest
+
+
+def write_for_machine(path, source, target, out, wine=False):
+    """The scenario file as it reads on the target machine: the machine's
+    starting state, the user's actions and the dumps with the source
+    machine's folders as the target has them (fresh_machine.as_machine),
+    in a Wine prefix with Wine's name of the Windows folder; the medium
+    (script blocks, source-text) stays as written."""
+    with open(path, "rb") as handle:
+        lines = handle.read().decode("utf-8").split("\n")
+    in_script = False
+    for i, line in enumerate(lines):
+        words = line.split()
+        if in_script:
+            in_script = words != ["end"]
+        elif words[:1] in (["script"], ["script-nobreak"]):
+            in_script = True
+        elif words[:1] != ["source-text"]:
+            lines[i] = fresh_machine.as_machine(line, source, target)
+            if wine:
+                lines[i] = fresh_machine.in_wine(lines[i], target)
+    with open(out, "wb") as handle:
+        handle.write("\n".join(lines).encode("utf-8"))
 
 
 def parse(path):

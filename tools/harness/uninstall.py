@@ -22,7 +22,7 @@ import shutil
 import subprocess
 import zlib
 
-from harness import regfiles
+from harness import regfiles, transcript_lines
 
 UNINSTALL_KEY = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\"
 SESSION_MANAGER = ("HKLM", "SYSTEM\\CurrentControlSet\\Control\\Session Manager")
@@ -148,7 +148,7 @@ def run_linux(scenario, machine_view, purgex, part, env, transcript, seconds):
     machine_view.changed()  # the folders it read before the run have changed
     if os.path.exists(transcript):
         with open(transcript, "rb") as handle:
-            lines += handle.read().decode("utf-8", "replace").splitlines()
+            lines += transcript_lines(handle.read().decode("utf-8", "replace"))
     if code is None:
         lines.append("! timeout")
     elif not lines[-1].startswith("exit "):
@@ -260,7 +260,8 @@ def changes(before, after):
 def pending(machine_view, path, state):
     """Whether path is to be deleted when Windows next starts; paths compare
     without regard to case, as in changes."""
-    wanted = path.upper()
+    # The lists name the file as the platform does (Wine: C:\\windows for NT's C:\\WINNT).
+    wanted = machine_view.platform_path(path).upper()
     ini = machine_view.host_path("C:\\" + WININIT)
     if ini is not None:
         in_rename = False

@@ -9,7 +9,7 @@ import re
 import shutil
 import subprocess
 
-from harness import HERE, fresh_machine
+from harness import HERE, fresh_machine, transcript_lines
 
 # The scripts that make a prefix and run a program in one, beside this file.
 PREFIX_SCRIPT = os.path.join(HERE, "wine-prefix.sh")
@@ -112,7 +112,7 @@ def run_driver(prefix, driver, scenario, transcript, seconds, keep_display=False
     lines = []
     if os.path.exists(transcript):
         with open(transcript, "rb") as handle:
-            lines = handle.read().decode("utf-8", "replace").splitlines()
+            lines = transcript_lines(handle.read().decode("utf-8", "replace"))
     if code is None:
         lines.append("! timeout")
     elif code not in (0, 1):
@@ -120,9 +120,10 @@ def run_driver(prefix, driver, scenario, transcript, seconds, keep_display=False
     return lines
 
 
-def windows_folder_as_fresh(line):
-    """Wine's Windows folder is C:\\windows; a fresh Windows 95 calls it C:\\WINDOWS."""
-    return re.sub(r"C:\\windows(?=\\|\"|$| )", r"C:\\WINDOWS", line)
+def windows_folder_as_fresh(line, windows="C:\\WINDOWS"):
+    """Wine's Windows folder is C:\\windows; a fresh Windows 95 calls it
+    C:\\WINDOWS, a fresh NT 4.0 C:\\WINNT."""
+    return re.sub(r"C:\\windows(?=\\|\"|$| )", lambda found: windows, line)
 
 
 # Wine's Italian message boxes label two buttons otherwise than Italian
@@ -140,9 +141,10 @@ def labels_as_windows(line):
     return head + found + labels + space + tail
 
 
-def transcript_as_windows(line):
-    """A line of a run under Wine as the same run on Italian Windows 95 reads."""
-    return labels_as_windows(windows_folder_as_fresh(line))
+def transcript_as_windows(line, machine=fresh_machine.DEFAULT):
+    """A line of a run under Wine as the same run on that Italian Windows
+    machine reads."""
+    return labels_as_windows(windows_folder_as_fresh(line, machine.windows))
 
 
 def main(argv):

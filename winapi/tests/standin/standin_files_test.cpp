@@ -99,12 +99,16 @@ TEST_F(StandinFiles, EachVersionLaysOutItsOwnFreshSystem)
     } cases[] = {
         {"win95", "C:\\WINDOWS",
          {"C:\\WINDOWS\\SYSTEM", "C:\\WINDOWS\\FONTS", "C:\\WINDOWS\\HELP", "C:\\WINDOWS\\TEMP", "C:\\WINDOWS\\COMMAND",
-          "C:\\WINDOWS\\INF", "C:\\WINDOWS\\Desktop",
+          "C:\\WINDOWS\\INF", "C:\\WINDOWS\\Desktop", "C:\\WINDOWS\\Menu Avvio\\Programmi\\Esecuzione automatica",
           "C:\\Programmi"}},
         {"nt40", "C:\\WINNT",
          {"C:\\WINNT\\system32", "C:\\WINNT\\Fonts", "C:\\WINNT\\Help", "C:\\WINNT\\inf", "C:\\TEMP",
           "C:\\WINNT\\Profiles\\Administrator\\Desktop", "C:\\WINNT\\Profiles\\Administrator\\Menu Avvio\\Programmi",
-          "C:\\WINNT\\Profiles\\All Users\\Menu Avvio\\Programmi", "C:\\Programmi"}},
+          "C:\\WINNT\\Profiles\\All Users\\Menu Avvio\\Programmi", "C:\\Programmi",
+          "C:\\WINNT\\Profiles\\Administrator\\Menu Avvio\\Programmi\\Esecuzione automatica",
+          "C:\\WINNT\\Profiles\\All Users\\Menu Avvio\\Programmi\\Esecuzione automatica",
+          "C:\\WINNT\\Profiles\\Default User\\Menu Avvio\\Programmi\\Esecuzione automatica",
+          "C:\\WINNT\\Profiles\\Default User\\Desktop"}},
     };
     for (const Case& c : cases) {
         setenv("WINAPI_VERSION", c.version, 1);
