@@ -7,11 +7,12 @@
 #include "../unit/bmp_fixture.h"
 #include "installer/record_read.h"
 
+// A file of the test's own: ctest runs the tests of one program side by side.
 static std::string RecordPath()
 {
     char folder[MAX_PATH];
     GetCurrentDirectoryA(sizeof folder, folder);
-    return std::string(folder) + "\\RECREAD.LOG";
+    return std::string(folder) + "\\" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".LOG";
 }
 
 static int ReadText(const std::string& text, Record& record)
