@@ -1,14 +1,14 @@
 // The installer's library as the other programs of the product see it:
 // Purgex and the medium check read the script, its sections and entries,
-// and build the paths and registry names, with the installer's own code
-// through these calls and nothing else. Every call here is one that the
-// installer's steps make themselves; what one fills stays in the
-// installer's record until the next call of its kind.
+// and build the paths and registry names with the installer's own code,
+// through these calls and nothing else. Each call runs what start-up and
+// the steps run themselves, never a copy of their rules; what one fills
+// stays in the installer's record until the next call of its kind.
 #ifndef LIBRARY_H
 #define LIBRARY_H
 
 #include <windows.h>
-// Bounded text operations and the file size by seek.
+// Bounded text operations, the parts of a path, the file size by seek.
 #include "script/text.h"
 // LoadScript, FindSection, NextEntry and the cursor over a section's lines.
 #include "script/script.h"
@@ -54,8 +54,8 @@ const char* GetLoadedText(LoadedText which);
 
 // ---- the script ----------------------------------------------------------
 // The script's path beside the program (its extension replaced by ".INF"),
-// and the length of the program's folder with its "\" in it. The path is
-// the start of the buffer the sources are opened by: read it before.
+// and the length of the program's folder with its "\". The sources are
+// opened by the same buffer: the path holds until the first is opened.
 void BuildScriptPath(HINSTANCE instance);
 const char* GetScriptPath();
 int GetProgramFolderLength();
