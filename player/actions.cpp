@@ -157,6 +157,7 @@ int ParseAction(const std::string& line, ScenarioAction& action)
     std::string word = TakeWord(rest);
     action.line = line;
     action.id = 0;
+    action.to = 0;
     action.text.clear();
     action.strokes.clear();
     if (word == "box") {
@@ -171,6 +172,17 @@ int ParseAction(const std::string& line, ScenarioAction& action)
             action.text = Utf8To1252(ExpandKeys(rest));
             return 0;
         }
+        return OnlyBlanks(rest) ? 0 : -1;
+    }
+    if (word == "click") {
+        action.kind = ActionClick;
+        if (!ParseId(TakeWord(rest), action.id)) return -1;
+        action.to = action.id;
+        return OnlyBlanks(rest) ? 0 : -1;
+    }
+    if (word == "drag") {
+        action.kind = ActionDrag;
+        if (!ParseId(TakeWord(rest), action.id) || !ParseId(TakeWord(rest), action.to)) return -1;
         return OnlyBlanks(rest) ? 0 : -1;
     }
     if (word == "key" || word == "key-at") {
@@ -250,6 +262,8 @@ bool IsDialogAction(ScenarioActionKind kind)
     case ActionKey:
     case ActionKeys:
     case ActionClose:
+    case ActionClick:
+    case ActionDrag:
         return true;
     default:
         return false;

@@ -17,7 +17,9 @@ enum ScenarioActionKind {
     ActionClose,          // close
     ActionCancelAt,       // cancel-at TEXT
     ActionCloseMain,      // close-main
-    ActionCloseMainAt     // close-main-at TEXT
+    ActionCloseMainAt,    // close-main-at TEXT
+    ActionClick,          // click ID
+    ActionDrag            // drag ID TO (down on ID, up on TO)
 };
 
 // One key going down or up, as the keyboard gives it: a virtual key, or
@@ -31,6 +33,7 @@ struct ScenarioKeyStroke {
 struct ScenarioAction {
     ScenarioActionKind kind;
     int id;               // control id, or the button's IDOK/IDCANCEL/IDYES/IDNO for box
+    int to;               // drag: the control the mouse is let go on
     std::string text;     // code page 1252, {TAB}/{CR} already replaced
     std::string line;     // the directive as written (UTF-8), for "> ..." lines
     std::vector<ScenarioKeyStroke> strokes;  // key, keys, key-at

@@ -140,6 +140,16 @@ void PerformDialogAction(HWND dialog, const ScenarioAction& action)
     case ActionKeys:
         PressKeys(action.strokes);
         break;
+    case ActionClick:
+    case ActionDrag: {
+        // The mouse, through the input queue: down on the one control's
+        // middle, up on the other's.
+        HWND to = GetDlgItem(dialog, action.to);
+        if (control == NULL || to == NULL) break;
+        std::vector<INPUT> inputs = MouseInputs(MiddleOf(control), MiddleOf(to));
+        SendInput((UINT)inputs.size(), inputs.data(), (int)sizeof(INPUT));
+        break;
+    }
     default:
         PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
         break;

@@ -28,8 +28,8 @@ STAGES = ["1-directory", "2-copy", "3-question", "4-registration", "5-report"]
 EDITOR = "6-editor"
 DONE_TEXT = "Installazione normalmente terminata."
 CROP_MARGIN = 24
-# shots.exe holds the program to catch each stage, which works nearly always;
-# a stage that was missed is looked for in one more run.
+# A stage whose window did not finish painting within the driver's time is
+# looked for in one more run.
 ATTEMPTS = 2
 MISSING_PICTURES = 3
 
@@ -111,8 +111,9 @@ def convert_pictures(raw, names):
 
 def start_shots(prefix, args):
     """shots.exe in the background; returns once it is looking."""
-    process = subprocess.Popen(["wine", os.path.join(BUILD_WINDOWS, "shots.exe")] + args, env=wine_machine.wine_env(prefix),
-                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, text=True)
+    process = subprocess.Popen(["wine", os.path.join(BUILD_WINDOWS, "shots.exe")] + args,
+                               env=wine_machine.wine_env(prefix), stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                               text=True)
     first = process.stdout.readline()
     if not first.startswith("shots: waiting"):
         sys.stdout.write(first)
@@ -147,17 +148,16 @@ def expected_transcript():
 
 
 def headless_run(scenario, prefix, medium):
-    """Inside Xvfb: the driver plays the scenario while shots.exe saves each
-    stage; then the editor is opened by its shortcut."""
+    """Inside Xvfb: the driver plays the scenario and saves each stage before
+    it answers it; then the editor is opened by its shortcut."""
     raw = fresh(os.path.join(WORK, "raw"))
     os.makedirs(raw)
     fresh(SCREENSHOTS)
     os.makedirs(SCREENSHOTS)
-    shots = start_shots(prefix, ["--timeout", str(RUN_SECONDS), wine_machine.windows_path(raw)])
     transcript = os.path.join(WORK, "transcript.txt")
     lines = wine_machine.run_driver(prefix, os.path.join(BUILD_WINDOWS, "driver.exe"), SCENARIO, transcript,
-                                    RUN_SECONDS, keep_display=True)
-    stages_ok = finish_shots(shots, 30)
+                                    RUN_SECONDS, keep_display=True, pictures=raw)
+    stages_ok = all(os.path.exists(os.path.join(raw, name + ".bmp")) for name in STAGES)
     lines = [wine_machine.transcript_as_windows(line) for line in lines]
     print("Transcript (tests/scenarios/demo.scn under Wine):")
     for line in lines:

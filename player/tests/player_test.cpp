@@ -268,11 +268,11 @@ TEST(ScenarioActions, ReadsActionsSkipsOtherLinesAndRefusesMalformedOnes)
     ASSERT_GE(fd, 0);
     close(fd);
     std::ofstream(path) << "medium empty\nscript\nbox OK\nend\n# box No\n  type 257 C:\\Citt\xc3\xa0{TAB}x{CR}\n"
-                           "cancel-at UNO.TXT : Uno\nbox Yes  \nkey esc\n";
+                           "cancel-at UNO.TXT : Uno\nbox Yes  \nkey esc\nclick 257\ndrag 259 257\n";
     std::vector<ScenarioAction> actions;
     std::string error;
     ASSERT_TRUE(LoadScenarioActions(path, actions, error)) << error;
-    ASSERT_EQ(actions.size(), 4u);
+    ASSERT_EQ(actions.size(), 6u);
     EXPECT_EQ(actions[0].kind, ActionType);
     EXPECT_EQ(actions[0].id, 257);
     EXPECT_EQ(actions[0].text, "C:\\Citt\xe0\tx\r");
@@ -282,9 +282,17 @@ TEST(ScenarioActions, ReadsActionsSkipsOtherLinesAndRefusesMalformedOnes)
     EXPECT_EQ(actions[2].kind, ActionBox);
     EXPECT_EQ(actions[2].id, IDYES);
     EXPECT_EQ(actions[3].kind, ActionKey);
+    // A click is let go where it went down.
+    EXPECT_EQ(actions[4].kind, ActionClick);
+    EXPECT_EQ(actions[4].id, 257);
+    EXPECT_EQ(actions[4].to, 257);
+    EXPECT_EQ(actions[5].kind, ActionDrag);
+    EXPECT_EQ(actions[5].id, 259);
+    EXPECT_EQ(actions[5].to, 257);
 
     for (const char* bad : {"box Maybe\n", "press\n", "key spacebar\n", "key alt+\n", "key meta+i\n", "key i x\n",
-                            "keys\n", "key-at\n", "type x y\n", "close now\n"}) {
+                            "keys\n", "key-at\n", "type x y\n", "close now\n", "click\n", "click 7 8\n",
+                            "drag 259\n", "drag 259 x\n"}) {
         std::ofstream(path) << bad;
         EXPECT_FALSE(LoadScenarioActions(path, actions, error)) << bad;
     }

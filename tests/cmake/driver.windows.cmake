@@ -1,7 +1,7 @@
 # The Wine driver: starts SETUP.EXE and plays a scenario's user against it,
 # with a hook library that tells it of windows shown inside the program.
 # Named one by one: other tools of this folder are programs of their own.
-set(DRIVER_SOURCES driver.cpp observe.cpp icon.cpp act.cpp strings_check.cpp)
+set(DRIVER_SOURCES driver.cpp observe.cpp icon.cpp act.cpp pictures.cpp screen.cpp strings_check.cpp)
 list(TRANSFORM DRIVER_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/tests/driver/)
 # The scenario's actions and transcript lines are the player's, with the
 # stand-in's code page (plain C++), so that both platforms write the same bytes.

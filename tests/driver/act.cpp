@@ -1,7 +1,7 @@
 // The user's hands: clicks, typing and keys, sent to the program's windows.
 // Clicks are posted, never sent: a click may open a modal box in the
-// program, and a sent message would wait for that box to close. Keys are
-// real key events.
+// program, and a sent message would wait for that box to close. Keys and
+// the mouse are real input events.
 #include "driver.h"
 #include "key_input.h"
 #include <stdio.h>
@@ -48,6 +48,17 @@ void PressKeys(HWND window, const std::vector<ScenarioKeyStroke>& strokes)
     std::vector<INPUT> inputs = KeyInputs(strokes);
     if (!inputs.empty() && SendInput((UINT) inputs.size(), inputs.data(), sizeof(INPUT)) != inputs.size())
         fprintf(stderr, "driver: SendInput refused keys (error %lu)\n", GetLastError());
+}
+
+// The mouse as a person moves it: the left button down on the middle of one
+// window and up on the middle of another (the same for a click), in front.
+void PressMouse(HWND down, HWND up)
+{
+    HWND top = GetAncestor(down, GA_ROOT);
+    if (top != NULL && GetForegroundWindow() != top) SetForegroundWindow(top);
+    std::vector<INPUT> inputs = MouseInputs(MiddleOf(down), MiddleOf(up));
+    if (SendInput((UINT) inputs.size(), inputs.data(), sizeof(INPUT)) != inputs.size())
+        fprintf(stderr, "driver: SendInput refused the mouse (error %lu)\n", GetLastError());
 }
 
 void CloseWindowBySystemMenu(HWND window)

@@ -4,6 +4,8 @@
 //   plays the scenario's user and writes the transcript of what the program
 //   and the programs it started showed. The programs of --also run beside
 //   it, unwatched, and are ended with it.
+//   With --pictures, each stage of the demo's run is saved in FOLDER before
+//   it is answered (see pictures.cpp).
 // driver.exe --strings PATH
 //   checks the string table of the program file PATH.
 #include "driver.h"
@@ -30,11 +32,12 @@ struct Player {
     HWND box;          // the message box last met
     HWND copyDialog;
     std::set<HWND> reported;
+    std::set<HWND> described;  // dialogs whose controls are in the transcript
     int idlePolls;
     int notices;       // heard from the hook in the program
-    int keysTaken;     // key messages the program took off its queue
+    int inputTaken;    // key and mouse button messages the program took off its queue
     bool hooked;
-    bool keysHooked;   // the program tells of the key messages it takes
+    bool inputHooked;  // the program tells of the input messages it takes
     // The program and the programs it started, whose windows are watched;
     // handles of the latter, so that the run ends when the last one does.
     std::set<DWORD> family;
@@ -74,18 +77,31 @@ void Settle(Player& player)
     }
 }
 
-// Presses the keys and waits until the program has taken them all off its
+// Waits until the program has taken this many more input messages off its
 // queue, as far as the hook tells: a program that looks idle may not have
-// seen keys that are still on their way to it.
-void PressKeysAndWait(Player& player, HWND window, const std::vector<ScenarioKeyStroke>& strokes)
+// seen keys or clicks that are still on their way to it.
+void WaitForInputTaken(Player& player, int expected)
 {
-    int expected = player.keysTaken + (int) strokes.size();
-    PressKeys(window, strokes);
     DWORD start = GetTickCount();
-    while (player.keysHooked && player.keysTaken < expected && GetTickCount() - start < 5000) {
+    while (player.inputHooked && player.inputTaken < expected && GetTickCount() - start < 5000) {
         if (WaitForSingleObject(player.process.hProcess, 0) == WAIT_OBJECT_0) break;
         PumpMessages(5);
     }
+}
+
+void PressKeysAndWait(Player& player, HWND window, const std::vector<ScenarioKeyStroke>& strokes)
+{
+    int expected = player.inputTaken + (int) strokes.size();
+    PressKeys(window, strokes);
+    WaitForInputTaken(player, expected);
+}
+
+// The button goes down and up once: two messages.
+void PressMouseAndWait(Player& player, HWND down, HWND up)
+{
+    int expected = player.inputTaken + 2;
+    PressMouse(down, up);
+    WaitForInputTaken(player, expected);
 }
 
 void ReportAndAnswerBox(Player& player, HWND box, bool copyShown)
@@ -106,6 +122,7 @@ void ReportAndAnswerBox(Player& player, HWND box, bool copyShown)
     const ScenarioAction* action = NextAction(player);
     HWND button = action != NULL && action->kind == ActionBox ? GetDlgItem(box, action->id) : NULL;
     player.box = box;
+    PictureBeforeAnswer(box, KindBox);
     if (action != NULL && IsKeyAction(action->kind)) {
         PressKeysAndWait(player, box, TakeAction(player).strokes);
     } else if (button != NULL && IsWindowVisible(button)) {
@@ -138,6 +155,15 @@ void ReportDialog(Player& player, HWND dialog, WindowKind kind)
     for (int id : ControlIds(dialog)) Write(player, TranscriptControl(id, WindowText1252(GetDlgItem(dialog, id))));
 }
 
+// A dialog's controls are read once, as it appears: the hook tells of it
+// while the program waits, before it takes any key typed ahead.
+void DescribeDialog(Player& player, HWND dialog, WindowKind kind)
+{
+    if (player.described.count(dialog)) return;
+    player.described.insert(dialog);
+    ReportDialog(player, dialog, kind);
+}
+
 void MeetWindow(Player& player, const SeenWindow& seen, bool copyShown)
 {
     switch (seen.kind) {
@@ -145,12 +171,13 @@ void MeetWindow(Player& player, const SeenWindow& seen, bool copyShown)
         ReportAndAnswerBox(player, seen.window, copyShown);
         break;
     case KindCopy:
-        ReportDialog(player, seen.window, seen.kind);
+        DescribeDialog(player, seen.window, seen.kind);
         player.copyDialog = seen.window;
         break;
     case KindDirectory:
     case KindRegistration: {
-        ReportDialog(player, seen.window, seen.kind);
+        DescribeDialog(player, seen.window, seen.kind);
+        PictureBeforeAnswer(seen.window, seen.kind);
         const ScenarioAction* action = NextAction(player);
         if (action != NULL && IsDialogAction(action->kind)) {
             player.dialog = seen.window;
@@ -190,6 +217,12 @@ void DoDialogAction(Player& player)
     case ActionKeys:
         PressKeysAndWait(player, dialog, action.strokes);
         break;
+    case ActionClick:
+    case ActionDrag: {
+        HWND down = GetDlgItem(dialog, action.id), up = GetDlgItem(dialog, action.to);
+        if (down != NULL && up != NULL) PressMouseAndWait(player, down, up);
+        break;
+    }
     case ActionClose:
         CloseWindowBySystemMenu(dialog);
         break;
@@ -275,8 +308,14 @@ LRESULT CALLBACK SinkProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         NoteBoxIcon((HWND) wParam, (message - DRIVER_BOX_ICON) << 4);
         return 0;
     }
-    if (message == DRIVER_KEY_TAKEN && player != NULL && player->family.count((DWORD) lParam)) {
-        player->keysTaken++;
+    if (message == DRIVER_PERCENT_CHANGED && player != NULL && player->family.count((DWORD) lParam))
+        return PictureCopyMoment(GetParent((HWND) wParam)) ? 1 : 0;
+    if (message == DRIVER_COPY_PAINTED && player != NULL && player->family.count((DWORD) lParam)) {
+        PictureCopy((HWND) wParam);
+        return 0;
+    }
+    if (message == DRIVER_INPUT_TAKEN && player != NULL && player->family.count((DWORD) lParam)) {
+        player->inputTaken++;
         return 0;
     }
     if ((message == DRIVER_WINDOW_SHOWN || message == DRIVER_TEXT_CHANGED) && player != NULL &&
@@ -291,9 +330,13 @@ LRESULT CALLBACK SinkProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
             if (dialog == player->copyDialog) TryCopyAction(*player);
             return 0;
         }
-        if (ClassifyWindow(shown) == KindMain && player->mainWindow == NULL) {
+        WindowKind kind = ClassifyWindow(shown);
+        if (kind == KindMain && player->mainWindow == NULL) {
             player->mainWindow = shown;
             Write(*player, TranscriptMain(WindowText1252(shown)));
+        } else if (kind == KindDirectory || kind == KindRegistration) {
+            // Only described here: acting on it waits until the program goes on.
+            DescribeDialog(*player, shown, kind);
         } else {
             MeetCopyDialog(*player, shown);
         }
@@ -316,6 +359,7 @@ HHOOK InstallHook(HHOOK* keyHook)
     char text[32];
     wsprintfA(text, "%lx", (unsigned long) (ULONG_PTR) sink);
     SetEnvironmentVariableA(DRIVER_SINK_VARIABLE, text);
+    if (PicturesTaken()) SetEnvironmentVariableA(DRIVER_PICTURES_VARIABLE, "1");
 
     char path[MAX_PATH];
     DWORD length = GetModuleFileNameA(NULL, path, MAX_PATH);
@@ -438,7 +482,7 @@ int Play(const char* program, const char* command, const std::vector<const char*
     HHOOK keyHook = NULL;
     HHOOK hook = hooked ? InstallHook(&keyHook) : NULL;
     player.hooked = hook != NULL;
-    player.keysHooked = keyHook != NULL;
+    player.inputHooked = keyHook != NULL;
     std::vector<HANDLE> beside;
     for (const char* path : also) {
         HANDLE other = StartBeside(path);
@@ -488,6 +532,7 @@ int Play(const char* program, const char* command, const std::vector<const char*
         fprintf(stderr, "driver: %d notices from the hook in the program\n", player.notices);
     }
     g_player = NULL;
+    PicturesMissing();
     for (HANDLE child : player.children) CloseHandle(child);
     for (HANDLE other : beside) {
         TerminateProcess(other, 0);
@@ -520,7 +565,7 @@ int Usage()
 {
     fprintf(stderr,
             "usage: driver.exe [--timeout SECONDS] [--program PATH | --command LINE] [--also PATH]... [--no-hook]\n"
-            "                  SCENARIO TRANSCRIPT\n"
+            "                  [--pictures FOLDER] SCENARIO TRANSCRIPT\n"
             "       driver.exe --strings PATH\n");
     return 2;
 }
@@ -551,6 +596,8 @@ int main(int argc, char** argv)
             command = argv[i + 1];
         else if (strcmp(argv[i], "--also") == 0)
             also.push_back(argv[i + 1]);
+        else if (strcmp(argv[i], "--pictures") == 0)
+            PicturesStart(argv[i + 1]);
         else
             return Usage();
     }

@@ -39,7 +39,20 @@ unsigned BoxIconStyle(HWND box, bool hooked);
 void ClickButton(HWND button);
 void TypeText(HWND dialog, int id, const std::string& text1252);
 void PressKeys(HWND window, const std::vector<ScenarioKeyStroke>& strokes);
+void PressMouse(HWND down, HWND up);
 void CloseWindowBySystemMenu(HWND window);
+
+// pictures.cpp: with a folder (driver.exe --pictures), each stage of the
+// demo's run saved there before the driver answers it.
+void PicturesStart(const char* folder);
+bool PicturesTaken();
+void PictureBeforeAnswer(HWND window, WindowKind kind);
+// The copy dialog's file percentage changed: true at the moment of its
+// picture, for which the program then paints it and waits (PictureCopy).
+bool PictureCopyMoment(HWND copyDialog);
+void PictureCopy(HWND copyDialog);
+// How many stages have no picture (each said on standard error).
+int PicturesMissing();
 
 // strings_check.cpp: checks the string table of a module loaded as data.
 int CheckStringTable(const char* path);

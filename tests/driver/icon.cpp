@@ -11,21 +11,33 @@ std::map<HWND, unsigned>& HeardIcons()
     return icons;
 }
 
-// The hook's report comes from inside the program as the box is shown;
-// the driver may see the box on the screen a moment before.
-const DWORD kWaitForReportMs = 3000;
+// The hook's report comes from inside the program once the box is built
+// and shown; the driver may see the box on the screen before, and on a busy
+// machine the program may take seconds to get there. Without a report
+// within this long the box is taken to have no icon.
+const DWORD kWaitForReportMs = 30000;
 
 }  // namespace
 
 void NoteBoxIcon(HWND box, unsigned style)
 {
-    HeardIcons()[box] = style;
+    // What was heard of windows that are gone goes, so that a handle given
+    // again to a new box is not taken for the old one.
+    std::map<HWND, unsigned>& icons = HeardIcons();
+    for (std::map<HWND, unsigned>::iterator it = icons.begin(); it != icons.end();) {
+        if (IsWindow(it->first))
+            ++it;
+        else
+            icons.erase(it++);
+    }
+    icons[box] = style;
 }
 
 unsigned BoxIconStyle(HWND box, bool hooked)
 {
     DWORD start = GetTickCount();
-    while (hooked && HeardIcons().count(box) == 0 && GetTickCount() - start < kWaitForReportMs) PumpMessages(5);
+    while (hooked && HeardIcons().count(box) == 0 && IsWindow(box) && GetTickCount() - start < kWaitForReportMs)
+        PumpMessages(5);
     std::map<HWND, unsigned>::const_iterator heard = HeardIcons().find(box);
     return heard != HeardIcons().end() ? heard->second : 0;
 }

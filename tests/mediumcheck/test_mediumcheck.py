@@ -20,7 +20,7 @@ import tempfile
 import unittest
 
 import mediumcheck
-from harness import regfiles, run_scenario, scenario_file, wine_machine
+from harness import box_fields, regfiles, run_scenario, scenario_file, wine_machine
 
 TOP = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 COMMAND = os.path.join(TOP, "tools", "mediumcheck.py")
@@ -543,20 +543,6 @@ class Media(unittest.TestCase):
             self.assertIn(line, lines, out + err)
         self.assertEqual(code, 2, out + err)
         self.assertEqual(os.listdir(temporary), [])
-
-
-def box_fields(line):
-    """(caption, icon, buttons, text) of a transcript's box line, None for other lines."""
-    if not line.startswith('box "'):
-        return None
-    for icon in ("none", "error", "question", "warning", "information"):
-        at = line.find('" %s ' % icon, 5)
-        if at > 0:
-            caption, rest = line[5:at], line[at + len(icon) + 3:]
-            buttons = rest.split(" ", 1)[0]
-            text = rest[rest.index(' "') + 2:-1]
-            return caption, icon, buttons, text
-    return None
 
 
 def wine_folder_as_fresh(line, version):

@@ -16,3 +16,17 @@ def transcript_lines(text):
     (str.splitlines() would break there too)."""
     lines = text.split("\n")
     return lines[:-1] if lines and lines[-1] == "" else lines
+
+
+def box_fields(line):
+    """(caption, icon, buttons, text) of a transcript's box line, None for other lines."""
+    if not line.startswith('box "'):
+        return None
+    for icon in ("none", "error", "question", "warning", "information"):
+        at = line.find('" %s ' % icon, 5)
+        if at > 0:
+            caption, rest = line[5:at], line[at + len(icon) + 3:]
+            buttons = rest.split(" ", 1)[0]
+            text = rest[rest.index(' "') + 2:-1]
+            return caption, icon, buttons, text
+    return None

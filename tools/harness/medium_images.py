@@ -26,7 +26,7 @@ import sys
 import tempfile
 import time
 
-from harness import TOP, cdimage, floppy, wine_medium
+from harness import TOP, box_fields, cdimage, floppy, wine_medium
 
 CHECK = os.path.join(TOP, "tools", "mediumcheck.py")
 PROGRAM = "SETUP.EXE"
@@ -119,7 +119,7 @@ def install_and_compare(files, letter, drive_type, args, work, out):
     status, report = run_check(files, args.build, [])
     mine = boxes_of_report(report)
     lines = wine_medium.install(files, letter, drive_type, args.windows_build, work, default_actions())
-    theirs = [box for box in map(wine_medium.box_fields, lines) if box]
+    theirs = [box for box in map(box_fields, lines) if box]
     ending = [line for line in lines if line.startswith("exit ") or line.startswith("! ")]
     out.append("  installed under Wine from drive %s: (%s): %s" %
                (letter, "CD-ROM, read-only files" if drive_type == "cdrom" else "floppy",

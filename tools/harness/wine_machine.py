@@ -99,11 +99,13 @@ def run_in_prefix(prefix, program_args, seconds, keep_display=False):
 
 
 def run_driver(prefix, driver, scenario, transcript, seconds, keep_display=False, program=None, command=None,
-               also=()):
+               also=(), pictures=None):
     """The driver's transcript lines; the driver keeps its own time limit.
     With command, the driver starts that command line instead of a program;
-    the programs `also` run beside it, started first."""
+    the programs `also` run beside it, started first. With pictures (a
+    folder), the driver saves the demo's stages there."""
     extra = ["--program", program] if program else []
+    extra += ["--pictures", windows_path(pictures)] if pictures else []
     extra += ["--command", command] if command else []
     for other in also:
         extra += ["--also", other]

@@ -10,20 +10,6 @@ from harness import regfiles, run_scenario, scenario_file, wine_machine
 RUN_SECONDS = 60
 
 
-def box_fields(line):
-    """(caption, icon, buttons, text) of a transcript's box line, None for other lines."""
-    if not line.startswith('box "'):
-        return None
-    for icon in ("none", "error", "question", "warning", "information"):
-        at = line.find('" %s ' % icon, 5)
-        if at > 0:
-            caption, rest = line[5:at], line[at + len(icon) + 3:]
-            buttons = rest.split(" ", 1)[0]
-            text = rest[rest.index(' "') + 2:-1]
-            return caption, icon, buttons, text
-    return None
-
-
 def install(folder, letter, drive_type, windows_build, work, actions, version="win95"):
     """The transcript of SETUP.EXE started from folder as drive letter (drive
     type "cdrom" or "floppy"), the user's actions given as scenario lines; a

@@ -345,17 +345,36 @@ std::string RegFileText(const RegTree& tree)
     return tree.unicode ? "\xFF\xFE" + KUtf16OfUtf8(out) : out;
 }
 
-void RegParseText(const std::string& file, RegTree& tree)
+// The first line of a text, without blanks at its end.
+static std::string FirstLine(const std::string& text, size_t from)
+{
+    size_t end = text.find('\n', from);
+    return Trimmed(text.substr(from, end == std::string::npos ? std::string::npos : end - from));
+}
+
+bool RegParseText(const std::string& file, RegTree& tree, std::string& problem)
 {
     bool wide = file.compare(0, 2, "\xFF\xFE") == 0;
-    tree.unicode = wide;
+    // Only the two forms regedit writes are read: any other (UTF-16 in the
+    // other byte order, a text without the header) would be read as an
+    // empty tree and saved over.
+    if (wide && file.size() % 2 != 0) {
+        problem = "its UTF-16 text ends in half a character";
+        return false;
+    }
     // The Unicode form is read as UTF-8, each name and text then made code
     // page 1252 on its own, so that what that lacks is kept as read.
     std::string text = wide ? KUtf8OfUtf16(file.substr(2)) : file;
-    RegKey* key = nullptr;
     size_t pos = 0;
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
         pos = 3;
+    const char* header = wide ? "Windows Registry Editor Version 5.00" : "REGEDIT4";
+    if (FirstLine(text, pos) != header) {
+        problem = "it is neither a REGEDIT4 file nor a UTF-16 little-endian one of regedit";
+        return false;
+    }
+    tree.unicode = wide;
+    RegKey* key = nullptr;
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
         if (end == std::string::npos)
@@ -382,6 +401,7 @@ void RegParseText(const std::string& file, RegTree& tree)
         if (key != nullptr && (line[0] == '"' || line[0] == '@'))
             ParseValueLine(line, wide, key);
     }
+    return true;
 }
 
 // The tree is read whole or not at all: a file that is no file or cannot be
@@ -417,8 +437,7 @@ RegFileState RegLoadFile(const std::string& hostPath, RegTree& tree, std::string
         text.append(block, (size_t)got);
     }
     close(fd);
-    RegParseText(text, tree);
-    return REG_FILE_LOADED;
+    return RegParseText(text, tree, problem) ? REG_FILE_LOADED : REG_FILE_UNREADABLE;
 }
 
 // A process killed during a save leaves its temporary behind; the next save

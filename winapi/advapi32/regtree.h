@@ -54,6 +54,7 @@ enum RegFileState { REG_FILE_LOADED, REG_FILE_MISSING, REG_FILE_UNREADABLE };
 RegFileState RegLoadFile(const std::string& hostPath, RegTree& tree, std::string& problem);
 bool RegSaveFile(const std::string& hostPath, const RegTree& tree);
 std::string RegFileText(const RegTree& tree);
-void RegParseText(const std::string& text, RegTree& tree);
+// False (why in problem) for a text in neither of regedit's forms.
+bool RegParseText(const std::string& text, RegTree& tree, std::string& problem);
 
 #endif

@@ -38,13 +38,21 @@ typedef struct tagKEYBDINPUT {
     ULONG_PTR dwExtraInfo;
 } KEYBDINPUT;
 
-// Only the keyboard is among the stand-in's input devices; the union keeps
-// the size of the mouse's record, the largest.
+typedef struct tagMOUSEINPUT {
+    LONG dx;
+    LONG dy;
+    DWORD mouseData;
+    DWORD dwFlags;
+    DWORD time;
+    ULONG_PTR dwExtraInfo;
+} MOUSEINPUT;
+
+// The keyboard and the mouse are the stand-in's input devices.
 typedef struct tagINPUT {
     DWORD type;
     union {
+        MOUSEINPUT mi;
         KEYBDINPUT ki;
-        BYTE mouseSized[24];
     };
 } INPUT, *LPINPUT;
 
@@ -119,6 +127,7 @@ typedef struct tagCREATESTRUCTA {
 #define BM_CLICK 0x00F5
 #define EM_LIMITTEXT 0x00C5
 #define EM_SETLIMITTEXT EM_LIMITTEXT
+#define EM_GETSEL 0x00B0
 #define EM_SETSEL 0x00B1
 #define DM_GETDEFID (WM_USER + 0)
 #define DC_HASDEFID 0x534B
@@ -159,7 +168,19 @@ typedef struct tagCREATESTRUCTA {
 #define KEYEVENTF_EXTENDEDKEY 0x0001
 #define KEYEVENTF_KEYUP 0x0002
 #define KEYEVENTF_UNICODE 0x0004
+#define INPUT_MOUSE 0
 #define INPUT_KEYBOARD 1
+
+// Mouse events: absolute moves in coordinates from 0 to 65535 across the
+// screen, and the left button
+#define MOUSEEVENTF_MOVE 0x0001
+#define MOUSEEVENTF_LEFTDOWN 0x0002
+#define MOUSEEVENTF_LEFTUP 0x0004
+#define MOUSEEVENTF_ABSOLUTE 0x8000
+#define MK_LBUTTON 0x0001
+#define MK_SHIFT 0x0004
+#define MK_CONTROL 0x0008
+#define VK_LBUTTON 0x01
 
 #define PM_NOREMOVE 0x0000
 #define PM_REMOVE 0x0001
@@ -268,6 +289,8 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
 HWND WINAPI GetParent(HWND window);
 BOOL WINAPI GetWindowRect(HWND window, LPRECT rect);
 BOOL WINAPI GetClientRect(HWND window, LPRECT rect);
+BOOL WINAPI ClientToScreen(HWND window, LPPOINT point);
+BOOL WINAPI ScreenToClient(HWND window, LPPOINT point);
 BOOL WINAPI MapDialogRect(HWND dialog, LPRECT rect);
 LONG WINAPI GetDialogBaseUnits(void);
 BOOL WINAPI MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint);

@@ -96,6 +96,49 @@ bool EditKey(HWND edit, WPARAM key)
     return true;
 }
 
+// The client point of a mouse message.
+POINT PointOf(LPARAM lParam)
+{
+    POINT point = {(short)LOWORD(lParam), (short)HIWORD(lParam)};
+    return point;
+}
+
+bool InClient(HWND window, LPARAM lParam)
+{
+    RECT client;
+    GetClientRect(window, &client);
+    POINT point = PointOf(lParam);
+    return point.x >= 0 && point.x < client.right && point.y >= 0 && point.y < client.bottom;
+}
+
+// The text starts a pixel in from the client area's left edge.
+const int kEditMargin = 1;
+
+// The character boundary nearest to x in the edit box's text, measured in
+// the dialog's font (the system's where there is none).
+int CaretAt(HWND edit, int x)
+{
+    WaWindow* w = WaWindowFrom(edit);
+    HFONT font = w->parent != NULL ? (HFONT)SendMessageA(w->parent, WM_GETFONT, 0, 0) : NULL;
+    HDC dc = CreateCompatibleDC(NULL);
+    HGDIOBJ previous = font != NULL ? SelectObject(dc, font) : NULL;
+    int length = (int)w->text.size();
+    int at = length;
+    int before = 0;
+    for (int i = 0; i < length; ++i) {
+        SIZE extent = {0, 0};
+        GetTextExtentPoint32A(dc, w->text.c_str(), i + 1, &extent);
+        if (x - kEditMargin < (before + (int)extent.cx) / 2) {
+            at = i;
+            break;
+        }
+        before = (int)extent.cx;
+    }
+    if (previous != NULL) SelectObject(dc, previous);
+    DeleteDC(dc);
+    return at;
+}
+
 }  // namespace
 
 LRESULT CALLBACK WaStaticProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
@@ -128,6 +171,18 @@ LRESULT CALLBACK WaEditProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_KEYDOWN:
         if (!EditKey(window, wParam)) return DefWindowProcA(window, message, wParam, lParam);
         return 0;
+    // A button down takes the focus, as SetFocus gives it (nothing selected
+    // by it), and puts the caret at the character boundary nearest to it.
+    case WM_LBUTTONDOWN:
+        if (GetFocus() != window) SetFocus(window);
+        if ((w = WaWindowFrom(window)) == NULL) return 0;
+        w->selStart = w->selEnd = CaretAt(window, PointOf(lParam).x);
+        return 0;
+    case EM_GETSEL:
+        ClampSelection(w);
+        if (wParam != 0) *(DWORD*)wParam = (DWORD)w->selStart;
+        if (lParam != 0) *(DWORD*)lParam = (DWORD)w->selEnd;
+        return MAKELONG(w->selStart, w->selEnd);
     case WM_SETFOCUS:
         NotifyParent(window, kEnSetFocus);
         return 0;
@@ -154,15 +209,24 @@ LRESULT CALLBACK WaButtonProc(HWND window, UINT message, WPARAM wParam, LPARAM l
     WaWindow* w = WaWindowFrom(window);
     if (w == NULL) return 0;
     switch (message) {
+    // The button goes down with the mouse and holds it, so that it hears
+    // where the mouse is let go; only over it is it pressed. The focus moves
+    // as SetFocus moves it, the default look stays.
     case WM_LBUTTONDOWN:
         if (!w->enabled) return 0;
         w->pressed = true;
+        SetCapture(window);
         SetFocus(window);
         return 0;
-    case WM_LBUTTONUP:
-        if (!w->pressed) return 0;
+    case WM_LBUTTONUP: {
+        bool pressed = w->pressed && InClient(window, lParam);
         w->pressed = false;
-        NotifyParent(window, BN_CLICKED);
+        if (GetCapture() == window) ReleaseCapture();
+        if (pressed) NotifyParent(window, BN_CLICKED);
+        return 0;
+    }
+    case WM_CAPTURECHANGED:
+        w->pressed = false;
         return 0;
     // Space pushes the button down and clicks it when let go.
     case WM_KEYDOWN:

@@ -1,17 +1,23 @@
-// The keyboard: key events wait in the input queue until the thread takes
-// them; only then do they become key messages for the window with the
-// focus, and only then does the key state (GetKeyState) change, so that a
-// Shift pressed before a Tab is still down when the Tab is handled.
+// The keyboard and the mouse: their events wait in the input queue until
+// the thread takes them; only then do they become key messages for the
+// window with the focus, or mouse messages for the window that has the
+// capture or lies under the mouse, and only then does the key state
+// (GetKeyState) change, so that a Shift pressed before a Tab is still down
+// when the Tab is handled.
 #include "user_internal.h"
 
 #include <deque>
 
 namespace {
 
+enum EventKind { EventKey, EventMove, EventButton };
+
 struct KeyEvent {
-    WORD key;     // VK_PACKET for a typed character
+    EventKind kind;
+    WORD key;     // VK_PACKET for a typed character, VK_LBUTTON for the mouse's
     WORD scan;    // for VK_PACKET, the character (code page 1252)
     bool up;
+    POINT at;     // the mouse's: where on the screen
 };
 
 std::deque<KeyEvent> g_events;
@@ -26,6 +32,20 @@ const LPARAM kReleased = (LPARAM)(1UL << 31);
 bool Down(int key)
 {
     return (g_keys[key & 0xFF] & 0x80) != 0;
+}
+
+// The mouse message an event becomes for the window, with the buttons and
+// keys held as they are now.
+void MouseMessageOf(const KeyEvent& event, HWND window, MSG* message)
+{
+    if (event.kind == EventMove) message->message = WM_MOUSEMOVE;
+    else message->message = event.up ? WM_LBUTTONUP : WM_LBUTTONDOWN;
+    bool left = event.kind == EventButton ? !event.up : Down(VK_LBUTTON);
+    message->wParam = (left ? MK_LBUTTON : 0) | (Down(VK_SHIFT) ? MK_SHIFT : 0) | (Down(VK_CONTROL) ? MK_CONTROL : 0);
+    POINT point = event.at;
+    ScreenToClient(window, &point);
+    message->lParam = MAKELPARAM((WORD)(short)point.x, (WORD)(short)point.y);
+    message->pt = event.at;
 }
 
 // The message an event becomes with the keys held as they are now.
@@ -64,7 +84,7 @@ HWND Target()
 
 void Queue(WORD key, WORD scan, DWORD flags)
 {
-    KeyEvent event = {key, scan, (flags & KEYEVENTF_KEYUP) != 0};
+    KeyEvent event = {EventKey, key, scan, (flags & KEYEVENTF_KEYUP) != 0, {0, 0}};
     if (flags & KEYEVENTF_UNICODE) {
         // The stand-in's characters are those of code page 1252.
         WCHAR wide = scan;
@@ -74,6 +94,37 @@ void Queue(WORD key, WORD scan, DWORD flags)
         event.scan = (BYTE)narrow;
     }
     g_events.push_back(event);
+}
+
+// An absolute coordinate (0 to 65535 across the screen) as a pixel.
+LONG PixelOf(LONG normalized, int size)
+{
+    if (normalized < 0) normalized = 0;
+    if (normalized > 65535) normalized = 65535;
+    return (LONG)((normalized * (long)(size - 1) + 32767) / 65535);
+}
+
+POINT g_mouse = {0, 0};
+
+// A mouse record: a move, then the left button's going down or up there.
+// Only absolute moves are known here; a relative one moves nothing.
+void QueueMouse(const MOUSEINPUT& mouse)
+{
+    if ((mouse.dwFlags & MOUSEEVENTF_MOVE) && (mouse.dwFlags & MOUSEEVENTF_ABSOLUTE)) {
+        g_mouse.x = PixelOf(mouse.dx, GetSystemMetrics(SM_CXSCREEN));
+        g_mouse.y = PixelOf(mouse.dy, GetSystemMetrics(SM_CYSCREEN));
+        g_events.push_back(KeyEvent{EventMove, VK_LBUTTON, 0, false, g_mouse});
+    }
+    if (mouse.dwFlags & MOUSEEVENTF_LEFTDOWN) g_events.push_back(KeyEvent{EventButton, VK_LBUTTON, 0, false, g_mouse});
+    if (mouse.dwFlags & MOUSEEVENTF_LEFTUP) g_events.push_back(KeyEvent{EventButton, VK_LBUTTON, 0, true, g_mouse});
+}
+
+// Where a mouse event goes: the capture, else the window under it.
+HWND MouseTarget(const KeyEvent& event)
+{
+    HWND capture = GetCapture();
+    if (capture != NULL && WaWindowFrom(capture) != NULL) return capture;
+    return WaWindowAt(event.at);
 }
 
 // The character a key gives with the keys held now, 0 for none.
@@ -109,22 +160,33 @@ bool WaTakeInput(MSG* message, HWND filter, UINT first, UINT last, bool remove, 
     for (;;) {
         if (g_events.empty() || (g_boxDepth > 0) != forBox) return false;
         event = g_events.front();
-        target = forBox ? NULL : Target();
-        if (forBox || target != NULL) break;
-        // Keys meant for no window are lost, as they are where nothing has
-        // the focus; the state still follows the keyboard.
-        Apply(event);
+        bool mouse = event.kind != EventKey;
+        // The message box has no window here for the mouse to reach.
+        target = forBox ? NULL : mouse ? MouseTarget(event) : Target();
+        if ((forBox && !mouse) || target != NULL) break;
+        // Input meant for no window is lost, as keys are where nothing has
+        // the focus; the state still follows the keyboard and the mouse.
+        if (event.kind != EventMove) Apply(event);
         g_events.pop_front();
     }
     MSG taken = {};
-    MessageOf(event, &taken);
+    if (event.kind == EventKey) MessageOf(event, &taken);
+    else MouseMessageOf(event, target, &taken);
     taken.hwnd = target;
     bool inRange = (first == 0 && last == 0) || (taken.message >= first && taken.message <= last);
     bool matches = forBox || filter == NULL || (target != NULL && WaIsSameOrDescendant(target, filter));
     if (!inRange || !matches) return false;
     *message = taken;
     if (remove) {
-        Apply(event);
+        if (event.kind != EventMove) Apply(event);
+        // The window the button went down on comes to the front, and with
+        // it the keyboard.
+        if (event.kind == EventButton && !event.up) {
+            HWND top = target;
+            for (WaWindow* w = WaWindowFrom(target); w != NULL && w->parent != NULL; w = WaWindowFrom(w->parent))
+                top = w->parent;
+            SetForegroundWindow(top);
+        }
         g_events.pop_front();
     }
     return true;
@@ -148,6 +210,10 @@ extern "C" UINT WINAPI SendInput(UINT count, LPINPUT inputs, int size)
     }
     UINT sent = 0;
     for (; sent < count; ++sent) {
+        if (inputs[sent].type == INPUT_MOUSE) {
+            QueueMouse(inputs[sent].mi);
+            continue;
+        }
         if (inputs[sent].type != INPUT_KEYBOARD) break;
         const KEYBDINPUT& key = inputs[sent].ki;
         Queue(key.wVk, key.wScan, key.dwFlags);

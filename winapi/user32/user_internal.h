@@ -9,6 +9,7 @@
 
 #define WA_EX_CLIENTEDGE 0x00000200L
 #define WA_SS_ICON 0x0003L
+#define WA_SS_NOTIFY 0x0100L
 #define WA_BS_DEFPUSHBUTTON 0x0001L
 #define WA_BS_TYPEMASK 0x000FL
 
@@ -57,6 +58,9 @@ void WaScreenRect(WaWindow* w, RECT* rect);
 // Widths of the frame (and caption) around the client area for a style.
 void WaFrameOf(DWORD style, DWORD exStyle, RECT* frame);
 void WaClientScreenOrigin(WaWindow* w, POINT* origin);
+// The window that takes the mouse at a screen point; null where none does
+// (no window, or a disabled top-level one such as a modal dialog's owner).
+HWND WaWindowAt(POINT point);
 void WaSetEnabled(HWND window, bool enabled);
 bool WaIsShowing(WaWindow* w);
 COLORREF WaSysColor(int index);

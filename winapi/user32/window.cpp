@@ -479,6 +479,74 @@ extern "C" BOOL WINAPI GetClientRect(HWND window, LPRECT rect)
     return TRUE;
 }
 
+extern "C" BOOL WINAPI ClientToScreen(HWND window, LPPOINT point)
+{
+    WaWindow* w = WaWindowFrom(window);
+    if (w == NULL || point == NULL) return FALSE;
+    POINT origin;
+    WaClientScreenOrigin(w, &origin);
+    point->x += origin.x;
+    point->y += origin.y;
+    return TRUE;
+}
+
+extern "C" BOOL WINAPI ScreenToClient(HWND window, LPPOINT point)
+{
+    WaWindow* w = WaWindowFrom(window);
+    if (w == NULL || point == NULL) return FALSE;
+    POINT origin;
+    WaClientScreenOrigin(w, &origin);
+    point->x -= origin.x;
+    point->y -= origin.y;
+    return TRUE;
+}
+
+namespace {
+
+bool Contains(WaWindow* w, POINT point)
+{
+    RECT rect;
+    WaScreenRect(w, &rect);
+    return point.x >= rect.left && point.x < rect.right && point.y >= rect.top && point.y < rect.bottom;
+}
+
+// A static text that does not ask to be told of clicks lets the mouse
+// through to what lies under it.
+bool PassesMouseThrough(WaWindow* w)
+{
+    return w->kind == WaKindStatic && !(w->style & WA_SS_NOTIFY);
+}
+
+// The child of parent under the point, searched from the top of the
+// siblings (the first made, as the dialog manager orders a template's
+// controls), then inside it; a hidden child is not there, and a disabled
+// one leaves the mouse to its parent.
+WaWindow* ChildAt(WaWindow* parent, POINT point)
+{
+    for (auto& entry : g_windows) {
+        WaWindow* w = entry.second;
+        if (w->parent != parent->handle || !w->visible || !Contains(w, point)) continue;
+        if (!w->enabled) return parent;
+        WaWindow* inner = ChildAt(w, point);
+        if (inner != w || !PassesMouseThrough(w)) return inner;
+    }
+    return parent;
+}
+
+}  // namespace
+
+HWND WaWindowAt(POINT point)
+{
+    // The last top-level window shown lies in front of the others.
+    WaWindow* top = NULL;
+    for (auto& entry : g_windows) {
+        WaWindow* w = entry.second;
+        if (w->parent == NULL && w->visible && !w->destroying && Contains(w, point)) top = w;
+    }
+    if (top == NULL || !top->enabled) return NULL;
+    return ChildAt(top, point)->handle;
+}
+
 extern "C" BOOL WINAPI MoveWindow(HWND window, int x, int y, int width, int height, BOOL repaint)
 {
     WaWindow* w = WaWindowFrom(window);

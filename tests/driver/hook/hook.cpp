@@ -7,8 +7,9 @@
 // box among them) it also tells which standard icon it holds, as the style
 // the box was made with asked for: the pixels on the screen cannot say when
 // the box is wider than the screen or another window covers its icon.
-// It also tells of every key message the program takes off its queue, so
-// that the driver knows when the keys it pressed have been handled.
+// It also tells of every key and mouse button message the program takes
+// off its queue, so that the driver knows when the keys it pressed and the
+// clicks it made have been handled.
 #include <windows.h>
 #include <stdlib.h>
 #include "../hook_messages.h"
@@ -71,6 +72,57 @@ HWND Sink()
     return sinkProcess != 0 && sinkProcess != GetCurrentProcessId() ? sink : NULL;
 }
 
+bool PicturesTaken()
+{
+    static int taken = -1;
+    char text[8];
+    if (taken < 0) taken = GetEnvironmentVariableA(DRIVER_PICTURES_VARIABLE, text, sizeof text) > 0;
+    return taken != 0;
+}
+
+bool IsCopyPercent(HWND control)
+{
+    HWND dialog = GetParent(control);
+    return (GetWindowLongA(control, GWL_STYLE) & WS_CHILD) != 0 && GetDlgCtrlID(control) == 260 && dialog != NULL &&
+           GetDlgItem(dialog, 261) != NULL;
+}
+
+// A caret blinks by the clock, so a picture would catch it shown or not by
+// chance: in a program that is pictured it stays as it first shows for a
+// minute, the longest Wine lets a caret wait.
+const UINT kSteadyCaretMs = 60000;
+
+// Once per program: every one with shots.exe's hook, only the driven one
+// with the driver's.
+void SteadyCaret(bool onlyDriven)
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    if (!onlyDriven || Sink() != NULL) SetCaretBlinkTime(kSteadyCaretMs);
+}
+
+// At the driver's moment for the copy's picture: everything waiting to be
+// painted in the dialog is painted and sent to the screen, and the program
+// waits while the driver takes the picture.
+void OfferCopyPicture(HWND sink, HWND control)
+{
+    DWORD_PTR answer = 0;
+    if (!SendMessageTimeoutA(sink, DRIVER_PERCENT_CHANGED, (WPARAM) control, (LPARAM) GetCurrentProcessId(),
+                             SMTO_NORMAL, 10000, &answer) ||
+        answer != 1)
+        return;
+    HWND dialog = GetParent(control);
+    RedrawWindow(dialog, NULL, NULL, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    GdiFlush();
+    // What was painted reaches the screen when the thread waits; a wait
+    // that takes nothing off the queue sends it there.
+    MsgWaitForMultipleObjects(0, NULL, FALSE, 0, QS_ALLINPUT);
+    DWORD_PTR ignored;
+    SendMessageTimeoutA(sink, DRIVER_COPY_PAINTED, (WPARAM) dialog, (LPARAM) GetCurrentProcessId(), SMTO_NORMAL,
+                        60000, &ignored);
+}
+
 bool IsDialogWindow(HWND window)
 {
     char className[32] = "";
@@ -85,8 +137,14 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK DriverCallWndRetProc(int code,
     if (code == HC_ACTION) {
         const CWPRETSTRUCT* message = (const CWPRETSTRUCT*) lParam;
         UINT notice = 0;
-        if (message->message == WM_WINDOWPOSCHANGED && (((const WINDOWPOS*) message->lParam)->flags & SWP_SHOWWINDOW) &&
-            (GetWindowLongA(message->hwnd, GWL_STYLE) & WS_CHILD) == 0)
+        bool pictures = PicturesTaken();
+        if (pictures) SteadyCaret(true);
+        if (message->message == WM_SETTEXT && pictures && IsCopyPercent(message->hwnd)) {
+            HWND sink = Sink();
+            if (sink != NULL) OfferCopyPicture(sink, message->hwnd);
+        } else if (message->message == WM_WINDOWPOSCHANGED &&
+                   (((const WINDOWPOS*) message->lParam)->flags & SWP_SHOWWINDOW) &&
+                   (GetWindowLongA(message->hwnd, GWL_STYLE) & WS_CHILD) == 0)
             notice = DRIVER_WINDOW_SHOWN;
         else if (message->message == WM_SETTEXT && GetDlgCtrlID(message->hwnd) == 256 &&
                  (GetWindowLongA(message->hwnd, GWL_STYLE) & WS_CHILD) != 0)
@@ -110,11 +168,19 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK DriverGetMessageProc(int code,
     // Below HC_ACTION the message is not this hook's to look at.
     if (code == HC_ACTION && wParam == PM_REMOVE) {
         const MSG* message = (const MSG*) lParam;
-        bool key = message->message == WM_KEYDOWN || message->message == WM_KEYUP ||
-                   message->message == WM_SYSKEYDOWN || message->message == WM_SYSKEYUP;
-        HWND sink = key ? Sink() : NULL;
+        UINT kind = message->message;
+        bool input = kind == WM_KEYDOWN || kind == WM_KEYUP || kind == WM_SYSKEYDOWN || kind == WM_SYSKEYUP ||
+                     kind == WM_LBUTTONDOWN || kind == WM_LBUTTONUP;
+        HWND sink = input ? Sink() : NULL;
         // Posted: the program goes on at once.
-        if (sink != NULL) PostMessageA(sink, DRIVER_KEY_TAKEN, message->wParam, (LPARAM) GetCurrentProcessId());
+        if (sink != NULL) PostMessageA(sink, DRIVER_INPUT_TAKEN, kind, (LPARAM) GetCurrentProcessId());
     }
+    return CallNextHookEx(NULL, code, wParam, lParam);
+}
+
+// Hooked by shots.exe into the programs it pictures.
+extern "C" __declspec(dllexport) LRESULT CALLBACK DriverSteadyCaretProc(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HC_ACTION) SteadyCaret(false);
     return CallNextHookEx(NULL, code, wParam, lParam);
 }

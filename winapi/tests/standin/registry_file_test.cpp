@@ -205,19 +205,24 @@ TEST_F(RegistryFileTest, BrokenLinesArePassedOver)
 }
 
 // A registry file that cannot be read whole (no permission, read-only, a
-// folder in its place) stops the process
-// at its first registry call, with a line on standard error and a non-zero
-// exit, and is left exactly as it was; a Unicode export that fits is read.
+// folder in its place, a form other than REGEDIT4 and regedit's UTF-16
+// little-endian one) stops the process at its first registry call, with a
+// line on standard error and a non-zero exit, and is left exactly as it
+// was; a Unicode export that fits is read.
 TEST_F(RegistryFileTest, AFileThatCannotBeReadWholeStopsTheProcess)
 {
-    auto Wide = [](const std::u16string& text) {
-        std::string bytes = "\xFF\xFE";
+    // UTF-16 with its byte-order mark, in either order.
+    auto Utf16 = [](const std::u16string& text, bool big) {
+        std::string bytes = big ? "\xFE\xFF" : "\xFF\xFE";
         for (char16_t c : text) {
-            bytes += (char)(c & 0xff);
-            bytes += (char)(c >> 8);
+            bytes += (char)(big ? c >> 8 : c & 0xff);
+            bytes += (char)(big ? c & 0xff : c >> 8);
         }
         return bytes;
     };
+    auto Wide = [&](const std::u16string& text) { return Utf16(text, false); };
+    const std::u16string prova = u"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Prova]\r\n"
+                                 u"\"n\"=\"citt\u00e0\"\r\n";
     struct Case {
         const char* name;
         std::string content;  // empty: a folder
@@ -227,10 +232,12 @@ TEST_F(RegistryFileTest, AFileThatCannotBeReadWholeStopsTheProcess)
         {"no permission", "REGEDIT4\r\n", 0, true},
         {"read-only", "REGEDIT4\r\n", 0444, true},
         {"a folder", "", 0755, true},
-        {"Unicode that fits",
-         Wide(u"Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Prova]\r\n"
-              u"\"n\"=\"citt\u00e0\"\r\n"),
-         0644, false},
+        {"UTF-16 big-endian", Utf16(prova, true), 0644, true},
+        {"UTF-16 without its mark", Wide(prova).substr(2), 0644, true},
+        {"UTF-16 cut in half a character", Wide(prova) + "\n", 0644, true},
+        {"no header", "[HKEY_CURRENT_USER\\Software\\Prova]\r\n\"n\"=\"citt\xE0\"\r\n", 0644, true},
+        {"the Unicode header in 8 bits", "Windows Registry Editor Version 5.00\r\n", 0644, true},
+        {"Unicode that fits", Wide(prova), 0644, false},
     };
     for (const Case& c : cases) {
         UseNewMachine();

@@ -9,25 +9,9 @@
 #include <vector>
 
 #include "resource.h"
-#include "window_log.h"
+#include "dialog_input.h"
 
 namespace {
-
-std::vector<int>& Clicks()
-{
-    static std::vector<int> clicks;
-    return clicks;
-}
-
-INT_PTR CALLBACK ClickDlgProc(HWND, UINT message, WPARAM wParam, LPARAM)
-{
-    if (message == WM_INITDIALOG) return TRUE;
-    if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
-        Clicks().push_back(LOWORD(wParam));
-        return TRUE;
-    }
-    return FALSE;
-}
 
 // Presses the keys down in order and lets them go in reverse, as fingers do.
 void Chord(std::initializer_list<BYTE> keys)
@@ -38,41 +22,7 @@ void Chord(std::initializer_list<BYTE> keys)
         keybd_event(held[i], (BYTE)MapVirtualKeyA(held[i], 0), KEYEVENTF_KEYUP, 0);
 }
 
-struct KeyboardFixture : ::testing::Test {
-    HWND main = NULL;
-    HWND dialog = NULL;
-    void SetUp() override
-    {
-        main = CreateFullScreen();
-        ShowWindow(main, SW_SHOW);
-        DrainQueue();
-        Clicks().clear();
-    }
-    void TearDown() override
-    {
-        if (dialog != NULL) DestroyWindow(dialog);
-        DestroyWindow(main);
-        DrainQueue();
-    }
-    void Open(const char* name)
-    {
-        dialog = CreateDialogParamA(GetModuleHandleA(NULL), name, main, ClickDlgProc, 0);
-        ASSERT_NE(dialog, (HWND)NULL);
-        ShowWindow(dialog, SW_SHOW);
-        SetForegroundWindow(dialog);
-        Pump();
-    }
-    // The program's loop: every waiting message through the dialog.
-    void Pump()
-    {
-        MSG message;
-        while (PeekMessageA(&message, NULL, 0, 0, PM_REMOVE)) {
-            if (!IsDialogMessageA(dialog, &message)) {
-                TranslateMessage(&message);
-                DispatchMessageA(&message);
-            }
-        }
-    }
+struct KeyboardFixture : DialogInputFixture {
     void Press(std::initializer_list<BYTE> keys)
     {
         Chord(keys);
