@@ -10,7 +10,7 @@ add_custom_command(OUTPUT ${BACKGROUND_BMP}
     COMMAND ${HARNESS_PYTHON} -m harness.background ${BACKGROUND_BMP}
     DEPENDS ${CMAKE_SOURCE_DIR}/tools/harness/background.py)
 
-# Purgex reads the installed script with the installer's own code, the library.
+# Purgex reads the installation's record with the installer's own code, the library.
 file(GLOB PURGEX_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/purgex/*.cpp)
 set(PURGEX_RC ${CMAKE_SOURCE_DIR}/src/purgex/purgex.rc)
 set(PURGEX_RC_DEPENDS ${PURGEX_RC} ${CMAKE_SOURCE_DIR}/src/purgex/purgex_res.h

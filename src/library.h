@@ -20,8 +20,10 @@
 #include "ui/message.h"
 // The paths and registry names the installation writes and Purgex finds again.
 #include "installer/locations.h"
-// The installation record's format, which Purgex reads.
+// The installation's record: its format, and its reader, with which Purgex
+// takes back only what the installation made.
 #include "installer/record.h"
+#include "installer/record_read.h"
 // The ids of the texts and dialogs.
 #include "resource.h"
 

@@ -16,6 +16,7 @@ void WaFaultResetFiles();
 // built in): a folder, or a value under "HKLM\...", "HKCU\..." or "HKCR\..."
 struct WaFreshFact {
     bool folder;
+    bool key;           // a key that exists, with no value of the machine's
     std::string path;   // the folder, or ROOT\KEY
     std::string name;   // values only
     std::string text;

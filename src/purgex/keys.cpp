@@ -1,116 +1,158 @@
-// The registry entries of an installation: its own keys go while they still
-// name this installation, Windows' text file type gets back the commands it
-// had before, and the extensions that point at that type stay.
+// The registry as the installation found it: each value it wrote gets back
+// what it held before (or goes, if it was absent) while it still holds what
+// the installation wrote; each key it made goes once nothing is left in it.
 #include "purgex.h"
 #include "purgex_res.h"
 
-static void KeyName(char* name, HKEY root, const char* path)
+// Registry values hold at most this much on Windows 95.
+#define VALUE_SIZE 16384
+
+static const char kUninstallPrefix[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+
+static void KeyName(char* name, HKEY root, const char* path, const char* valueName)
 {
-    const char* rootName = root == HKEY_CLASSES_ROOT ? "HKEY_CLASSES_ROOT\\" : "HKEY_LOCAL_MACHINE\\";
-    int length = CopyBounded(name, PATH_SIZE, rootName, lstrlenA(rootName));
-    AppendBounded(name, PATH_SIZE, length, path, lstrlenA(path));
+    const char* rootName = root == HKEY_CLASSES_ROOT  ? "HKEY_CLASSES_ROOT\\"
+                           : root == HKEY_CURRENT_USER ? "HKEY_CURRENT_USER\\"
+                                                       : "HKEY_LOCAL_MACHINE\\";
+    int length = CopyBounded(name, PATH_SIZE * 2, rootName, lstrlenA(rootName));
+    length = AppendBounded(name, PATH_SIZE * 2, length, path, lstrlenA(path));
+    // The default value as the Italian registry editor names it.
+    if (valueName != NULL) {
+        const char* shown = valueName[0] != 0 ? valueName : "(Predefinito)";
+        length = AppendBounded(name, PATH_SIZE * 2, length, ", ", 2);
+        AppendBounded(name, PATH_SIZE * 2, length, shown, lstrlenA(shown));
+    }
 }
 
-// The key goes when its value holds exactly what the installation wrote.
-static void RemoveKeyHolding(HKEY root, const char* path, const char* valueName, const char* expected)
+int RecordedUninstallEntry(const char*& key, const char*& command)
 {
-    char name[PATH_SIZE];
-    KeyName(name, root, path);
-    if (g_planning) {
-        Note(Planned, name, 0);
+    int prefix = lstrlenA(kUninstallPrefix);
+    for (int i = 0; i < g_record.count; i++) {
+        const RecordEntry& entry = g_record.entries[i];
+        if (entry.kind == RecordValueLine && entry.root == HKEY_LOCAL_MACHINE &&
+            SameHead(entry.path, kUninstallPrefix, prefix) && entry.path[prefix] != 0 &&
+            lstrcmpiA(entry.name, "UninstallString") == 0 && entry.written[0] == '1' && entry.written[1] == ':') {
+            key = entry.path;
+            command = entry.written + 2;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+static BYTE g_current[VALUE_SIZE];
+static BYTE g_data[VALUE_SIZE];
+
+// Gives one value back; `key` is open for reading and setting.
+static void RestoreValue(HKEY key, const RecordEntry& entry, const char* name)
+{
+    DWORD currentType = 0;
+    DWORD currentSize = sizeof g_current;
+    LONG result = RegQueryValueExA(key, entry.name, NULL, &currentType, g_current, &currentSize);
+    int absent = result == ERROR_FILE_NOT_FOUND;
+    if (result != ERROR_SUCCESS && !absent) {
+        Note(Left, name, result == ERROR_MORE_DATA ? IDS_PG_WHY_VALUE_CHANGED : IDS_PG_WHY_FAILED);
         return;
     }
-    char value[PATH_SIZE];
-    if (RegReadValue(root, path, valueName, value, sizeof value) != 0) {
-        HKEY key;
-        if (RegOpenKeyExA(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+    // Still what the installation wrote?
+    DWORD type = 0;
+    int length = 0;
+    if (lstrcmpA(entry.written, kRecordAbsent) == 0) {
+        if (!absent) {
+            Note(Kept, name, IDS_PG_WHY_VALUE_CHANGED);
+            return;
+        }
+    } else {
+        if (absent) {
             Note(Missing, name, 0);
             return;
         }
-        RegCloseKey(key);
-        value[0] = 0;
+        if (DecodeRecordData(entry.written, type, g_data, sizeof g_data, length) != 0 || type != currentType ||
+            (DWORD)length != currentSize || CompareBounded((const char*)g_data, (const char*)g_current, length) != 0) {
+            Note(Kept, name, IDS_PG_WHY_VALUE_CHANGED);
+            return;
+        }
     }
-    if (lstrcmpiA(value, expected) != 0)
-        Note(Kept, name, IDS_PG_WHY_OTHER_PROGRAM);
-    else if (RegDeleteKeyA(root, path) == ERROR_SUCCESS)
-        Note(Removed, name, 0);
-    else
-        Note(Left, name, IDS_PG_WHY_FAILED);
-}
-
-// Non-zero when a command starts the program at `program`, quoted or not.
-static int StartsProgram(const char* command, const char* program)
-{
-    if (command[0] == '"')
-        command++;
-    int length = lstrlenA(program);
-    if (!SameHead(command, program, length))
-        return 0;
-    char end = command[length];
-    return end == 0 || end == '"' || end == ' ';
-}
-
-// A fresh system's command for text files: Notepad in the Windows directory,
-// which NT names through %SystemRoot% in an expandable text.
-static void RestoreCommand(const char* path, const char* program, const char* arguments)
-{
-    char text[PATH_SIZE];
-    if (RegReadValue(HKEY_CLASSES_ROOT, path, "", text, sizeof text) != 0 || !StartsProgram(text, program))
-        return;
-    char name[PATH_SIZE];
-    KeyName(name, HKEY_CLASSES_ROOT, path);
-    if (g_planning) {
-        Note(Planned, name, 0);
+    if (lstrcmpA(entry.before, kRecordAbsent) == 0) {
+        if (absent) {
+            Note(Missing, name, 0);
+        } else if (g_planning) {
+            Note(Removed, name, 0);
+        } else if (RegDeleteValueA(key, entry.name) == ERROR_SUCCESS) {
+            Note(Removed, name, 0);
+        } else {
+            Note(Left, name, IDS_PG_WHY_FAILED);
+        }
         return;
     }
-    int windows95 = IsWindows95();
-    DWORD type = windows95 ? REG_SZ : REG_EXPAND_SZ;
-    char folder[PATH_SIZE] = "%SystemRoot%\\system32";
-    if ((windows95 && WindowsFolder(folder, sizeof folder) == 0) || JoinInside(text, folder, "NOTEPAD.EXE") != 0) {
+    if (DecodeRecordData(entry.before, type, g_data, sizeof g_data, length) != 0) {
         Note(Left, name, IDS_PG_WHY_FAILED);
         return;
     }
-    int length = AppendBounded(text, sizeof text, lstrlenA(text), arguments, lstrlenA(arguments));
-    if (RegWriteValue(HKEY_CLASSES_ROOT, path, "", type, (const BYTE*)text, length + 1) == 0)
+    if (g_planning || RegSetValueExA(key, entry.name, 0, type, g_data, (DWORD)length) == ERROR_SUCCESS)
         Note(Restored, name, 0);
     else
         Note(Left, name, IDS_PG_WHY_FAILED);
 }
 
-// The extensions of the script's list that point at the text file type: the
-// type is Windows' own, and so may be the extension.
-static void NoteExtensions()
+// The last line of each value, which holds what the installation left in
+// it and what it held before the first installation; the last written
+// first.
+void RestoreValues()
 {
-    int offset = 0;
-    if (FindScriptSection(g_appName, GetLoadedText(TextRegisterSection), 0, offset) != 0)
-        return;
-    ReadSuffixes(offset);
-    const char* cursor = GetSetting(SettingSuffixes);
-    const char* word;
-    for (int wordLength; (wordLength = NextSuffix(cursor, word)) > 0;) {
-        char key[PATH_SIZE] = ".";
-        AppendBounded(key, sizeof key, 1, word, wordLength);
-        char value[32];
-        if (RegReadValue(HKEY_CLASSES_ROOT, key, "", value, sizeof value) == 0 && lstrcmpiA(value, kFileType) == 0) {
-            char name[PATH_SIZE];
-            KeyName(name, HKEY_CLASSES_ROOT, key);
-            Note(Kept, name, IDS_PG_WHY_FILE_TYPE);
+    for (int i = g_record.count - 1; i >= 0; i--) {
+        const RecordEntry& entry = g_record.entries[i];
+        if (entry.kind != RecordValueLine || !IsLastLine(i))
+            continue;
+        char name[PATH_SIZE * 2];
+        KeyName(name, entry.root, entry.path, entry.name);
+        HKEY key;
+        LONG result = RegOpenKeyExA(entry.root, entry.path, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &key);
+        if (result != ERROR_SUCCESS) {
+            if (result == ERROR_FILE_NOT_FOUND || result == ERROR_PATH_NOT_FOUND)
+                Note(Missing, name, 0);
+            else
+                Note(Left, name, IDS_PG_WHY_FAILED);
+            continue;
         }
+        RestoreValue(key, entry, name);
+        RegCloseKey(key);
     }
 }
 
+// The keys the installation made, the deepest (made last) first, each only
+// once it holds no value and no key.
 void RemoveKeys()
 {
-    char program[PATH_SIZE];
-    ProgramPath(program, sizeof program, "");
-    RemoveKeyHolding(HKEY_LOCAL_MACHINE, kAppPathKey, "", program);
-
-    // The entry that started us, as the installer wrote it.
-    char command[PATH_SIZE];
-    UninstallCommand(command, sizeof command);
-    RemoveKeyHolding(HKEY_LOCAL_MACHINE, kUninstallKey, "UninstallString", command);
-
-    RestoreCommand(kOpenCommandKey, program, " %1");
-    RestoreCommand(kPrintCommandKey, program, " /p %1");
-    NoteExtensions();
+    for (int i = g_record.count - 1; i >= 0; i--) {
+        const RecordEntry& entry = g_record.entries[i];
+        if (entry.kind != RecordKeyLine || !IsLastLine(i))
+            continue;
+        char name[PATH_SIZE * 2];
+        KeyName(name, entry.root, entry.path, NULL);
+        HKEY key;
+        LONG result = RegOpenKeyExA(entry.root, entry.path, 0, KEY_READ, &key);
+        if (result != ERROR_SUCCESS) {
+            if (result == ERROR_FILE_NOT_FOUND || result == ERROR_PATH_NOT_FOUND)
+                Note(Missing, name, 0);
+            else
+                Note(Left, name, IDS_PG_WHY_FAILED);
+            continue;
+        }
+        DWORD subKeys = 0, values = 0;
+        result = RegQueryInfoKeyA(key, NULL, NULL, NULL, &subKeys, NULL, NULL, &values, NULL, NULL, NULL, NULL);
+        RegCloseKey(key);
+        if (result != ERROR_SUCCESS) {
+            Note(Left, name, IDS_PG_WHY_FAILED);
+        } else if (g_planning) {
+            // Its values were looked at first: what stays in it is noted there.
+            Note(Removed, name, 0);
+        } else if (subKeys != 0 || values != 0) {
+            Note(Kept, name, IDS_PG_WHY_KEY_NOT_EMPTY);
+        } else if (RegDeleteKeyA(entry.root, entry.path) == ERROR_SUCCESS) {
+            Note(Removed, name, 0);
+        } else {
+            Note(Left, name, IDS_PG_WHY_FAILED);
+        }
+    }
 }

@@ -82,3 +82,26 @@ int IsSystemFolder(const char* path)
         return 1;
     return 0;
 }
+
+// The path with "\" for "/" and no trailing separator (but a root's).
+static int PlainFolder(char* plain, const char* path)
+{
+    int length = CopyBounded(plain, PATH_SIZE, path, lstrlenA(path));
+    for (int i = 0; i < length; i++)
+        if (plain[i] == '/')
+            plain[i] = '\\';
+    while (length > 3 && plain[length - 1] == '\\')
+        plain[--length] = 0;
+    return length;
+}
+
+int SameFolder(const char* path, const char* other)
+{
+    if (lstrlenA(path) >= PATH_SIZE || lstrlenA(other) >= PATH_SIZE)
+        return 0;
+    char first[PATH_SIZE];
+    char second[PATH_SIZE];
+    PlainFolder(first, path);
+    PlainFolder(second, other);
+    return lstrcmpiA(first, second) == 0;
+}

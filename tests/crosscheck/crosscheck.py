@@ -189,12 +189,16 @@ def programs(scenario):
 
 def link_files(drive_c, scenario):
     """Every file below the Programs folder of a C: drive, sorted: the group
-    step writes nothing else there."""
+    step writes nothing else there, but for the user's own files that a
+    scenario adds before its uninstall run."""
     view = dump.Machine({"C": drive_c}, None)
     folder = view.host_path(programs(scenario))
+    users = {os.path.normcase(h) for h in (view.host_path(step[1]) for step in scenario.between
+                                             if step[0] == "append") if h}
     found = []
     for parent, _, names in os.walk(folder) if folder else []:
-        found += [os.path.join(parent, name) for name in names]
+        found += [path for path in (os.path.join(parent, name) for name in names)
+                  if os.path.normcase(path) not in users]
     return folder, sorted(found)
 
 

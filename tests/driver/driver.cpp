@@ -507,8 +507,10 @@ int Play(const char* program, const char* command, const std::vector<const char*
     for (int polls = 0;; polls++) {
         if (command != NULL && polls % 10 == 0) FindChildren(player);
         if (WaitForSingleObject(player.process.hProcess, 0) == WAIT_OBJECT_0 && !ChildrenRunning(player)) {
+            // A command that starts the program (Wine's list of installed
+            // programs) ends with the program's code.
             DWORD code = 0;
-            GetExitCodeProcess(player.process.hProcess, &code);
+            GetExitCodeProcess(player.children.empty() ? player.process.hProcess : player.children.front(), &code);
             Write(player, TranscriptExit((int) code));
             break;
         }

@@ -56,3 +56,30 @@ TEST(PurgexJoinInside, APathThatWouldBeCutIsRefused)
     name += "n";
     EXPECT_EQ(JoinInside(buffer, folder.c_str(), name.c_str()), -1);
 }
+
+// The directory of Purgex's command line against the one the record and
+// the uninstall entry name: written otherwise, the same folder; another
+// folder, never.
+TEST(PurgexSameFolder, SpellingsOfOneFolder)
+{
+    struct Case {
+        const char* given;
+        const char* recorded;
+        bool same;
+    };
+    const Case cases[] = {
+        {"C:\\Programmi\\Scrivex", "C:\\Programmi\\Scrivex", true},
+        {"C:\\Programmi\\Scrivex\\", "C:\\Programmi\\Scrivex", true},
+        {"C:\\Programmi/Scrivex", "C:\\Programmi\\Scrivex", true},
+        {"c:\\PROGRAMMI\\scrivex//", "C:\\Programmi\\Scrivex", true},
+        {"C:\\", "C:\\", true},
+        {"C:/", "C:\\", true},
+        {"C:\\Programmi\\Scrivex2", "C:\\Programmi\\Scrivex", false},
+        {"C:\\Programmi", "C:\\Programmi\\Scrivex", false},
+        {"C:\\Programmi\\Scrivex\\Esempi", "C:\\Programmi\\Scrivex", false},
+        {"D:\\Programmi\\Scrivex", "C:\\Programmi\\Scrivex", false},
+        {"", "C:\\Programmi\\Scrivex", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SameFolder(c.given, c.recorded) != 0, c.same) << c.given << " / " << c.recorded;
+}

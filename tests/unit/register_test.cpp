@@ -180,8 +180,10 @@ TEST_F(RegisterTest, ExtensionsThatYesAssociates)
         Run(std::string("[Installazione]\r\nTitolo=x\r\n") + c.section, c.actions);
         EXPECT_EQ(c.dialog, DialogShown()) << c.name;
         for (const std::string& key : candidates) {
-            // A fresh machine has .txt as a txtfile already.
-            std::string expected = c.keys.count(key) || key == ".txt" ? Sz("txtfile") : "absent";
+            // A fresh machine has .txt as a txtfile already, and .ini as an inifile.
+            std::string expected = c.keys.count(key) || key == ".txt" ? Sz("txtfile")
+                                   : key == ".ini"                   ? Sz("inifile")
+                                                                     : "absent";
             EXPECT_EQ(expected, Value(HKEY_CLASSES_ROOT, key, "")) << c.name << ": " << key;
         }
         // The commands do not depend on the dialog.

@@ -36,6 +36,7 @@ class Machine:
         self.windows = "C:\\WINDOWS"
         self.folders = []  # Windows paths
         self.values = []   # Value
+        self.keys = []     # (root, key): keys that exist, with no value of the machine's
 
 
 def _read():
@@ -52,6 +53,9 @@ def _read():
                 machine.windows = rest
             elif word == "folder":
                 machine.folders.append(rest)
+            elif word == "key":
+                root, _, key = rest.partition("\\")
+                machine.keys.append((root, key))
             elif word in ("value", "expand"):
                 path, _, pair = rest.partition("|")
                 name, _, text = pair.partition("=")
@@ -164,7 +168,7 @@ def lay_out_wine(prefix, machine):
         os.makedirs(host_path(drive_c, path_parts(wine_path(machine, path))), exist_ok=True)
     values = [value(root, key, name, wine_path(machine, text), v.expand)
               for v in machine.values for root, key, name, text in [v]]
-    regfiles.write_wine_values(prefix, values, [], regfiles.fresh_types(machine.values))
+    regfiles.write_wine_values(prefix, values, [], regfiles.fresh_types(machine.values), machine.keys)
 
 
 def main(argv):

@@ -182,12 +182,15 @@ def read_machine_regedit4(path, machine=fresh_machine.DEFAULT):
     machine's values when no run has written one."""
     if os.path.exists(path):
         return read_regedit4(path)
-    return parse_sections(regedit4_text(machine.values).replace("\r\n", "\n"), wine=False)[1]
+    return parse_sections(regedit4_text(machine.values, machine.keys).replace("\r\n", "\n"), wine=False)[1]
 
 
-def regedit4_text(values):
-    """A REGEDIT4 file's text holding exactly these values (root, key, name, text)."""
+def regedit4_text(values, keys=()):
+    """A REGEDIT4 file's text holding exactly these values (root, key, name, text)
+    and these keys (root, key)."""
     by_key = {}
+    for root, key in keys:
+        by_key.setdefault(regedit4_key(root, key), [])
     for value in values:
         root, key, name, text = value
         by_key.setdefault(regedit4_key(root, key), []).append((name, text, getattr(value, "expand", False)))
@@ -202,10 +205,11 @@ def regedit4_text(values):
     return "\r\n".join(lines)
 
 
-def write_regedit4(path, values):
-    """A registry file holding exactly these values (root, key, name, text)."""
+def write_regedit4(path, values, keys=()):
+    """A registry file holding exactly these values (root, key, name, text)
+    and keys (root, key)."""
     with open(path, "wb") as handle:
-        handle.write(encode_1252(regedit4_text(values)))
+        handle.write(encode_1252(regedit4_text(values, keys)))
 
 
 def starting_values(scenario):
@@ -245,13 +249,13 @@ def lay_out_wine_registry(prefix_dir, scenario):
     # Paths in the machine's Windows folder, as they lie in Wine's.
     values = [fresh_machine.value(root, key, name, fresh_machine.wine_path(fresh, text), getattr(v, "expand", False))
               for v in starting_values(scenario) for root, key, name, text in [v]]
-    write_wine_values(prefix_dir, values, scenario.machine_reg_deletes, fresh_types(fresh.values))
+    write_wine_values(prefix_dir, values, scenario.machine_reg_deletes, fresh_types(fresh.values), fresh.keys)
 
 
-def write_wine_values(prefix_dir, values, deleted, types):
+def write_wine_values(prefix_dir, values, deleted, types, keys=()):
     """Writes the values (root, key, name, text) into the prefix's files
     after removing the deleted ones (root, key, name) and every key of the
-    given types."""
+    given types; the keys (root, key) are made where missing."""
     for file_name in ("system.reg", "user.reg"):
         path = "%s/%s" % (prefix_dir, file_name)
         with open(path, "rb") as handle:
@@ -269,6 +273,12 @@ def write_wine_values(prefix_dir, values, deleted, types):
                                      if (split_quoted(l) or (None,))[0] is None
                                      or split_quoted(l)[0].lower() != name.lower()]
         stamp = int(time.time())
+        for root, key in keys:
+            where, full = wine_location(root, key)
+            if where == file_name and not any(s.key.lower() == full.lower() for s in sections):
+                section = Section("[%s] %d" % (escape(full, True), stamp), full)
+                section.lines = [""]
+                sections.append(section)
         for value in values:
             root, key, name, text = value
             where, full = wine_location(root, key)

@@ -132,8 +132,8 @@ def play_linux(scenario, medium, machine, scenario_path, transcript, env=None, p
     taken from scenario_path; the transcript and the dump. With an uninstall
     step, the uninstall entry then runs as the Linux build `purgex`."""
     if scenario.uninstall:
-        scenario_path, uninstall_part = uninstall.split_scenario(scenario_path, os.path.dirname(transcript),
-                                                                 scenario.running)
+        scenario_path, uninstall_part, reinstall_part = uninstall.split_scenario(
+            scenario_path, os.path.dirname(transcript), scenario.running)
     os.makedirs(machine, exist_ok=True)
     drives = {"C": os.path.join(machine, "C"), "D": medium}
     for letter, size in scenario.drives:
@@ -149,7 +149,8 @@ def play_linux(scenario, medium, machine, scenario_path, transcript, env=None, p
         lay_out_fresh_folders(os.path.join(machine, "C"), windows_name, scenario.machine)
         lay_out_drive_c(scenario, os.path.join(machine, "C"), windows_name)
     if scenario.machine_regs or scenario.machine_reg_deletes or other_machine or compared:
-        regfiles.write_regedit4(os.path.join(machine, "registry.reg"), regfiles.starting_values(scenario))
+        regfiles.write_regedit4(os.path.join(machine, "registry.reg"), regfiles.starting_values(scenario),
+                                fresh_machine.MACHINES[scenario.machine].keys)
     before = uninstall.linux_state(machine)
 
     env = dict(env or os.environ, WINAPI_MACHINE=machine, WINAPI_SCENARIO=scenario_path,
@@ -184,6 +185,27 @@ def play_linux(scenario, medium, machine, scenario_path, transcript, env=None, p
         lines += uninstall.run_linux(scenario, machine_view, purgex, uninstall_part, env,
                                      os.path.join(os.path.dirname(transcript), "uninstall-transcript.txt"),
                                      RUN_SECONDS)
+        if reinstall_part is not None:
+            # The medium's setup again, before Windows restarts.
+            again = os.path.join(os.path.dirname(transcript), "reinstall-transcript.txt")
+            lines.append("reinstall")
+            try:
+                run = subprocess.run([setup], cwd=os.path.dirname(setup), timeout=RUN_SECONDS,
+                                     env=dict(env, WINAPI_SCENARIO=reinstall_part, WINAPI_TRANSCRIPT=again),
+                                     stdin=subprocess.DEVNULL)
+                code = run.returncode
+            except subprocess.TimeoutExpired:
+                code = None
+            more = []
+            if os.path.exists(again):
+                with open(again, "rb") as handle:
+                    more = transcript_lines(handle.read().decode("utf-8", "replace"))
+            if code is None:
+                more.append("! timeout")
+            elif not more or not more[-1].startswith("exit "):
+                more.append("exit %d" % code)
+            lines += more
+            machine_view.changed()
     return lines + dump.dump_lines(scenario, machine_view)
 
 
@@ -208,7 +230,7 @@ def run_wine(scenario, args, work, scenario_path=None):
     before = uninstall.wine_state(prefix)
     scenario_path = os.path.abspath(scenario_path or args.scenario)
     if scenario.uninstall:
-        scenario_path, uninstall_part = uninstall.split_scenario(scenario_path, work)
+        scenario_path, uninstall_part, reinstall_part = uninstall.split_scenario(scenario_path, work)
     drives = {"C": drive_c, "D": medium}
     # The machine's Windows folder is Wine's "windows".
     windows = {"C": (windows_folder_name(scenario.machine), "windows")}
@@ -237,14 +259,20 @@ def run_wine(scenario, args, work, scenario_path=None):
             return regfiles.find_value(regfiles.read_wine(prefix, file_name), full, name)
 
         if scenario.uninstall and lines and lines[-1].startswith("exit "):
-            uninstall.change_machine(scenario, dump.Machine(drives, read_value, windows=windows))
+            view = dump.Machine(drives, read_value, windows=windows)
+            uninstall.change_machine(scenario, view)
             # As a user does it: from the list of installed programs.
-            lines.append("uninstall %s: %s" % (scenario.uninstall, uninstall.uninstall_string(read_value,
-                                                                                            scenario.uninstall)))
+            line, command = uninstall.wine_command(scenario, read_value, lambda p: view.host_path(p) is not None)
+            lines.append(line)
             lines += wine_machine.run_driver(prefix, os.path.join(build, "driver.exe"), uninstall_part,
                                              os.path.join(work, "uninstall-transcript.txt"), RUN_SECONDS,
-                                             command="uninstaller --remove " + scenario.uninstall,
-                                             also=scenario.running)
+                                             command=command, also=scenario.running)
+            if reinstall_part is not None and lines[-1].startswith("exit "):
+                # The medium's setup again, before Windows restarts.
+                lines.append("reinstall")
+                lines += wine_machine.run_driver(prefix, os.path.join(build, "driver.exe"), reinstall_part,
+                                                 os.path.join(work, "reinstall-transcript.txt"), RUN_SECONDS,
+                                                 program=program)
         machine_view = dump.Machine(drives, read_value, before, lambda: uninstall.wine_state(prefix), windows)
         lines += dump.dump_lines(scenario, machine_view)
     finally:

@@ -50,6 +50,8 @@ class Scenario:
         self.machine_reg_deletes = []  # (root, key, name)
         self.dumps = []  # (directive, args...)
         self.uninstall = None  # uninstall NAME: the entry run after the setup run
+        self.reinstall = False  # reinstall: the medium's setup runs again after the uninstall run
+        self.uninstall_arguments = None  # uninstall NAME ARGUMENTS: its program run with these instead
         self.between = []  # ("delete", path) or ("append", path, text): done before the uninstall run
         self.running = []  # machine-run: programs running while the uninstaller runs
 
@@ -183,9 +185,15 @@ def parse(path):
         elif directive == "machine-reg-delete":
             scenario.machine_reg_deletes.append(split_reg_path(rest_after(line, 1), number))
         elif directive == "uninstall":
-            if len(args) != 1 or scenario.uninstall is not None:
-                raise ScenarioError("line %d: one uninstall NAME" % number)
+            if len(args) < 1 or scenario.uninstall is not None:
+                raise ScenarioError("line %d: one uninstall NAME [ARGUMENTS]" % number)
             scenario.uninstall = args[0]
+            if len(args) > 1:
+                scenario.uninstall_arguments = rest_after(line, 2)
+        elif directive == "reinstall":
+            if scenario.uninstall is None or scenario.reinstall:
+                raise ScenarioError("line %d: one reinstall, after uninstall" % number)
+            scenario.reinstall = True
         elif directive == "machine-run":
             if scenario.uninstall is None:
                 raise ScenarioError("line %d: machine-run comes after uninstall" % number)

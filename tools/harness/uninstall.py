@@ -6,7 +6,9 @@ After the setup run the harness starts the command that the machine's list
 of installed programs holds for NAME (HKLM ...\\Uninstall\\NAME,
 UninstallString): under Wine through Wine's own list (`uninstaller
 --remove NAME`), on the stand-in as written, with the Linux build of the
-program it names running in the place of the installed file.
+program it names running in the place of the installed file, which stays
+on the machine as the installation left it (the stand-in gives the
+program the installed file's name).
 
 `dump-changes` lists what differs from the machine as it was laid out
 before the setup run (the fresh machine and the scenario's machine lines):
@@ -45,18 +47,25 @@ RUNNING_FAULT = "fault open %s 1000 32"
 
 
 def split_scenario(path, work, running=()):
-    """The scenario's file for the setup run and the one for the uninstall
-    run; with `running`, the stand-in's stand-ins for those programs."""
+    """The scenario's files for the setup run, the uninstall run and the
+    setup run after it (`reinstall`; None without one); with `running`, the
+    stand-in's stand-ins for those programs."""
     with open(path, "rb") as handle:
         lines = handle.read().decode("utf-8").split("\n")
     at = next(i for i, line in enumerate(lines) if line.split()[:1] == ["uninstall"])
-    lines += [RUNNING_FAULT % program for program in running]
+    again = next((i for i, line in enumerate(lines) if line.split()[:1] == ["reinstall"]), len(lines))
+    removal = lines[at + 1:again] + [RUNNING_FAULT % program for program in running]
+    chosen_parts = [("setup.scn", lines[:at]), ("uninstall.scn", removal)]
+    if again < len(lines):
+        chosen_parts.append(("reinstall.scn", lines[again + 1:]))
     parts = []
-    for name, chosen in (("setup.scn", lines[:at]), ("uninstall.scn", lines[at + 1:])):
+    for name, chosen in chosen_parts:
         part = os.path.join(work, name)
         with open(part, "wb") as handle:
             handle.write("\n".join(chosen).encode("utf-8"))
         parts.append(part)
+    if len(parts) == 2:
+        parts.append(None)
     return parts
 
 
@@ -100,6 +109,18 @@ def uninstall_string(read_value, name):
     return read_value("HKLM", UNINSTALL_KEY + name, "UninstallString")
 
 
+def wine_command(scenario, read_value, exists):
+    """The transcript's line and the command the driver starts under Wine:
+    Wine's list of installed programs, or with the scenario's arguments the
+    program that the entry names, started with them."""
+    command = uninstall_string(read_value, scenario.uninstall)
+    if scenario.uninstall_arguments is None or command is None:
+        return "uninstall %s: %s" % (scenario.uninstall, command), "uninstaller --remove " + scenario.uninstall
+    program, _ = command_parts(command, exists)
+    line = "%s %s" % (program, scenario.uninstall_arguments)
+    return "uninstall %s: %s" % (scenario.uninstall, line), '"%s" %s' % (program, scenario.uninstall_arguments)
+
+
 def run_linux(scenario, machine_view, purgex, part, env, transcript, seconds):
     """Runs the uninstall entry on the stand-in; the lines it adds."""
     change_machine(scenario, machine_view)
@@ -108,28 +129,22 @@ def run_linux(scenario, machine_view, purgex, part, env, transcript, seconds):
     if command is None:
         return lines + ["! no uninstall entry"]
     program, arguments = command_parts(command, lambda p: machine_view.host_path(p) is not None)
+    if scenario.uninstall_arguments is not None:
+        arguments = scenario.uninstall_arguments
+        lines = ["uninstall %s: %s %s" % (scenario.uninstall, program, arguments)]
     host = machine_view.host_path(program)
     if host is None:
         return lines + ["! %s absent" % program]
-    # The installed file stays as it was: the Linux build only runs in its place.
-    aside = host + ".installed"
-    os.rename(host, aside)
-    shutil.copyfile(purgex, host)
-    os.chmod(host, 0o755)
-    env = dict(env, WINAPI_SCENARIO=part, WINAPI_TRANSCRIPT=transcript)
+    # The installed file stays where it is, as Windows would find it: the
+    # Linux build runs in its place, with the installed file's name.
+    env = dict(env, WINAPI_SCENARIO=part, WINAPI_TRANSCRIPT=transcript, WINAPI_MODULE_PATH=program)
     code = None
     try:
-        run = subprocess.run([host, regfiles.encode_1252(arguments)], cwd=os.path.dirname(host), env=env,
+        run = subprocess.run([purgex, regfiles.encode_1252(arguments)], cwd=os.path.dirname(host), env=env,
                              timeout=seconds, stdin=subprocess.DEVNULL)
         code = run.returncode
     except subprocess.TimeoutExpired:
         pass
-    finally:
-        if os.path.exists(host):
-            os.remove(host)
-            os.rename(aside, host)
-        else:
-            os.remove(aside)
     machine_view.changed()  # the folders it read before the run have changed
     if os.path.exists(transcript):
         with open(transcript, "rb") as handle:

@@ -61,6 +61,11 @@ void FillFresh()
             continue;
         std::string root = fact.path.substr(0, 5);
         std::string key = fact.path.substr(5);
+        if (fact.key) {
+            RegKey* top = root == "HKCU\\" ? g_tree.user.get() : g_tree.machine.get();
+            RegMakePath(top, (root == "HKCR\\" ? "Software\\Classes\\" : "") + key);
+            continue;
+        }
         if (root == "HKLM\\")
             PutText(g_tree.machine.get(), key.c_str(), fact.name.c_str(), fact.type, fact.text.c_str());
         else if (root == "HKCU\\")
@@ -551,3 +556,81 @@ extern "C" void WaRegistryCallLogReset(void)
 }
 
 extern "C" int WaRegistryOpenHandles(void) { return (int)g_handles.size(); }
+
+// The subkeys in the order they were made, which is an order Windows may
+// give too: callers may assume none.
+extern "C" LONG WINAPI RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD reserved,
+                                     LPSTR keyClass, LPDWORD classSize, PFILETIME lastWrite)
+{
+    WaNewFaultPause pause;
+    OpenKey at;
+    LONG error = Resolve(key, at);
+    Log("enum-key", error == ERROR_SUCCESS ? at.path : "?", "", nullptr);
+    if (error != ERROR_SUCCESS)
+        return error;
+    if (at.key->deleted)
+        return kKeyDeleted;
+    if ((at.access & KEY_ENUMERATE_SUB_KEYS) == 0)
+        return ERROR_ACCESS_DENIED;
+    if (name == nullptr || nameSize == nullptr)
+        return ERROR_INVALID_PARAMETER;
+    if (index >= at.key->children.size())
+        return ERROR_NO_MORE_ITEMS;
+    const std::string& found = at.key->children[index]->name;
+    if (*nameSize <= found.size())
+        return ERROR_MORE_DATA;
+    memcpy(name, found.c_str(), found.size() + 1);
+    *nameSize = (DWORD)found.size();
+    if (keyClass != nullptr && classSize != nullptr && *classSize > 0) {
+        keyClass[0] = 0;
+        *classSize = 0;
+    }
+    if (lastWrite != nullptr)
+        lastWrite->dwLowDateTime = lastWrite->dwHighDateTime = 0;
+    return ERROR_SUCCESS;
+}
+
+extern "C" LONG WINAPI RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classSize, LPDWORD reserved,
+                                        LPDWORD subKeys, LPDWORD maxSubKeyLength, LPDWORD maxClassLength,
+                                        LPDWORD values, LPDWORD maxValueNameLength, LPDWORD maxValueLength,
+                                        LPDWORD securityDescriptor, PFILETIME lastWrite)
+{
+    WaNewFaultPause pause;
+    OpenKey at;
+    LONG error = Resolve(key, at);
+    Log("query-info", error == ERROR_SUCCESS ? at.path : "?", "", nullptr);
+    if (error != ERROR_SUCCESS)
+        return error;
+    if (at.key->deleted)
+        return kKeyDeleted;
+    if ((at.access & KEY_QUERY_VALUE) == 0)
+        return ERROR_ACCESS_DENIED;
+    DWORD longestKey = 0, longestName = 0, longestData = 0;
+    for (const std::unique_ptr<RegKey>& child : at.key->children)
+        longestKey = child->name.size() > longestKey ? (DWORD)child->name.size() : longestKey;
+    for (const RegValue& value : at.key->values) {
+        longestName = value.name.size() > longestName ? (DWORD)value.name.size() : longestName;
+        longestData = value.data.size() > longestData ? (DWORD)value.data.size() : longestData;
+    }
+    if (keyClass != nullptr && classSize != nullptr && *classSize > 0)
+        keyClass[0] = 0;
+    if (classSize != nullptr)
+        *classSize = 0;
+    if (subKeys != nullptr)
+        *subKeys = (DWORD)at.key->children.size();
+    if (maxSubKeyLength != nullptr)
+        *maxSubKeyLength = longestKey;
+    if (maxClassLength != nullptr)
+        *maxClassLength = 0;
+    if (values != nullptr)
+        *values = (DWORD)at.key->values.size();
+    if (maxValueNameLength != nullptr)
+        *maxValueNameLength = longestName;
+    if (maxValueLength != nullptr)
+        *maxValueLength = longestData;
+    if (securityDescriptor != nullptr)
+        *securityDescriptor = 0;
+    if (lastWrite != nullptr)
+        lastWrite->dwLowDateTime = lastWrite->dwHighDateTime = 0;
+    return ERROR_SUCCESS;
+}

@@ -114,9 +114,12 @@ void WaFreshMachine(std::vector<WaFreshFact>& facts)
         const std::string& line = lines[i];
         WaFreshFact fact;
         fact.folder = line.compare(0, 7, "folder ") == 0;
+        fact.key = line.compare(0, 4, "key ") == 0;
         fact.type = REG_SZ;
         if (fact.folder) {
             fact.path = line.substr(7);
+        } else if (fact.key) {
+            fact.path = line.substr(4);
         } else if (line.compare(0, 6, "value ") == 0 || line.compare(0, 7, "expand ") == 0) {
             size_t from = line[0] == 'e' ? 7 : 6;
             size_t bar = line.find('|');

@@ -70,9 +70,14 @@ extern "C" UINT WINAPI GetWindowsDirectoryA(LPSTR buffer, UINT size)
     return GiveDirectory(moved && *moved ? std::string(moved) : KFreshWindowsFolder(), buffer, size);
 }
 
+// WINAPI_MODULE_PATH: the Windows path of the program's file, for a build
+// that runs in the place of a program installed on the machine.
 static const std::string& ModuleWindowsPath()
 {
     static std::string path;
+    const char* given = getenv("WINAPI_MODULE_PATH");
+    if (path.empty() && given != nullptr && given[0] != 0)
+        path = given;
     if (path.empty() && !KWindowsPathOfHost(KExecutablePath(), path)) {
         const std::string& host = KExecutablePath();
         path = "D:\\" + host.substr(host.rfind('/') + 1);

@@ -1,7 +1,9 @@
 // What the registry calls do, written against the Win32 API only: run on
 // the stand-in and under Wine, both must pass.
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <string.h>
+#include <vector>
 #include <string>
 #include <windows.h>
 
@@ -170,6 +172,53 @@ TEST_F(RegistryTest, DeletingValues)
     ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(scratch_, "v", 0, REG_SZ, (const BYTE*)"1", 2));
     EXPECT_EQ(ERROR_SUCCESS, RegDeleteValueA(scratch_, "V"));
     EXPECT_EQ(ERROR_FILE_NOT_FOUND, RegDeleteValueA(scratch_, "v"));
+}
+
+}  // namespace
+
+namespace {
+
+// A key's subkeys one by one, and how many subkeys and values it holds:
+// what a caller needs to know whether a key is empty.
+TEST_F(RegistryTest, SubkeysAreListedAndCounted)
+{
+    DWORD subKeys = 99, values = 99;
+    ASSERT_EQ(ERROR_SUCCESS, RegQueryInfoKeyA(scratch_, NULL, NULL, NULL, &subKeys, NULL, NULL, &values, NULL, NULL,
+                                              NULL, NULL));
+    EXPECT_EQ(subKeys, 0u);
+    EXPECT_EQ(values, 0u);
+    HKEY child;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(scratch_, "Child\\Grand", 0, (LPSTR) "", 0, KEY_ALL_ACCESS, NULL, &child,
+                                             NULL));
+    RegCloseKey(child);
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExA(scratch_, "Long", 0, (LPSTR) "", 0, KEY_ALL_ACCESS, NULL, &child, NULL));
+    RegCloseKey(child);
+    ASSERT_EQ(ERROR_SUCCESS, RegSetValueExA(scratch_, "Nome", 0, REG_SZ, (const BYTE*)"abc", 4));
+    ASSERT_EQ(ERROR_SUCCESS, RegQueryInfoKeyA(scratch_, NULL, NULL, NULL, &subKeys, NULL, NULL, &values, NULL, NULL,
+                                              NULL, NULL));
+    EXPECT_EQ(subKeys, 2u);
+    EXPECT_EQ(values, 1u);
+
+    std::vector<std::string> names;
+    for (DWORD index = 0;; index++) {
+        char name[64];
+        DWORD size = sizeof name;
+        LONG result = RegEnumKeyExA(scratch_, index, name, &size, NULL, NULL, NULL, NULL);
+        if (result == ERROR_NO_MORE_ITEMS)
+            break;
+        ASSERT_EQ(result, ERROR_SUCCESS);
+        EXPECT_EQ(size, strlen(name));
+        names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0], "Child");
+    EXPECT_EQ(names[1], "Long");
+
+    char small[3];
+    DWORD size = sizeof small;
+    EXPECT_EQ(RegEnumKeyExA(scratch_, 0, small, &size, NULL, NULL, NULL, NULL), ERROR_MORE_DATA);
+    RegDeleteValueA(scratch_, "Nome");
 }
 
 }  // namespace

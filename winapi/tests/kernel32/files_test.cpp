@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <gtest/gtest.h>
 #include "scratch_folder.h"
+#include <algorithm>
 #include <string.h>
 #include <string>
 #include <vector>
@@ -507,3 +508,57 @@ TEST(System, LastErrorIsWhatWasSet)
 }
 
 }
+
+namespace {
+
+class FolderListing : public ScratchFolder {
+protected:
+    FolderListing() : ScratchFolder("C:\\watest_find") {}
+};
+
+// Every name of a folder, "." and ".." first below a root, a folder marked
+// as one, a file with its size; a pattern picks by name without regard to
+// case; an empty match and a missing folder are told apart.
+TEST_F(FolderListing, ListsEveryNameWithItsKindAndSize)
+{
+    MakeFile("Uno.txt", "12345");
+    MakeFile("DUE.LOG", "");
+    std::string sub = Path("Cartella");
+    ASSERT_TRUE(CreateDirectoryA(sub.c_str(), NULL));
+    WIN32_FIND_DATAA found;
+    HANDLE find = FindFirstFileA("C:\\watest_find\\*.*", &found);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    std::vector<std::string> names;
+    do {
+        std::string name = found.cFileName;
+        names.push_back(name);
+        if (name == "Uno.txt") {
+            EXPECT_EQ(found.nFileSizeLow, 5u);
+            EXPECT_EQ(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
+        }
+        if (name == "Cartella")
+            EXPECT_NE(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
+    } while (FindNextFileA(find, &found));
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_NO_MORE_FILES);
+    EXPECT_TRUE(FindClose(find));
+    ASSERT_EQ(names.size(), 5u);
+    EXPECT_EQ(names[0], ".");
+    EXPECT_EQ(names[1], "..");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names[2], "Cartella");
+    EXPECT_EQ(names[3], "DUE.LOG");
+    EXPECT_EQ(names[4], "Uno.txt");
+
+    find = FindFirstFileA("C:\\watest_find\\uno.*", &found);
+    ASSERT_NE(find, INVALID_HANDLE_VALUE);
+    EXPECT_STREQ(found.cFileName, "Uno.txt");
+    EXPECT_FALSE(FindNextFileA(find, &found));
+    FindClose(find);
+
+    EXPECT_EQ(FindFirstFileA("C:\\watest_find\\*.bmp", &found), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(FindFirstFileA("C:\\watest_find\\Nessuna\\*.*", &found), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_PATH_NOT_FOUND);
+}
+
+}  // namespace
