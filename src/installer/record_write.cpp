@@ -133,17 +133,31 @@ static int FieldIs(const char* line, int length, int index, int last, const char
     return lstrcmpiA(copy, text) == 0;
 }
 
+// Where the last search of the earlier record matched (a line's start; 0
+// whenever a record is taken or let go): the earlier record lists the files
+// in the order this run meets them again, so a search goes on from there,
+// round to the start, and a reinstall reads each earlier line about once
+// instead of all of them for every file.
+static int s_searchFrom;
+
 // The earlier record made this path ("new" in a line of this kind): it stays
 // new, since what counts is what was there before the first installation.
 static int EarlierNew(const char* kind, const char* path)
 {
     int pathField = lstrcmpA(kind, kRecordGroup) == 0 ? 2 : 4;
-    int offset = 0;
-    const char* line;
-    for (int length; (length = NextEarlierLine(offset, line)) >= 0;)
-        if (FieldIs(line, length, 0, 0, kind, 0) && FieldIs(line, length, 1, 0, kRecordNew, 0) &&
-            FieldIs(line, length, pathField, 1, path, 1))
-            return 1;
+    if (s_searchFrom > g_state.earlierLength)
+        s_searchFrom = 0;
+    for (int pass = 0; pass < 2; pass++) {
+        int offset = pass == 0 ? s_searchFrom : 0;
+        int end = pass == 0 ? g_state.earlierLength : s_searchFrom;
+        const char* line;
+        for (int length; offset < end && (length = NextEarlierLine(offset, line)) >= 0;)
+            if (FieldIs(line, length, 0, 0, kind, 0) && FieldIs(line, length, 1, 0, kRecordNew, 0) &&
+                FieldIs(line, length, pathField, 1, path, 1)) {
+                s_searchFrom = offset;
+                return 1;
+            }
+    }
     return 0;
 }
 
@@ -254,6 +268,7 @@ static int TakeEarlier(HANDLE file)
         return -1;
     g_state.earlierText = text;
     g_state.earlierLength = whole;
+    s_searchFrom = 0;
     return 0;
 }
 
@@ -266,6 +281,7 @@ static void ForgetEarlier()
     g_state.earlierMemory = NULL;
     g_state.earlierText = NULL;
     g_state.earlierLength = 0;
+    s_searchFrom = 0;
 }
 
 int OpenRecord(HWND owner)
