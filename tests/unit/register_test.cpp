@@ -306,8 +306,9 @@ TEST_F(RegisterTest, WithoutTheEditorTheCommandsStayTheUsers)
     for (const char*& c : cases) {
         NextCase(c, cases[0]);
         ASSERT_TRUE(DeleteFileA(kEditor));
-        if (std::string(c) == "a folder")
+        if (std::string(c) == "a folder") {
             ASSERT_TRUE(CreateDirectoryA(kEditor, NULL));
+        }
         Store(HKEY_CLASSES_ROOT, kOpen, REG_SZ, std::string("C:\\WINDOWS\\NOTEPAD.EXE %1", 26));
         Store(HKEY_CLASSES_ROOT, kPrint, REG_SZ, std::string("C:\\WINDOWS\\NOTEPAD.EXE /p %1", 29));
         std::string extension = Value(HKEY_CLASSES_ROOT, ".txt", "");

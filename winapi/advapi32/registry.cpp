@@ -333,7 +333,7 @@ void RegPutValue(RegKey* key, const std::string& name, DWORD type, const std::st
         value->originalData.clear();
         return;
     }
-    key->values.push_back(RegValue{name, type, data});
+    key->values.push_back(RegValue{name, type, data, std::string(), std::string()});
 }
 
 // What opening and creating check before they walk below key.
@@ -389,19 +389,27 @@ extern "C" LONG WINAPI RegCreateKeyExA(HKEY key, LPCSTR subKey, DWORD reserved, 
     return ERROR_SUCCESS;
 }
 
+// What a call on an open key checks first: the key, the call's record, a
+// deleted key, the handle's right to do what the call does.
+static LONG StartKeyCall(const char* call, HKEY key, const char* name, REGSAM right, OpenKey& at)
+{
+    LONG error = Resolve(key, at);
+    Log(call, error == ERROR_SUCCESS ? at.path : "?", name, nullptr);
+    if (error != ERROR_SUCCESS)
+        return error;
+    if (at.key->deleted)
+        return kKeyDeleted;
+    return (at.access & right) == 0 ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
+}
+
 extern "C" LONG WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
                                         LPDWORD dataSize)
 {
     WaNewFaultPause pause;
     OpenKey at;
-    LONG error = Resolve(key, at);
-    Log("query", error == ERROR_SUCCESS ? at.path : "?", valueName != nullptr ? valueName : "", nullptr);
+    LONG error = StartKeyCall("query", key, valueName != nullptr ? valueName : "", KEY_QUERY_VALUE, at);
     if (error != ERROR_SUCCESS)
         return error;
-    if (at.key->deleted)
-        return kKeyDeleted;
-    if ((at.access & KEY_QUERY_VALUE) == 0)
-        return ERROR_ACCESS_DENIED;
     RegValue* value = RegFindValue(at.key, valueName != nullptr ? valueName : "");
     if (value == nullptr)
         return ERROR_FILE_NOT_FOUND;
@@ -427,26 +435,13 @@ extern "C" LONG WINAPI RegQueryValueExA(HKEY key, LPCSTR valueName, LPDWORD rese
     return ERROR_SUCCESS;
 }
 
-// What setting and deleting a value check first: the key, the call's
-// record, a deleted key, the handle's right to change values.
-static LONG StartValueChange(const char* call, HKEY key, const char* name, OpenKey& at)
-{
-    LONG error = Resolve(key, at);
-    Log(call, error == ERROR_SUCCESS ? at.path : "?", name, nullptr);
-    if (error != ERROR_SUCCESS)
-        return error;
-    if (at.key->deleted)
-        return kKeyDeleted;
-    return (at.access & KEY_SET_VALUE) == 0 ? ERROR_ACCESS_DENIED : ERROR_SUCCESS;
-}
-
 extern "C" LONG WINAPI RegSetValueExA(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE* data,
                                       DWORD dataSize)
 {
     WaNewFaultPause pause;
     OpenKey at;
     const char* name = valueName != nullptr ? valueName : "";
-    LONG error = StartValueChange("set", key, name, at);
+    LONG error = StartKeyCall("set", key, name, KEY_SET_VALUE, at);
     if (error != ERROR_SUCCESS)
         return error;
     if (data == nullptr && dataSize != 0)
@@ -464,7 +459,7 @@ extern "C" LONG WINAPI RegDeleteValueA(HKEY key, LPCSTR valueName)
     WaNewFaultPause pause;
     OpenKey at;
     const char* name = valueName != nullptr ? valueName : "";
-    LONG error = StartValueChange("delete-value", key, name, at);
+    LONG error = StartKeyCall("delete-value", key, name, KEY_SET_VALUE, at);
     if (error != ERROR_SUCCESS)
         return error;
     for (size_t i = 0; i < at.key->values.size(); i++) {
@@ -564,14 +559,9 @@ extern "C" LONG WINAPI RegEnumKeyExA(HKEY key, DWORD index, LPSTR name, LPDWORD 
 {
     WaNewFaultPause pause;
     OpenKey at;
-    LONG error = Resolve(key, at);
-    Log("enum-key", error == ERROR_SUCCESS ? at.path : "?", "", nullptr);
+    LONG error = StartKeyCall("enum-key", key, "", KEY_ENUMERATE_SUB_KEYS, at);
     if (error != ERROR_SUCCESS)
         return error;
-    if (at.key->deleted)
-        return kKeyDeleted;
-    if ((at.access & KEY_ENUMERATE_SUB_KEYS) == 0)
-        return ERROR_ACCESS_DENIED;
     if (name == nullptr || nameSize == nullptr)
         return ERROR_INVALID_PARAMETER;
     if (index >= at.key->children.size())
@@ -597,14 +587,9 @@ extern "C" LONG WINAPI RegQueryInfoKeyA(HKEY key, LPSTR keyClass, LPDWORD classS
 {
     WaNewFaultPause pause;
     OpenKey at;
-    LONG error = Resolve(key, at);
-    Log("query-info", error == ERROR_SUCCESS ? at.path : "?", "", nullptr);
+    LONG error = StartKeyCall("query-info", key, "", KEY_QUERY_VALUE, at);
     if (error != ERROR_SUCCESS)
         return error;
-    if (at.key->deleted)
-        return kKeyDeleted;
-    if ((at.access & KEY_QUERY_VALUE) == 0)
-        return ERROR_ACCESS_DENIED;
     DWORD longestKey = 0, longestName = 0, longestData = 0;
     for (const std::unique_ptr<RegKey>& child : at.key->children)
         longestKey = child->name.size() > longestKey ? (DWORD)child->name.size() : longestKey;

@@ -3,28 +3,14 @@
 #define WA_SHLOBJ_H
 
 #include "objbase.h"
+// WIN32_FIND_DATAA, which IShellLinkA::GetPath fills.
+#include "wa_kernel.h"
 
 #define SLR_NO_UI 0x0001
 #define SLGP_SHORTPATH 0x0001
 #define SLGP_UNCPRIORITY 0x0002
 #define SLGP_RAWPATH 0x0004
 #define INFOTIPSIZE 1024
-
-#ifndef WA_HAVE_WIN32_FIND_DATAA
-#define WA_HAVE_WIN32_FIND_DATAA
-typedef struct _WIN32_FIND_DATAA {
-    DWORD dwFileAttributes;
-    FILETIME ftCreationTime;
-    FILETIME ftLastAccessTime;
-    FILETIME ftLastWriteTime;
-    DWORD nFileSizeHigh;
-    DWORD nFileSizeLow;
-    DWORD dwReserved0;
-    DWORD dwReserved1;
-    CHAR cFileName[MAX_PATH];
-    CHAR cAlternateFileName[14];
-} WIN32_FIND_DATAA, *LPWIN32_FIND_DATAA;
-#endif
 
 typedef struct _ITEMIDLIST ITEMIDLIST;
 typedef ITEMIDLIST* LPITEMIDLIST;

@@ -81,8 +81,6 @@
 #define GHND (GMEM_MOVEABLE | GMEM_ZEROINIT)
 #define GPTR (GMEM_FIXED | GMEM_ZEROINIT)
 
-#ifndef WA_HAVE_WIN32_FIND_DATAA
-#define WA_HAVE_WIN32_FIND_DATAA
 typedef struct _WIN32_FIND_DATAA {
     DWORD dwFileAttributes;
     FILETIME ftCreationTime;
@@ -95,7 +93,6 @@ typedef struct _WIN32_FIND_DATAA {
     CHAR cFileName[MAX_PATH];
     CHAR cAlternateFileName[14];
 } WIN32_FIND_DATAA, *LPWIN32_FIND_DATAA;
-#endif
 
 #define CP_ACP 0
 #define CP_OEMCP 1

@@ -536,8 +536,9 @@ TEST_F(FolderListing, ListsEveryNameWithItsKindAndSize)
             EXPECT_EQ(found.nFileSizeLow, 5u);
             EXPECT_EQ(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
         }
-        if (name == "Cartella")
+        if (name == "Cartella") {
             EXPECT_NE(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY, 0u);
+        }
     } while (FindNextFileA(find, &found));
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_NO_MORE_FILES);
     EXPECT_TRUE(FindClose(find));
