@@ -127,6 +127,25 @@ def run_linux(scenario, args, work, scenario_path=None):
                       purgex=os.path.join(args.build_linux, "Purgex.exe"))
 
 
+def run_linux_setup(setup, env, transcript):
+    """The Linux setup program run once with env: its exit code (None on a
+    timeout) and its transcript's lines, ending with its exit."""
+    try:
+        code = subprocess.run([setup], cwd=os.path.dirname(setup), env=env, timeout=RUN_SECONDS,
+                              stdin=subprocess.DEVNULL).returncode
+    except subprocess.TimeoutExpired:
+        code = None
+    lines = []
+    if os.path.exists(transcript):
+        with open(transcript, "rb") as handle:
+            lines = transcript_lines(handle.read().decode("utf-8", "replace"))
+    if code is None:
+        lines.append("! timeout")
+    elif not lines or not lines[-1].startswith("exit "):
+        lines.append("exit %d" % code)
+    return code, lines
+
+
 def play_linux(scenario, medium, machine, scenario_path, transcript, env=None, program="SETUP.EXE", purgex=None):
     """The medium's SETUP.EXE on a new machine folder, the user's actions
     taken from scenario_path; the transcript and the dump. With an uninstall
@@ -159,21 +178,8 @@ def play_linux(scenario, medium, machine, scenario_path, transcript, env=None, p
         env["WINAPI_WINDIR"] = scenario.windows_dir
     if scenario.drives:
         env["WINAPI_DRIVE_SIZES"] = ",".join("%s=%d" % drive for drive in scenario.drives)
-    lines = []
-    try:
-        setup = medium_program(scenario, medium, program)
-        run = subprocess.run([setup], cwd=os.path.dirname(setup), env=env, timeout=RUN_SECONDS,
-                             stdin=subprocess.DEVNULL)
-        code = run.returncode
-    except subprocess.TimeoutExpired:
-        code = None
-    if os.path.exists(transcript):
-        with open(transcript, "rb") as handle:
-            lines = transcript_lines(handle.read().decode("utf-8", "replace"))
-    if code is None:
-        lines.append("! timeout")
-    elif not lines or not lines[-1].startswith("exit "):
-        lines.append("exit %d" % code)
+    setup = medium_program(scenario, medium, program)
+    code, lines = run_linux_setup(setup, env, transcript)
 
     def read_value(root, key, name):
         sections = regfiles.read_machine_regedit4(os.path.join(machine, "registry.reg"),
@@ -189,22 +195,8 @@ def play_linux(scenario, medium, machine, scenario_path, transcript, env=None, p
             # The medium's setup again, before Windows restarts.
             again = os.path.join(os.path.dirname(transcript), "reinstall-transcript.txt")
             lines.append("reinstall")
-            try:
-                run = subprocess.run([setup], cwd=os.path.dirname(setup), timeout=RUN_SECONDS,
-                                     env=dict(env, WINAPI_SCENARIO=reinstall_part, WINAPI_TRANSCRIPT=again),
-                                     stdin=subprocess.DEVNULL)
-                code = run.returncode
-            except subprocess.TimeoutExpired:
-                code = None
-            more = []
-            if os.path.exists(again):
-                with open(again, "rb") as handle:
-                    more = transcript_lines(handle.read().decode("utf-8", "replace"))
-            if code is None:
-                more.append("! timeout")
-            elif not more or not more[-1].startswith("exit "):
-                more.append("exit %d" % code)
-            lines += more
+            lines += run_linux_setup(setup, dict(env, WINAPI_SCENARIO=reinstall_part, WINAPI_TRANSCRIPT=again),
+                                     again)[1]
             machine_view.changed()
     return lines + dump.dump_lines(scenario, machine_view)
 

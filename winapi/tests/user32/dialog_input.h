@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <string>
 #include <vector>
 
 #include "window_log.h"
@@ -61,6 +62,14 @@ struct DialogInputFixture : ::testing::Test {
             }
         }
     }
+    int Focus() { return GetDlgCtrlID(GetFocus()); }
+    std::string Text(int id)
+    {
+        char text[256];
+        GetDlgItemTextA(dialog, id, text, sizeof text);
+        return text;
+    }
+    LRESULT Code(int id) { return SendDlgItemMessageA(dialog, id, WM_GETDLGCODE, 0, 0); }
 };
 
 #endif

@@ -28,14 +28,6 @@ struct KeyboardFixture : DialogInputFixture {
         Chord(keys);
         Pump();
     }
-    int Focus() { return GetDlgCtrlID(GetFocus()); }
-    std::string Text(int id)
-    {
-        char text[256];
-        GetDlgItemTextA(dialog, id, text, sizeof text);
-        return text;
-    }
-    LRESULT Code(int id) { return SendDlgItemMessageA(dialog, id, WM_GETDLGCODE, 0, 0); }
 };
 
 TEST_F(KeyboardFixture, ControlsTellTheDialogManagerWhatTheyWant)

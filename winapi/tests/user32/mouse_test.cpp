@@ -61,14 +61,6 @@ struct MouseFixture : DialogInputFixture {
         keybd_event(key, (BYTE)MapVirtualKeyA(key, 0), KEYEVENTF_KEYUP, 0);
         Pump();
     }
-    int Focus() { return GetDlgCtrlID(GetFocus()); }
-    std::string Text(int id)
-    {
-        char text[256];
-        GetDlgItemTextA(dialog, id, text, sizeof text);
-        return text;
-    }
-    LRESULT Code(int id) { return SendDlgItemMessageA(dialog, id, WM_GETDLGCODE, 0, 0); }
     // The selection of an edit box as start and end.
     std::pair<DWORD, DWORD> Selection(int id)
     {
