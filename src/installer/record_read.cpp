@@ -77,19 +77,23 @@ const char* RecordRootName(HKEY root)
         return "HKCR";
     if (root == HKEY_CURRENT_USER)
         return "HKCU";
-    return "HKLM";
+    if (root == HKEY_LOCAL_MACHINE)
+        return "HKLM";
+    return NULL;
 }
 
 static int TakeRoot(const char* field, HKEY& root, const char*& key)
 {
-    static const char* const kNames[] = {"HKCR\\", "HKCU\\", "HKLM\\"};
     static const HKEY kRoots[] = {HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE};
-    for (int i = 0; i < 3; i++)
-        if (lstrlenA(field) > 5 && CompareBounded(field, kNames[i], 5) == 0) {
+    for (int i = 0; i < 3; i++) {
+        const char* name = RecordRootName(kRoots[i]);
+        int length = lstrlenA(name);
+        if (lstrlenA(field) > length + 1 && CompareBounded(field, name, length) == 0 && field[length] == '\\') {
             root = kRoots[i];
-            key = field + 5;
+            key = field + length + 1;
             return 0;
         }
+    }
     return -1;
 }
 

@@ -40,7 +40,8 @@ void FreeRecord(Record& record);
 // A value's data as the record writes it ("1:text", "4#2A000000") into
 // data; -1 when the field is malformed or the data would not fit size.
 int DecodeRecordData(const char* field, DWORD& type, BYTE* data, int size, int& length);
-// "HKCR", "HKCU", "HKLM" and their key.
+// The record's name of a root key: "HKCR", "HKCU" or "HKLM"; NULL for
+// another root, which the record does not hold.
 const char* RecordRootName(HKEY root);
 
 #endif

@@ -2,6 +2,7 @@
 // the keys its write made and what the value held before, so that removal
 // can give it back.
 #include "installer/record.h"
+#include "installer/record_read.h"
 #include "installer/record_write.h"
 #include "platform/regpath.h"
 #include "script/text.h"
@@ -9,17 +10,6 @@
 // An earlier content longer than this could not be kept whole: such a value
 // is not written.
 #define BEFORE_SIZE 1024
-
-static const char* RootName(HKEY root)
-{
-    if (root == HKEY_CLASSES_ROOT)
-        return "HKCR";
-    if (root == HKEY_CURRENT_USER)
-        return "HKCU";
-    if (root == HKEY_LOCAL_MACHINE)
-        return "HKLM";
-    return NULL;
-}
 
 // A byte below 0x20 in a key path or name would break the record's line.
 static int Recordable(const char* text)
@@ -89,7 +79,7 @@ LONG WriteRecordedValue(HKEY root, const char* path, const char* valueName, DWOR
     if (!RecordOpen())
         return RegWriteValue(root, path, valueName, type, data, byteCount);
 
-    const char* rootName = RootName(root);
+    const char* rootName = RecordRootName(root);
     if (rootName == NULL || !Recordable(path) || !Recordable(valueName))
         return ERROR_INVALID_NAME;
     BYTE before[BEFORE_SIZE];
